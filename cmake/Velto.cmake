@@ -1,0 +1,74 @@
+# Build helpers shared by every folder: libraries and programs land in bin/, plug-ins in bin/plugins/.
+include_guard(GLOBAL)
+
+set(VELTO_BIN ${CMAKE_BINARY_DIR}/bin)
+set(VELTO_PLUGIN_BIN ${VELTO_BIN}/plugins)
+set(VELTO_TEST_BIN ${CMAKE_BINARY_DIR}/tests-bin)
+
+# velto_add_library(<target> <DEFINE_PREFIX> SOURCES ... [LIBS ...])
+function(velto_add_library target prefix)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} SHARED ${ARG_SOURCES})
+    target_compile_definitions(${target} PRIVATE ${prefix}_LIBRARY)
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${VELTO_BIN}
+        RUNTIME_OUTPUT_DIRECTORY ${VELTO_BIN})
+endfunction()
+
+# velto_add_plugin(<target> SOURCES ... [LIBS ...]): a Qt plug-in module in bin/plugins.
+function(velto_add_plugin target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} MODULE ${ARG_SOURCES})
+    target_compile_definitions(${target} PRIVATE QT_PLUGIN)
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    set_target_properties(${target} PROPERTIES
+        PREFIX "lib"
+        LIBRARY_OUTPUT_DIRECTORY ${VELTO_PLUGIN_BIN})
+endfunction()
+
+# velto_add_test(<name> SOURCES ... [LIBS ...]): a QtTest program run by CTest, offscreen,
+# in a working folder of its own; VELTO_PLUGIN_DIR and VELTO_BIN_DIR point at the built tree.
+function(velto_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        VELTO_PLUGIN_DIR="${VELTO_PLUGIN_BIN}"
+        VELTO_BIN_DIR="${VELTO_BIN}"
+        VELTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELTO_TEST_BIN})
+    set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.wd)
+    file(MAKE_DIRECTORY ${workdir})
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# velto_add_bench(<name> SOURCES ... [LIBS ...]): built with the tree, run by hand, never a test.
+function(velto_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        VELTO_PLUGIN_DIR="${VELTO_PLUGIN_BIN}"
+        VELTO_BIN_DIR="${VELTO_BIN}")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
+endfunction()
+
+# Adds every direct sub-folder of the current folder that has a build file.
+function(velto_add_subfolders)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,135 @@
+// log4cxx does the routing and the files; this keeps its types out of every other header.
+#include "log.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <log4cxx/fileappender.h>
+#include <log4cxx/helpers/pool.h>
+#include <log4cxx/logger.h>
+#include <log4cxx/logmanager.h>
+#include <log4cxx/patternlayout.h>
+#include <log4cxx/rolling/rollingfileappender.h>
+#include <log4cxx/rolling/timebasedrollingpolicy.h>
+#include <log4cxx/spi/loggerrepository.h>
+
+#include <mutex>
+
+namespace Log {
+
+namespace {
+
+// TTCC: ISO 8601 date, time since start, thread, level, logger, nested context, message.
+const char TtccPattern[] = "%d{ISO8601} %r [%t] %p %c %x - %m%n";
+const char FileAppenderPrefix[] = "VeltoFile:";
+
+void configureOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // No appender on the root: loggers without files stay silent instead of warning.
+        log4cxx::LogManager::getLoggerRepository()->setConfigured(true);
+    });
+}
+
+log4cxx::LoggerPtr loggerFor(const QString &name)
+{
+    configureOnce();
+    return log4cxx::Logger::getLogger(name.toStdString());
+}
+
+bool attach(const QString &logger, const QString &file, const log4cxx::FileAppenderPtr &appender)
+{
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        qWarning().noquote() << "Cannot create the log folder of" << file;
+        return false;
+    }
+    appender->setName((FileAppenderPrefix + file).toStdString());
+    appender->setLayout(std::make_shared<log4cxx::PatternLayout>(TtccPattern));
+    log4cxx::helpers::Pool pool;
+    appender->activateOptions(pool);
+    if (!QFileInfo::exists(file)) {
+        qWarning().noquote() << "Cannot open the log file" << file;
+        return false;
+    }
+    const log4cxx::LoggerPtr target = loggerFor(logger);
+    target->addAppender(appender);
+    target->setLevel(log4cxx::Level::getInfo());
+    return true;
+}
+
+const char *const AllLoggers[] = {DefaultLogger, GateLogger, SqlLogger, DeviceHub, DatabaseUpdater};
+
+} // namespace
+
+void write(const QString &logger, Level level, const QString &message)
+{
+    const log4cxx::LoggerPtr target = loggerFor(logger);
+    const std::string text = message.toStdString();
+    switch (level) {
+    case Level::Debug: LOG4CXX_DEBUG(target, text); break;
+    case Level::Info: LOG4CXX_INFO(target, text); break;
+    case Level::Warn: LOG4CXX_WARN(target, text); break;
+    case Level::Error: LOG4CXX_ERROR(target, text); break;
+    }
+    qDebug().noquote() << message;
+}
+
+QString format(const char *function)
+{
+    return QStringLiteral("[%1]").arg(QString::fromLatin1(function));
+}
+
+QString format(const char *function, const QString &message)
+{
+    return QStringLiteral("[%1]\n%2").arg(QString::fromLatin1(function), message);
+}
+
+bool addDailyFileAppender(const QString &logger, const QString &file)
+{
+    auto policy = std::make_shared<log4cxx::rolling::TimeBasedRollingPolicy>();
+    policy->setFileNamePattern((file + QStringLiteral(".%d{yyyy-MM-dd}")).toStdString());
+    auto appender = std::make_shared<log4cxx::rolling::RollingFileAppender>();
+    appender->setRollingPolicy(policy);
+    appender->setFile(file.toStdString());
+    appender->setAppend(true);
+    return attach(logger, file, appender);
+}
+
+bool addPlainFileAppender(const QString &logger, const QString &file, bool append)
+{
+    auto appender = std::make_shared<log4cxx::FileAppender>();
+    appender->setFile(file.toStdString());
+    appender->setAppend(append);
+    return attach(logger, file, appender);
+}
+
+bool setupFiles(const QString &logsFolder)
+{
+    const QDate today = QDate::currentDate();
+    const QString month = logsFolder + QLatin1Char('/') + today.toString(QStringLiteral("yyyy_MM"));
+    const QString day = QStringLiteral("/log_") + today.toString(QStringLiteral("dd")) + QStringLiteral(".txt");
+    bool ok = true;
+    ok &= addDailyFileAppender(QLatin1String(GateLogger), month + QStringLiteral("/gate") + day);
+    ok &= addDailyFileAppender(QLatin1String(SqlLogger), month + QStringLiteral("/sql") + day);
+    ok &= addDailyFileAppender(QLatin1String(DeviceHub), month + QStringLiteral("/device") + day);
+    ok &= addDailyFileAppender(QLatin1String(DefaultLogger), month + day);
+    return ok;
+}
+
+void shutdownFiles()
+{
+    for (const char *name : AllLoggers) {
+        const log4cxx::LoggerPtr logger = loggerFor(QString::fromLatin1(name));
+        for (const log4cxx::AppenderPtr &appender : logger->getAllAppenders()) {
+            if (QString::fromStdString(appender->getName()).startsWith(QLatin1String(FileAppenderPrefix))) {
+                appender->close();
+                logger->removeAppender(appender);
+            }
+        }
+    }
+}
+
+} // namespace Log
