@@ -1,0 +1,32 @@
+// Zip archives for backups, log archives and downloaded logo packs, over QuaZIP.
+// Stateless: callers make one object per call; diagnostics go to the Qt debug stream only.
+#pragma once
+
+#include "utils_global.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class UTILS_EXPORT Ziper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Ziper(QObject* parent = nullptr);
+
+    // True only when the archive holds every listed regular file; otherwise no archive is left.
+    bool zipFiles(QStringList files, QString zipPath);
+    bool zipDir(QString dir, QString zipPath, bool recursive);
+    QStringList scanDir(QString dir, bool recursive);
+
+    // Writes every file entry into the archive's own folder under its bare name; returns the
+    // paths written. An archive with an absolute or climbing ("..") entry name is refused whole.
+    QStringList unzip(QString zipPath);
+
+    QStringList dividedZip(QString path, int partSize);
+    QString mergeZips(QStringList parts, bool removeParts);
+    QStringList mergeZips(QString dir, bool removeParts);
+
+    static bool sortByPartNumber(const QString& a, const QString& b);
+};
