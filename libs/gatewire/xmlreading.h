@@ -1,0 +1,16 @@
+// Small DOM helpers shared by the reply readers.
+#pragma once
+
+#include "gatewire_global.h"
+
+#include <QDomElement>
+#include <QString>
+#include <QVector>
+
+// The attribute's value (exact name); a null text for a null element or a missing attribute.
+GATEWIRE_EXPORT QString getAttributeValue(const QDomElement &element, QString name);
+
+// Every element below root (root itself excluded) whose name is exactly name, in document
+// order. Walks without recursion and without the DOM's live node lists, which are rebuilt
+// whenever any document changes.
+GATEWIRE_EXPORT QVector<QDomElement> descendantElements(const QDomNode &root, const QString &name);
