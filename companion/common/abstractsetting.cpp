@@ -1,0 +1,8 @@
+#include "abstractsetting.h"
+
+AbstractSetting::AbstractSetting(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AbstractSetting::~AbstractSetting() = default;

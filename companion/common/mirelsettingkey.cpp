@@ -1,0 +1,13 @@
+#include "mirelsettingkey.h"
+
+#include "metaenumhelper.h"
+
+QString MirelSettingKey::getName(Id key)
+{
+    return key == noKey ? QString() : MetaEnumHelper::keyName(key);
+}
+
+MirelSettingKey::Id MirelSettingKey::getId(const QString &name)
+{
+    return MetaEnumHelper::keyValue<Id>(name);
+}

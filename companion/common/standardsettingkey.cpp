@@ -1,0 +1,13 @@
+#include "standardsettingkey.h"
+
+#include "metaenumhelper.h"
+
+QString StandardSettingKey::getName(Id key)
+{
+    return key == noKey ? QString() : MetaEnumHelper::keyName(key);
+}
+
+StandardSettingKey::Id StandardSettingKey::getId(const QString &name)
+{
+    return MetaEnumHelper::keyValue<Id>(name);
+}
