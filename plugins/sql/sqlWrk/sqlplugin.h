@@ -1,0 +1,20 @@
+// The "database" plug-in: the store as the root object of a Qt plug-in of type "core".
+#pragma once
+
+#include "iplugin.h"
+#include "sqlitewrk.h"
+
+class SqlPlugin : public SQLiteWrk, public PluginsSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "Velto.IPlugin" FILE "sqlplugin.json")
+    Q_INTERFACES(PluginsSystem::IPlugin)
+
+public:
+    explicit SqlPlugin(QObject *parent = nullptr);
+    // Leaves the connections as they are: the program disconnects before it quits.
+    ~SqlPlugin() override;
+
+    QString pluginName() const override;
+    int pluginType() const override;
+};
