@@ -11,7 +11,8 @@ class SqlPlugin : public SQLiteWrk, public PluginsSystem::IPlugin
     Q_INTERFACES(PluginsSystem::IPlugin)
 
 public:
-    explicit SqlPlugin(QObject *parent = nullptr);
+    // Invokable so that a fresh store can be made from the loaded plug-in's meta-object (tests).
+    Q_INVOKABLE explicit SqlPlugin(QObject *parent = nullptr);
     // Leaves the connections as they are: the program disconnects before it quits.
     ~SqlPlugin() override;
 
