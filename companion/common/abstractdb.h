@@ -5,10 +5,13 @@
 #pragma once
 
 #include "attribute.h"
+#include "cashoperation.h"
+#include "cashrefillinfo.h"
 #include "command.h"
 #include "commandstate.h"
 #include "commission.h"
 #include "common_global.h"
+#include "encashment.h"
 #include "fieldshortinfo.h"
 #include "findedpayment.h"
 #include "group.h"
@@ -22,6 +25,7 @@
 #include "rate.h"
 #include "reportprovideritem.h"
 #include "requestresultcode.h"
+#include "statistic.h"
 #include "userinfo.h"
 
 #include <QDate>
@@ -34,11 +38,6 @@
 
 // Reply record of the gateway protocol library; the store only passes lists of it by pointer.
 class PaymentStatus;
-// Cash-box records.
-class Statistic;
-class Encashment;
-class CashRefillInfo;
-class CashOperation;
 
 class COMMON_EXPORT AbstractDb : public QObject
 {

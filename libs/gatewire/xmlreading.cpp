@@ -27,3 +27,8 @@ QVector<QDomElement> descendantElements(const QDomNode &root, const QString &nam
     }
     return found;
 }
+
+bool isElementNamed(const QDomNode &node, QLatin1String lowerName)
+{
+    return node.isElement() && node.nodeName().toLower() == lowerName;
+}

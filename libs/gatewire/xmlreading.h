@@ -14,3 +14,6 @@ GATEWIRE_EXPORT QString getAttributeValue(const QDomElement &element, QString na
 // order. Walks without recursion and without the DOM's live node lists, which are rebuilt
 // whenever any document changes.
 GATEWIRE_EXPORT QVector<QDomElement> descendantElements(const QDomNode &root, const QString &name);
+
+// True for an element whose name, lowered to small letters, is lowerName.
+GATEWIRE_EXPORT bool isElementNamed(const QDomNode &node, QLatin1String lowerName);

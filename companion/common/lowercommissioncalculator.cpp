@@ -1,0 +1,41 @@
+#include "lowercommissioncalculator.h"
+
+#include "utillity.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace {
+
+const double cent = 0.01;
+const double tolerance = 1e-9;
+const int maxSteps = 1000;
+
+} // namespace
+
+double LowerCommissionCalculator::toPay(double amount) const
+{
+    const double handed = Utillity::roundOur(amount, 2);
+    if (handed <= 0.0)
+        return 0.0;
+    // to-pay + max(to-pay * percent / 100, minimum) + fixed <= amount, solved for both branches.
+    const double factor = 1.0 + percent() / 100.0;
+    const double byPercent = factor > 0.0 ? (handed - fixed()) / factor : handed;
+    const double byMinimum = handed - fixed() - minimum();
+    double sum = std::floor(qMin(byPercent, byMinimum) * 100.0 + 1e-6) / 100.0;
+    if (sum <= 0.0)
+        return 0.0;
+    // The commission is rounded to cents: step to the largest sum that still fits.
+    for (int step = 0; step < maxSteps && sum > 0.0 && sum + commissionOn(sum) > handed + tolerance; ++step)
+        sum = Utillity::roundOur(sum - cent, 2);
+    for (int step = 0; step < maxSteps && sum + cent + commissionOn(sum + cent) <= handed + tolerance; ++step)
+        sum = Utillity::roundOur(sum + cent, 2);
+    return qMax(sum, 0.0);
+}
+
+double LowerCommissionCalculator::commission(double amount) const
+{
+    const double handed = Utillity::roundOur(amount, 2);
+    return handed <= 0.0 ? 0.0 : Utillity::roundOur(handed - toPay(handed), 2);
+}

@@ -1,0 +1,24 @@
+// The secret key of the payment integrity hash. It lives in the file "payment.key" in the writable
+// folder (beside the settings file), readable by its owner only, and is created with 32 random bytes
+// on first use. Deleting or changing the file makes every stored payment fail its integrity test.
+#pragma once
+
+#include "common_global.h"
+
+#include <QByteArray>
+#include <QString>
+
+class COMMON_EXPORT PaymentHashKey
+{
+public:
+    static constexpr int KeySize = 32;
+
+    static QString keyFilePath();
+    // The key of the current writable folder, read or created once; empty (and logged) on failure.
+    static QByteArray key();
+
+private:
+    static QByteArray loadOrCreate(const QString &path);
+    static QByteArray readKeyFile(const QString &path);
+    static QByteArray createKeyFile(const QString &path);
+};

@@ -1,0 +1,503 @@
+#include "utillity.h"
+
+#include "log.h"
+#include "paymenthashkey.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageAuthenticationCode>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUuid>
+
+#include <cmath>
+
+const QString Utillity::HandlerName = QStringLiteral("vevuvoridi");
+const QString Utillity::HttpManagerName = QStringLiteral("httpmanager");
+
+namespace {
+
+struct Currency
+{
+    int id;
+    const char *symbol;
+    const char *abbreviation;
+    const char *name;
+    bool before;
+};
+
+const Currency currencies[] = {
+    {643, "₽", "руб.", "Российский рубль", false}, {810, "₽", "руб.", "Российский рубль", false},
+    {840, "$", "USD", "Доллар США", true},          {978, "€", "EUR", "Евро", true},
+    {398, "₸", "тг.", "Казахстанский тенге", false}, {980, "₴", "грн.", "Украинская гривна", false},
+    {933, "Br", "бел. руб.", "Белорусский рубль", false}, {974, "Br", "бел. руб.", "Белорусский рубль", false},
+    {417, "сом", "сом", "Киргизский сом", false},     {860, "сум", "сум", "Узбекский сум", false},
+    {972, "смн.", "смн.", "Таджикский сомони", false}, {944, "₼", "ман.", "Азербайджанский манат", false},
+    {51, "֏", "драм", "Армянский драм", false},       {981, "₾", "лари", "Грузинский лари", false},
+    {498, "L", "лей", "Молдавский лей", false},
+};
+
+const Currency *findCurrency(int id)
+{
+    for (const Currency &currency : currencies) {
+        if (currency.id == id)
+            return &currency;
+    }
+    return nullptr;
+}
+
+const char *const units[] = {"", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"};
+const char *const unitsFeminine[] = {"", "одна", "две"};
+const char *const teens[] = {"десять", "одиннадцать", "двенадцать", "тринадцать", "четырнадцать",
+                             "пятнадцать", "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать"};
+const char *const tens[] = {"", "", "двадцать", "тридцать", "сорок", "пятьдесят", "шестьдесят", "семьдесят",
+                            "восемьдесят", "девяносто"};
+const char *const hundreds[] = {"", "сто", "двести", "триста", "четыреста", "пятьсот", "шестьсот", "семьсот",
+                                "восемьсот", "девятьсот"};
+
+// Forms for 1, 2-4 and 5-20 of each power of a thousand.
+struct Scale
+{
+    const char *one;
+    const char *few;
+    const char *many;
+    bool feminine;
+};
+
+const Scale scales[] = {
+    {"", "", "", false},
+    {"тысяча", "тысячи", "тысяч", true},
+    {"миллион", "миллиона", "миллионов", false},
+    {"миллиард", "миллиарда", "миллиардов", false},
+    {"триллион", "триллиона", "триллионов", false},
+    {"квадриллион", "квадриллиона", "квадриллионов", false},
+    {"квинтиллион", "квинтиллиона", "квинтиллионов", false},
+};
+
+QStringList tripleToWords(int triple, bool feminine)
+{
+    QStringList words;
+    if (triple / 100)
+        words << QString::fromUtf8(hundreds[triple / 100]);
+    const int rest = triple % 100;
+    if (rest >= 10 && rest < 20) {
+        words << QString::fromUtf8(teens[rest - 10]);
+        return words;
+    }
+    if (rest / 10)
+        words << QString::fromUtf8(tens[rest / 10]);
+    const int unit = rest % 10;
+    if (unit)
+        words << QString::fromUtf8(feminine && unit < 3 ? unitsFeminine[unit] : units[unit]);
+    return words;
+}
+
+const char *scaleForm(const Scale &scale, int triple)
+{
+    const int rest = triple % 100;
+    if (rest >= 11 && rest <= 19)
+        return scale.many;
+    switch (rest % 10) {
+    case 1:
+        return scale.one;
+    case 2:
+    case 3:
+    case 4:
+        return scale.few;
+    default:
+        return scale.many;
+    }
+}
+
+} // namespace
+
+QString Utillity::getMachineKey()
+{
+    QByteArray id = QSysInfo::machineUniqueId();
+    if (id.isEmpty())
+        id = QSysInfo::machineHostName().toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QString Utillity::getTimeZone()
+{
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return QString("%1%2:%3")
+        .arg(offset < 0 ? '-' : '+')
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString Utillity::getWritablePath()
+{
+    QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (path.isEmpty())
+        path = QDir::homePath() + QStringLiteral("/.velto");
+    createDir(path);
+    return QDir::cleanPath(path) + QLatin1Char('/');
+}
+
+bool Utillity::createDir(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (QDir().mkpath(path))
+        return true;
+    LOG_ERROR(Log::DefaultLogger, QString("Cannot create folder '%1'").arg(path));
+    return false;
+}
+
+bool Utillity::removeDirRecursively(const QString &path)
+{
+    QDir dir(path);
+    if (path.isEmpty() || !dir.exists())
+        return true;
+    if (dir.removeRecursively())
+        return true;
+    LOG_ERROR(Log::DefaultLogger, QString("Cannot remove folder '%1'").arg(path));
+    return false;
+}
+
+bool Utillity::shareFile(const QString &path)
+{
+    const QFileDevice::Permissions everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (QFile::setPermissions(path, everybody))
+        return true;
+    LOG_WARN(Log::DefaultLogger, QString("Cannot share file '%1'").arg(path));
+    return false;
+}
+
+QByteArray Utillity::getBase64FromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR(Log::DefaultLogger, QString("Cannot read file '%1': %2").arg(path, file.errorString()));
+        return QByteArray();
+    }
+    return file.readAll().toBase64();
+}
+
+QString Utillity::getProviderIcon(const QString &providerId)
+{
+    return getWritablePath() + QStringLiteral("logos/") + providerId + QStringLiteral(".png");
+}
+
+QString Utillity::getGroupIcon(int groupId)
+{
+    return getWritablePath() + QStringLiteral("logos/") + QString::number(groupId) + QStringLiteral(".png");
+}
+
+bool Utillity::convertImagesToPDF(const QStringList &images, const QString &pdfPath)
+{
+    if (images.isEmpty()) {
+        LOG_ERROR(Log::DefaultLogger, QString("No images for '%1'").arg(pdfPath));
+        return false;
+    }
+    QList<QImage> pages;
+    for (const QString &path : images) {
+        const QImage image(path);
+        if (image.isNull()) {
+            LOG_ERROR(Log::DefaultLogger, QString("Cannot read image '%1'").arg(path));
+            return false;
+        }
+        pages << image;
+    }
+    QPdfWriter writer(pdfPath);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    writer.setResolution(300);
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        LOG_ERROR(Log::DefaultLogger, QString("Cannot write PDF file '%1'").arg(pdfPath));
+        return false;
+    }
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        const QRect area = painter.viewport();
+        const QSize size = pages.at(i).size().scaled(area.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(area.topLeft(), size), pages.at(i));
+    }
+    if (!painter.end() || !QFileInfo(pdfPath).isFile()) {
+        LOG_ERROR(Log::DefaultLogger, QString("Cannot write PDF file '%1'").arg(pdfPath));
+        return false;
+    }
+    return true;
+}
+
+double Utillity::roundOur(double value, int precision)
+{
+    const double factor = std::pow(10.0, qBound(0, precision, 15));
+    // The nudge keeps decimal halves such as 2.675 (stored just below) rounding up.
+    const double scaled = value * factor;
+    return std::round(scaled + (scaled >= 0 ? 1e-7 : -1e-7)) / factor;
+}
+
+double Utillity::convertValue(double amount, int providerCurrencyId, int userCurrencyId, const Rate &rate)
+{
+    if (providerCurrencyId == userCurrencyId)
+        return amount;
+    if (rate.dealerRate == 0.0) {
+        LOG_WARN(Log::DefaultLogger, QString("Zero dealer rate of provider '%1'; amount left unconverted")
+                                         .arg(rate.providerId));
+        return amount;
+    }
+    return amount * rate.provRate / rate.dealerRate;
+}
+
+bool Utillity::currencyInfo(int currencyId, QString &text, QString &name, bool &before, bool symbol)
+{
+    const Currency *currency = findCurrency(currencyId);
+    if (!currency) {
+        text = QString::number(currencyId);
+        name = text;
+        before = false;
+        return false;
+    }
+    text = QString::fromUtf8(symbol ? currency->symbol : currency->abbreviation);
+    name = QString::fromUtf8(currency->name);
+    before = currency->before;
+    return true;
+}
+
+QString Utillity::currencyToString(int currencyId, double amount, bool symbol)
+{
+    QString text;
+    QString name;
+    bool before = false;
+    currencyInfo(currencyId, text, name, before, symbol);
+    const QString number = QString::number(roundOur(amount, 2), 'f', 2);
+    return before ? text + QLatin1Char(' ') + number : number + QLatin1Char(' ') + text;
+}
+
+QString Utillity::intToWords(qlonglong number)
+{
+    if (number == 0)
+        return QStringLiteral("ноль");
+    // Work on the magnitude unsigned, so that the smallest value has one too.
+    unsigned long long rest = number < 0 ? 0ULL - static_cast<unsigned long long>(number)
+                                         : static_cast<unsigned long long>(number);
+    QList<int> triples;
+    while (rest > 0) {
+        triples.prepend(static_cast<int>(rest % 1000));
+        rest /= 1000;
+    }
+    QStringList words;
+    if (number < 0)
+        words << QStringLiteral("минус");
+    for (int i = 0; i < triples.size(); ++i) {
+        const int triple = triples.at(i);
+        const Scale &scale = scales[triples.size() - 1 - i];
+        if (triple == 0)
+            continue;
+        words << tripleToWords(triple, scale.feminine);
+        if (*scale.one)
+            words << QString::fromUtf8(scaleForm(scale, triple));
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString Utillity::monthToWords(int month)
+{
+    static const char *const months[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+                                         "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
+    if (month < 1 || month > 12)
+        return QString();
+    return QString::fromUtf8(months[month - 1]);
+}
+
+QString Utillity::getPhoneDescription()
+{
+    return QCoreApplication::translate("Utillity", "Phone number");
+}
+
+QString Utillity::getPhoneTooltip()
+{
+    return QCoreApplication::translate("Utillity", "Ten digits of the number without the country code, "
+                                                   "for example 9161234567");
+}
+
+QString Utillity::hashText(qlonglong ptId, int userId, const QString &providerId, const QDateTime &postDate)
+{
+    // Whole seconds in local time, as the store writes and parses its dates.
+    const QString date = postDate.isValid() ? postDate.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                            : QString();
+    return QStringLiteral("payment-v1|%1|%2|%3|%4").arg(ptId).arg(userId).arg(providerId.trimmed(), date);
+}
+
+QString Utillity::getPaymentHash(qlonglong ptId, const Provider &provider, double sum, double commission,
+                                 int userId, const QDateTime &postDate)
+{
+    Q_UNUSED(sum)
+    Q_UNUSED(commission)
+    const QByteArray key = PaymentHashKey::key();
+    if (key.isEmpty())
+        return QString();
+    const QByteArray text = hashText(ptId, userId, provider.providerId, postDate).toUtf8();
+    const QByteArray mac = QMessageAuthenticationCode::hash(text, key, QCryptographicHash::Sha256);
+    // 160 bits in 40 hex digits: the width of the stored column.
+    return QString::fromLatin1(mac.left(20).toHex());
+}
+
+QString Utillity::getPaymentHash(const FindedPayment &payment)
+{
+    Provider provider;
+    provider.providerId = payment.providerId;
+    return getPaymentHash(payment.ptId, provider, payment.toPay + payment.commission, payment.commission,
+                          payment.userId, payment.postDate);
+}
+
+bool Utillity::paymentHashIsTrue(const Payment &payment, const QDateTime &postDate)
+{
+    if (payment.hash.isEmpty() || !postDate.isValid())
+        return false;
+    const QString expected = getPaymentHash(payment.ptId, payment.provider, payment.sum, payment.commission,
+                                            payment.userId, postDate);
+    if (expected.isEmpty())
+        return false;
+    const QByteArray stored = payment.hash.trimmed().toLower().toLatin1();
+    const QByteArray wanted = expected.toLatin1();
+    if (stored.size() != wanted.size())
+        return false;
+    int difference = 0;
+    for (int i = 0; i < wanted.size(); ++i)
+        difference |= stored.at(i) ^ wanted.at(i);
+    return difference == 0;
+}
+
+bool Utillity::paymentHashIsTrue(const FindedPayment &payment)
+{
+    Payment asPayment;
+    asPayment.ptId = payment.ptId;
+    asPayment.userId = payment.userId;
+    asPayment.provider.providerId = payment.providerId;
+    asPayment.sum = payment.toPay + payment.commission;
+    asPayment.commission = payment.commission;
+    asPayment.hash = payment.hash;
+    return paymentHashIsTrue(asPayment, payment.postDate);
+}
+
+Command Utillity::makeCommand(const QString &who, CommandType::TypeId type, const QString &params,
+                              const QString &whom)
+{
+    Command command;
+    command.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    command.type = type;
+    command.params = params;
+    command.who = who;
+    command.whom = whom;
+    return command;
+}
+
+Command Utillity::comUpdInit(const QString &who)
+{
+    return makeCommand(who, CommandType::Init);
+}
+
+Command Utillity::comUpdMaxId(const QString &who)
+{
+    return makeCommand(who, CommandType::MaxId);
+}
+
+Command Utillity::comUpdProviderList(const QString &who, const QString &logoKind)
+{
+    return makeCommand(who, CommandType::ProviderList, logoKind);
+}
+
+Command Utillity::comUpdComission(const QString &who)
+{
+    return makeCommand(who, CommandType::Commissions);
+}
+
+Command Utillity::comUpdRates(const QString &who)
+{
+    return makeCommand(who, CommandType::Rates);
+}
+
+Command Utillity::comUpdLogos(const QString &who)
+{
+    return makeCommand(who, CommandType::Logos, QString(), HttpManagerName);
+}
+
+Command Utillity::comUpdBallance(const QString &who)
+{
+    return makeCommand(who, CommandType::Balance);
+}
+
+Command Utillity::comDisposableCodeRequest(const QString &who)
+{
+    return makeCommand(who, CommandType::DisposableCode);
+}
+
+Command Utillity::comCheckPayment(const QString &who, const Payment &payment)
+{
+    Command command = makeCommand(who, CommandType::Check);
+    command.setPayment(payment);
+    return command;
+}
+
+Command Utillity::comCashin(const QString &who, const Payment &payment)
+{
+    Command command = makeCommand(who, CommandType::Cashin);
+    command.setPayment(payment);
+    return command;
+}
+
+Command Utillity::comPayPayment(const QString &who, const Payment &payment)
+{
+    Command command = makeCommand(who, CommandType::Pay);
+    command.setPayment(payment);
+    return command;
+}
+
+Command Utillity::comStatusPayment(const QString &who, const Payment &payment)
+{
+    Command command = makeCommand(who, CommandType::Status);
+    command.setPayment(payment);
+    return command;
+}
+
+Command Utillity::comBatch(const QString &who, const QList<Payment> &payments)
+{
+    Command command = makeCommand(who, CommandType::Batch);
+    command.setPayments(payments);
+    return command;
+}
+
+Command Utillity::comFindMoneyTransferQuestion(const QString &who, const QString &number)
+{
+    return makeCommand(who, CommandType::FindMoneyTransfer, number);
+}
+
+Command Utillity::comMoneyTransferCodeRemindQuestion(const QString &who, const QString &transferId)
+{
+    return makeCommand(who, CommandType::MoneyTransferCodeRemind, transferId);
+}
+
+Command Utillity::comIdentification(const QString &who, const FieldList &fields)
+{
+    Command command = makeCommand(who, CommandType::Identification);
+    command.setFieldList(fields);
+    return command;
+}
+
+Command Utillity::comFindPerson(const QString &who, const QString &phone)
+{
+    return makeCommand(who, CommandType::FindPerson, phone);
+}
+
+Command Utillity::comGetVouchers(const QString &who, const QString &providerId)
+{
+    return makeCommand(who, CommandType::GetVouchers, providerId);
+}

@@ -1,0 +1,64 @@
+// Brings the database folder to the newest version of the update-file chain: every newer version
+// is built in a temporary folder and filled from the one before; only then are the live files
+// zipped into the backup folder and replaced, and restored from the archive when that fails.
+#pragma once
+
+#include "databaseupdatefile.h"
+#include "databaseversion.h"
+#include "storeupgrade_global.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace DatabaseTools {
+
+class DatabaseCreater;
+class DatabaseDataTransfer;
+class DatabaseInfo;
+class DatabaseUpdateFileInfoList;
+
+class STOREUPGRADE_EXPORT DatabaseUpdater
+{
+public:
+    DatabaseUpdater();
+
+    bool initialize(const QString& dbDir, const QString& updateDir, const QString& backupDir);
+    bool run();
+    int lastError() const;
+    QString lastTextError() const;
+
+    bool update(const QList<DatabaseUpdateFile>& files, const DatabaseVersion& version, const QString& dbDir,
+                const QString& tempDir);
+    bool testAndCreateMissingDatabases(const QList<DatabaseUpdateFile>& files, const QString& dbDir);
+    bool replaceDatabasesWithBackup(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version);
+    bool backupDatabases(const QString& dir, const QString& zipFile);
+    bool restoreDatabases(const QString& zipFile);
+    bool removeDatabases(const QString& dir);
+    QString initTempDir(const QString& dbDir);
+    void deinitTempDir(const QString& tempDir);
+    bool compressDatabases(const QList<DatabaseUpdateFile>& files, const QStringList& names, const QString& dbDir,
+                           const QString& tempDir);
+
+private:
+    bool loadUpdateFiles(const DatabaseUpdateFileInfoList& infos);
+    bool copyDatabasesAbove(const QList<DatabaseInfo>& databases, const DatabaseVersion& current,
+                            const QString& tempDir);
+    bool updateStep(const QList<DatabaseUpdateFile>& files, int first, int step, const QString& dbDir,
+                    const QString& tempDir, DatabaseCreater& creater, DatabaseDataTransfer& transfer);
+    bool setAsideUnreadable(const QStringList& names, const QString& dbDir);
+    QString nextBackupName() const;
+    bool moveVersionedFiles(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
+                            const QString& zipFile);
+
+    QString m_logger;
+    int m_errorCode = 0;
+    QString m_errorText;
+    QStringList m_copiedDatabases;
+    QString m_databaseDir;
+    QString m_updateDir;
+    QString m_backupDir;
+    QList<DatabaseUpdateFile> m_updateFiles;
+};
+
+} // namespace DatabaseTools

@@ -1,0 +1,592 @@
+// Catalogue reads on "static": groups, commissions, rates, full provider records (cached for the
+// active operator), provider lists, schemes and tags. Nothing here writes.
+#include "sqlitewrk.h"
+
+#include "log.h"
+#include "sqltools.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QVariantList toVariants(const QList<int> &values)
+{
+    QVariantList list;
+    list.reserve(values.size());
+    for (int value : values)
+        list << value;
+    return list;
+}
+
+QVariantList toVariants(const QStringList &values)
+{
+    QVariantList list;
+    list.reserve(values.size());
+    for (const QString &value : values)
+        list << value;
+    return list;
+}
+
+QStringList lowered(const QStringList &values)
+{
+    QStringList list;
+    list.reserve(values.size());
+    for (const QString &value : values)
+        list << value.toLower();
+    return list;
+}
+
+QStringList quoted(const QStringList &values)
+{
+    QStringList list;
+    list.reserve(values.size());
+    for (const QString &value : values)
+        list << QLatin1Char('\'') + value + QLatin1Char('\'');
+    return list;
+}
+
+QString joinedIds(const QList<int> &ids)
+{
+    QStringList texts;
+    for (int id : ids)
+        texts << QString::number(id);
+    return texts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+GroupList SQLiteWrk::getGroupsById(QList<int> ids)
+{
+    GroupList groups;
+    for (const QVariantList &chunk : SqlTools::chunks(toVariants(ids))) {
+        QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+        query.prepare(QStringLiteral("SELECT groupId, name FROM providerGroup WHERE groupId IN (%1)")
+                          .arg(SqlTools::placeholders(chunk.size())));
+        SqlTools::bindAll(query, chunk);
+        if (!query.exec()) {
+            LOG_ERROR(Log::SqlLogger, QStringLiteral("Error get groups '%1': error in query '%2': %3")
+                                          .arg(joinedIds(ids), SqlTools::statement(query),
+                                               SqlTools::errorText(query)));
+            return GroupList();
+        }
+        while (query.next()) {
+            Group group;
+            group.groupId = query.value(0).toInt();
+            group.name = query.value(1).toString();
+            groups << group;
+        }
+    }
+    return groups;
+}
+
+GroupList SQLiteWrk::getGroup(QStringList schemes, qint32 userId)
+{
+    const qint32 user = resolveUser(userId, true);
+    const QStringList names = lowered(schemes);
+    const QString schemeFilter = names.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" WHERE lower(s.paySchema) IN (%1)")
+                                           .arg(SqlTools::placeholders(names.size()));
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral(
+                      "SELECT DISTINCT g.groupId FROM prvGrp g "
+                      "WHERE g.groupId IN (SELECT groupId FROM providerGroup) "
+                      "AND g.providerId IN (SELECT p.providerId FROM provider p "
+                      "JOIN prvUser u ON u.providerId = p.providerId AND u.userId = ? "
+                      "JOIN providerPaySchemas s ON s.providerId = p.providerId%1) "
+                      "ORDER BY g.groupId ASC")
+                      .arg(schemeFilter));
+    query.addBindValue(user);
+    SqlTools::bindAll(query, toVariants(names));
+    QList<int> ids;
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get group by schemes '%1': error in query '%2': %3")
+                      .arg(quoted(names).join(QLatin1Char(',')), SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+    } else {
+        while (query.next())
+            ids << query.value(0).toInt();
+    }
+    return getGroupsById(ids);
+}
+
+GroupList SQLiteWrk::getGroupsForProvider(QString providerId)
+{
+    GroupList groups;
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral(
+        "SELECT pg.groupId, pg.name, IFNULL(r.parentGroupId, 0) FROM prvGrp g "
+        "JOIN providerGroup pg ON pg.groupId = g.groupId "
+        "LEFT JOIN grouprel r ON r.groupId = pg.groupId "
+        "WHERE g.providerId = ? ORDER BY pg.groupId ASC, r.grouprelId ASC"));
+    query.addBindValue(providerId);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get groups for provider '%1': error in query '%2': %3")
+                      .arg(providerId, SqlTools::statement(query), SqlTools::errorText(query)));
+        return groups;
+    }
+    while (query.next()) {
+        const int groupId = query.value(0).toInt();
+        if (groups.isEmpty() || groups.last().groupId != groupId) {
+            Group group;
+            group.groupId = groupId;
+            group.name = query.value(1).toString();
+            groups << group;
+        }
+        const int parent = query.value(2).toInt();
+        QList<int> &parents = groups.last().parentIds;
+        if (parent != 0 && !parents.contains(parent))
+            parents << parent;
+    }
+    return groups;
+}
+
+Commission SQLiteWrk::getCommissionById(QString providerId, qint32 userId)
+{
+    Commission commission;
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral("SELECT providerId, min, percent, fix FROM commission "
+                                 "WHERE providerId = ? AND userId = ?"));
+    SqlTools::bindAll(query, {providerId, resolveUser(userId, true)});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get commission for provider '%1': error in query '%2': %3")
+                      .arg(providerId, SqlTools::statement(query), SqlTools::errorText(query)));
+        return commission;
+    }
+    if (!query.next()) {
+        LOG_INFO(Log::SqlLogger, QStringLiteral("Not found commission for provider '%1': %2")
+                                     .arg(providerId, SqlTools::statement(query)));
+        return commission;
+    }
+    commission.providerId = query.value(0).toString();
+    commission.min = query.value(1).toDouble();
+    commission.percent = query.value(2).toDouble();
+    commission.fix = query.value(3).toDouble();
+    return commission;
+}
+
+CommissionList SQLiteWrk::getCommission(qint32 userId)
+{
+    CommissionList commissions;
+    const qint32 user = resolveUser(userId, true);
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral("SELECT providerId, min, percent, fix FROM commission "
+                                 "WHERE userId = ? ORDER BY providerId"));
+    query.addBindValue(user);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get commissions for user '%1': error in query '%2': %3")
+                      .arg(QString::number(user), SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+        return commissions;
+    }
+    while (query.next()) {
+        Commission commission;
+        commission.providerId = query.value(0).toString();
+        commission.min = query.value(1).toDouble();
+        commission.percent = query.value(2).toDouble();
+        commission.fix = query.value(3).toDouble();
+        commissions << commission;
+    }
+    return commissions;
+}
+
+void SQLiteWrk::getRate(QString providerId, Rate &rate, qint32 userId)
+{
+    Rate found;
+    found.providerId = providerId;
+    const qint32 user = resolveUser(userId, true);
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral("SELECT provCurr, provRate, dealerCurr, dealerRate, currForSend "
+                                 "FROM rates WHERE providerId = ? AND userId = ?"));
+    SqlTools::bindAll(query, {providerId, user});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find rate by provider %1: \"%2\"\n%3")
+                                      .arg(providerId, SqlTools::errorText(query),
+                                           SqlTools::statement(query)));
+        rate = found;
+        return;
+    }
+    if (query.next()) {
+        found.provCurr = query.value(0).toInt();
+        found.provRate = query.value(1).toDouble();
+        found.dealerCurr = query.value(2).toInt();
+        found.dealerRate = query.value(3).toDouble();
+        found.currForSend = query.value(4).toInt();
+        rate = found;
+        return;
+    }
+    QSqlQuery currency(QSqlDatabase::database(m_usersConnection, false));
+    currency.prepare(QStringLiteral("SELECT currencyId FROM users WHERE userId = ?"));
+    currency.addBindValue(user);
+    if (!currency.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error find curren cyId for user: error in query %1")
+                      .arg(SqlTools::statement(currency)));
+    } else {
+        const int id = currency.next() ? currency.value(0).toInt() : 0;
+        found.provCurr = id;
+        found.dealerCurr = id;
+        found.currForSend = id;
+    }
+    rate = found;
+}
+
+QStringList SQLiteWrk::getProviderPaymentSchemas(const QString &providerId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral("SELECT paySchema FROM providerPaySchemas WHERE providerId = ? "
+                                 "ORDER BY tabOrder"));
+    query.addBindValue(providerId);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error find paySchemas for provider '%1': error in query %2: %3")
+                      .arg(providerId, SqlTools::statement(query), SqlTools::errorText(query)));
+        return QStringList();
+    }
+    // The scheme that comes first is the one the provider is paid with.
+    return query.next() ? QStringList{query.value(0).toString()} : QStringList();
+}
+
+QStringList SQLiteWrk::getProviderPaymentSchemas(qlonglong paymentId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral("SELECT providerId FROM payTransaction WHERE ptId = ?"));
+    query.addBindValue(paymentId);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error find paySchemas for paymentId '%1': error in query %2: %3")
+                      .arg(QString::number(paymentId), SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+        return QStringList();
+    }
+    return query.next() ? getProviderPaymentSchemas(query.value(0).toString()) : QStringList();
+}
+
+ProviderTagList SQLiteWrk::getProviderTags(const QString &providerId)
+{
+    ProviderTagList tags;
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral("SELECT paySchema, flag FROM providerTags WHERE providerId = ?"));
+    query.addBindValue(providerId);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error find providerTags for provider '%1': error in query %2: %3")
+                      .arg(providerId, SqlTools::statement(query), SqlTools::errorText(query)));
+        return tags;
+    }
+    while (query.next()) {
+        ProviderTag tag;
+        tag.paySchema = query.value(0).toString();
+        tag.flag = query.value(1).toString();
+        tags << tag;
+    }
+    return tags;
+}
+
+Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
+{
+    const qint32 user = resolveUser(userId);
+    if (user == m_activeUserId) {
+        const auto cached = m_providerCache.constFind(providerId);
+        if (cached != m_providerCache.constEnd())
+            return cached.value();
+    }
+    bool complete = false;
+    const Provider provider = readProvider(providerId, user, complete);
+    if (complete && user == m_activeUserId && !m_providerCache.contains(providerId))
+        m_providerCache.insert(providerId, provider);
+    return provider;
+}
+
+Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool &complete)
+{
+    Provider provider;
+    complete = false;
+    QSqlQuery user(QSqlDatabase::database(m_usersConnection, false));
+    user.prepare(QStringLiteral("SELECT userId FROM users WHERE userId = ?"));
+    user.addBindValue(userId);
+    if (!user.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get provider by id '%1': error in query '%2': %3")
+                      .arg(providerId, SqlTools::statement(user), SqlTools::errorText(user)));
+        return provider;
+    }
+    if (!user.next()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Provider '%1' not found: not found user '%2'")
+                                      .arg(providerId, QString::number(userId)));
+        return provider;
+    }
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral(
+        "SELECT p.providerId, p.name, p.currencyId, p.minAmount, p.maxAmount, u.active, "
+        "u.priority FROM provider p JOIN prvUser u ON u.providerId = p.providerId "
+        "WHERE p.providerId = ? AND u.userId = ?"));
+    SqlTools::bindAll(query, {providerId, userId});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error find provider '%1': error in query '%2': %3")
+                      .arg(providerId, SqlTools::statement(query), SqlTools::errorText(query)));
+        return provider;
+    }
+    if (!query.next()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Provider '%1' not found").arg(providerId));
+        return provider;
+    }
+    provider.providerId = query.value(0).toString();
+    provider.name = query.value(1).toString();
+    provider.currencyId = query.value(2).toInt();
+    provider.minAmount = query.value(3).toDouble();
+    provider.maxAmount = query.value(4).toDouble();
+    provider.active = query.value(5).toInt() != 0;
+    provider.priority = query.value(6).toInt();
+
+    provider.schemes = getProviderPaymentSchemas(provider.providerId);
+    provider.groups = getGroupsForProvider(provider.providerId);
+    provider.tags = getProviderTags(provider.providerId);
+    getRate(provider.providerId, provider.rate, userId);
+    if (provider.active)
+        provider.commission = getCommissionById(provider.providerId, userId);
+    complete = readProviderFields(provider);
+    return provider;
+}
+
+bool SQLiteWrk::readProviderFields(Provider &provider)
+{
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral(
+        "SELECT pfId, caption, type, format, regexp, required, minLength, maxLength, "
+        "\"default\", tabOrder FROM payField WHERE providerId = ?"));
+    query.addBindValue(provider.providerId);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error find fields for provider '%1': error in query '%2': %3")
+                      .arg(provider.providerId, SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+        return false;
+    }
+    while (query.next()) {
+        Field field;
+        field.name = query.value(0).toString();
+        field.caption = query.value(1).toString();
+        field.type = query.value(2).toString();
+        field.format = query.value(3).toString();
+        field.regExp = query.value(4).toString();
+        field.required = query.value(5).toInt() != 0;
+        field.minLength = query.value(6).toInt();
+        field.maxLength = query.value(7).toInt();
+        field.defaultValue = query.value(8).toString();
+        field.tabOrder = query.value(9).toInt();
+        provider.appendField(field);
+    }
+
+    QSqlQuery variants(QSqlDatabase::database(m_staticConnection, false));
+    variants.prepare(QStringLiteral("SELECT pfId, providerId, \"key\", \"value\" "
+                                    "FROM payFieldVariant WHERE providerId = ?"));
+    variants.addBindValue(provider.providerId);
+    if (!variants.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error find fieldVariant for provider '%1': error in query '%2': %3")
+                      .arg(provider.providerId, SqlTools::statement(variants),
+                           SqlTools::errorText(variants)));
+        return false;
+    }
+    while (variants.next()) {
+        const QString fieldName = variants.value(0).toString();
+        for (Field &field : provider.fields) {
+            if (field.name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+                field.variants << Attribute(variants.value(2).toString(),
+                                            variants.value(3).toString());
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+ProviderList SQLiteWrk::getProviderList(qint32 userId)
+{
+    ProviderList providers;
+    const qint32 user = resolveUser(userId);
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral("SELECT providerId FROM prvUser WHERE userId = ? "
+                                 "ORDER BY providerId"));
+    query.addBindValue(user);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get provider list for user '%1': error in query '%2': %3")
+                      .arg(QString::number(user), SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+        return providers;
+    }
+    QStringList ids;
+    while (query.next())
+        ids << query.value(0).toString();
+    providers.reserve(ids.size());
+    for (const QString &id : ids)
+        providers << getProvider(id, user);
+    return providers;
+}
+
+QMap<QString, int> SQLiteWrk::getProvidersCurrencyId(QStringList providerIds)
+{
+    QMap<QString, int> currencies;
+    for (const QVariantList &chunk : SqlTools::chunks(toVariants(providerIds))) {
+        QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+        query.prepare(QStringLiteral("SELECT providerId, currencyId FROM provider "
+                                     "WHERE providerId IN (%1) ORDER BY providerId")
+                          .arg(SqlTools::placeholders(chunk.size())));
+        SqlTools::bindAll(query, chunk);
+        if (!query.exec()) {
+            LOG_ERROR(Log::SqlLogger, QStringLiteral("Error get provider currency list: \"%1\"")
+                                          .arg(SqlTools::errorText(query)));
+            return QMap<QString, int>();
+        }
+        while (query.next())
+            currencies.insert(query.value(0).toString(), query.value(1).toInt());
+    }
+    return currencies;
+}
+
+ProviderList SQLiteWrk::getSmallProviderList(qint32 groupId, QStringList *schemes, qint32 userId)
+{
+    ProviderList providers;
+    const qint32 user = resolveUser(userId);
+    const bool byScheme = schemes && !schemes->isEmpty();
+    QString text = QStringLiteral("SELECT DISTINCT p.providerId, p.name, u.priority, u.active "
+                                  "FROM provider p JOIN prvUser u ON u.providerId = p.providerId "
+                                  "AND u.userId = ?");
+    if (groupId != -1)
+        text += QStringLiteral(" JOIN prvGrp g ON g.providerId = p.providerId AND g.groupId = ?");
+    if (byScheme)
+        text += QStringLiteral(" JOIN providerPaySchemas s ON s.providerId = p.providerId "
+                               "AND s.paySchema IN (%1)")
+                    .arg(SqlTools::placeholders(schemes->size()));
+    text += QStringLiteral(" ORDER BY u.priority DESC, p.name");
+
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(text);
+    query.addBindValue(user);
+    if (groupId != -1)
+        query.addBindValue(groupId);
+    if (byScheme)
+        SqlTools::bindAll(query, toVariants(*schemes));
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get small provider list for group '%1', scheme '%2', "
+                                 "user '%3': error in query '%4': %5")
+                      .arg(QString::number(groupId),
+                           schemes ? schemes->join(QLatin1Char(',')) : QString(),
+                           QString::number(user), SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+        return providers;
+    }
+    while (query.next()) {
+        Provider provider;
+        provider.providerId = query.value(0).toString();
+        provider.name = query.value(1).toString();
+        provider.priority = query.value(2).toInt();
+        provider.active = query.value(3).toInt() != 0;
+        providers << provider;
+    }
+    return providers;
+}
+
+ProviderList SQLiteWrk::getProviderByGroup(qint32 groupId, qint32 userId)
+{
+    ProviderList providers;
+    const qint32 user = resolveUser(userId);
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral(
+        "SELECT p.providerId FROM provider p "
+        "JOIN prvUser u ON u.providerId = p.providerId AND u.userId = ? "
+        "JOIN prvGrp g ON g.providerId = p.providerId AND g.groupId = ? ORDER BY p.providerId"));
+    SqlTools::bindAll(query, {user, groupId});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get providers for group '%1': error in query '%2': %3 ")
+                      .arg(QString::number(groupId), SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+        return providers;
+    }
+    QStringList ids;
+    while (query.next())
+        ids << query.value(0).toString();
+    for (const QString &id : ids)
+        providers << getProvider(id, user);
+    return providers;
+}
+
+ProviderList SQLiteWrk::getProviderByScheme(QStringList const &schemes, int userId)
+{
+    const qint32 user = resolveUser(userId);
+    ProviderList providers;
+    for (const QString &id : getProviderIdsByScheme(schemes, user))
+        providers << getProvider(id, user);
+    return providers;
+}
+
+QStringList SQLiteWrk::getProviderIdsByScheme(const QStringList &schemes, qint32 userId)
+{
+    QStringList ids;
+    const qint32 user = resolveUser(userId);
+    const QStringList names = lowered(schemes);
+    QString text = QStringLiteral("SELECT p.providerId FROM provider p "
+                                  "JOIN prvUser u ON u.providerId = p.providerId AND u.userId = ?");
+    if (!names.isEmpty())
+        text += QStringLiteral(" JOIN providerPaySchemas s ON s.providerId = p.providerId "
+                               "AND lower(s.paySchema) IN (%1)")
+                    .arg(SqlTools::placeholders(names.size()));
+    text += QStringLiteral(" ORDER BY p.providerId");
+
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(text);
+    query.addBindValue(user);
+    SqlTools::bindAll(query, toVariants(names));
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get provider ids by scheme '%1': error in query '%2': %3")
+                      .arg(schemes.join(QLatin1Char(',')), SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+        return ids;
+    }
+    while (query.next())
+        ids << query.value(0).toString();
+    return ids;
+}
+
+ProviderList SQLiteWrk::getFavoriteProvider(QStringList excludedSchemes, qint32 userId)
+{
+    ProviderList providers;
+    const qint32 user = resolveUser(userId);
+    QString text = QStringLiteral("SELECT p.providerId FROM provider p "
+                                  "JOIN prvUser u ON u.providerId = p.providerId AND u.userId = ?");
+    if (!excludedSchemes.isEmpty())
+        text += QStringLiteral(" JOIN providerPaySchemas s ON s.providerId = p.providerId "
+                               "AND s.paySchema NOT IN (%1)")
+                    .arg(SqlTools::placeholders(excludedSchemes.size()));
+    text += QStringLiteral(" ORDER BY u.priority DESC, p.providerId");
+
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(text);
+    query.addBindValue(user);
+    SqlTools::bindAll(query, toVariants(excludedSchemes));
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get providers for scheme '%1': error in query '%2': %3")
+                      .arg(excludedSchemes.join(QLatin1Char(',')), SqlTools::statement(query),
+                           SqlTools::errorText(query)));
+        return providers;
+    }
+    QStringList ids;
+    while (query.next())
+        ids << query.value(0).toString();
+    for (const QString &id : ids)
+        providers << getProvider(id, user);
+    return providers;
+}

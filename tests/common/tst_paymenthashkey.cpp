@@ -1,0 +1,88 @@
+// The payment key file: created owner-only on first use, reused afterwards, never replaced when damaged.
+#include "paymenthashkey.h"
+#include "utillity.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+class TestPaymentHashKey : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir home;
+
+    void useFolder(const QString &folder) { qputenv("XDG_DATA_HOME", folder.toUtf8()); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        useFolder(home.path());
+    }
+
+    void createdOwnerOnly()
+    {
+        const QString path = PaymentHashKey::keyFilePath();
+        QVERIFY(path.startsWith(Utillity::getWritablePath()));
+        QVERIFY(!QFileInfo::exists(path));
+        const QByteArray key = PaymentHashKey::key();
+        QCOMPARE(key.size(), PaymentHashKey::KeySize);
+        QFile file(path);
+        QCOMPARE(modeOf(path), 0600);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), key);
+        QCOMPARE(PaymentHashKey::key(), key);
+    }
+
+    void existingFileIsReadAndNarrowed()
+    {
+        QTemporaryDir other;
+        useFolder(other.path());
+        const QByteArray stored(PaymentHashKey::KeySize, 'k');
+        QFile file(PaymentHashKey::keyFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ReadOther));
+        QCOMPARE(PaymentHashKey::key(), stored);
+        QCOMPARE(modeOf(file.fileName()), 0600);
+        useFolder(home.path());
+    }
+
+    void damagedFileGivesNoKeyAndStays()
+    {
+        QTemporaryDir other;
+        useFolder(other.path());
+        QFile file(PaymentHashKey::keyFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("short");
+        file.close();
+        QVERIFY(PaymentHashKey::key().isEmpty());
+        FindedPayment row;
+        row.ptId = 1;
+        row.providerId = "1";
+        row.postDate = QDateTime::currentDateTime();
+        QVERIFY(Utillity::getPaymentHash(row).isEmpty());
+        row.hash = "0000000000000000000000000000000000000000";
+        QVERIFY(!Utillity::paymentHashIsTrue(row));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("short"));
+        useFolder(home.path());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPaymentHashKey)
+#include "tst_paymenthashkey.moc"

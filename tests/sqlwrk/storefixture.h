@@ -1,0 +1,55 @@
+// Shared set-up of the store tests: the "database" plug-in as the plug-in loader hands it out from
+// the build's "plugins" folder, databases made by the real upgrader, and direct SQL on the files
+// for arranging rows and checking what the store wrote.
+#pragma once
+
+#include "abstractdb.h"
+
+#include <QSharedPointer>
+#include <QTemporaryDir>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+namespace StoreFixture {
+
+// The plug-in's root object, loaded once through PluginsSystem::PluginsManager.
+QSharedPointer<QObject> loadedPlugin();
+
+// A new store object of the loaded plug-in's class (fresh cache and active user); caller owns it.
+AbstractDb *newStore();
+
+// Copies upgraded databases (made once per process by DatabaseUpdater) into <root>/databases.
+bool createDatabases(const QString &root, QString &error);
+
+// Direct SQL on one database file, through a connection of the fixture's own.
+QString exec(const QString &path, const QStringList &statements);
+bool execBound(const QString &path, const QString &statement, const QVariantList &values);
+QList<QVariantList> rows(const QString &path, const QString &query,
+                         const QVariantList &values = QVariantList());
+QVariant value(const QString &path, const QString &query,
+               const QVariantList &values = QVariantList());
+
+// The messages without their "[signature]\n" head, as the store's texts give them.
+QStringList texts(const QStringList &messages);
+
+// One test case's store: fresh databases in a temporary folder, a fresh store connected to them.
+class StoreCase
+{
+public:
+    ~StoreCase();
+    bool open(QString &error);
+    void close();
+
+    AbstractDb *store() const { return m_store; }
+    QString root() const { return m_root.path(); }
+    QString folder() const { return m_root.path() + QStringLiteral("/databases"); }
+    QString file(const QString &name) const { return folder() + QLatin1Char('/') + name + QStringLiteral(".dat"); }
+
+private:
+    QTemporaryDir m_root;
+    AbstractDb *m_store = nullptr;
+};
+
+} // namespace StoreFixture

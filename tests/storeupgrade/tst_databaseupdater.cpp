@@ -1,0 +1,420 @@
+// Upgrade runs on real database folders: creation, the chain from every earlier version with the
+// rows each step keeps, mixed versions, backups, and the faults that must leave the data intact.
+#include "upgradefixture.h"
+
+#include "databaseupdater.h"
+#include "memoryappender.h"
+#include "ziper.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using DatabaseTools::DatabaseVersion;
+using UpgradeFixture::rows;
+using UpgradeFixture::value;
+
+namespace {
+
+const QStringList DatabaseNames = {"base", "command", "static", "users"};
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
+
+QMap<QString, QByteArray> fingerprint(const QString& dir)
+{
+    QMap<QString, QByteArray> result;
+    for (const QFileInfo& file : QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(file.absoluteFilePath());
+        result.insert(file.fileName(), file.isDir() ? QByteArray("<dir>")
+                                                    : (f.open(QIODevice::ReadOnly)
+                                                           ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
+                                                           : QByteArray("<unreadable>")));
+    }
+    return result;
+}
+
+QStringList column(const QString& path, const QString& query)
+{
+    QStringList result;
+    for (const QVariantList& row : rows(path, query))
+        result << row.first().toString();
+    return result;
+}
+
+// Where a table lives at a version: everything in base at 1.0.0.0.
+QString home(const QString& dbDir, const DatabaseVersion& version, const QString& database)
+{
+    const QString name = version <= DatabaseVersion(QStringLiteral("1.0.0.0")) ? QStringLiteral("base") : database;
+    return dbDir + QStringLiteral("/%1.dat").arg(name);
+}
+
+QStringList paymentRows(const DatabaseVersion& version)
+{
+    const QString insert = QStringLiteral(
+        "INSERT INTO [payTransaction] ([ptId], [stateId], [providerId], [data], [postDate], [toPay], [userId]) "
+        "VALUES (%1, '%2', '%3', '<f/>', datetime('now', 'localtime', '%4'), 10, 1)");
+    QStringList statements = {
+        insert.arg(1).arg("PsOk", "100", "-1 day"), insert.arg(2).arg("PsOk", "100", "-6 months"),
+        insert.arg(3).arg("PsPayError", "100", "-6 months"), insert.arg(4).arg("PsPayError", "100", "-2 years"),
+        insert.arg(5).arg("PsOk", "____", "-1 day"), insert.arg(6).arg("PsOk", "100", "-75 days"),
+        insert.arg(7).arg("PsOk", "100", "-1 day"), insert.arg(8).arg("PsPayError", "100", "-1 day"),
+        "INSERT INTO [reports] VALUES (1, '100', 'p', 't', 1, 0, 0, 1, '2026-01-01')"};
+    if (version == DatabaseVersion(QStringLiteral("1.0.0.2")))
+        statements << "UPDATE [payTransaction] SET [parentId] = 1 WHERE [ptId] = 7"
+                   << "UPDATE [payTransaction] SET [parentId] = 2 WHERE [ptId] = 8";
+    if (DatabaseVersion(QStringLiteral("1.0.0.3")) <= version)
+        statements << "INSERT INTO [repay] VALUES (7, 1, 1, 1)" << "INSERT INTO [repay] VALUES (8, 1, 2, 1)";
+    if (version <= DatabaseVersion(QStringLiteral("1.0.0.5")))
+        statements << "INSERT INTO [pinProviderNominal] ([providerId], [nominals], [userId]) VALUES ('100', '1;2', 1)";
+    return statements;
+}
+
+// Ledger rows 1 and 2 are older than the oldest recent encashment (7, from row 3 on); row 4 is
+// that encashment's own row, row 5 the first cash-in after it.
+QStringList cashRows(const DatabaseVersion& version)
+{
+    if (version == DatabaseVersion(QStringLiteral("1.0.0.4"))) {
+        const QString box = "INSERT INTO [cashbox] ([id], [amount], [toBox], [ptId], [operationId], [userId], [postDate], "
+                            "[paymentBalance], [transferBalance]) VALUES (%1, %2, %3, %4, %5, 1, %6, 10, 5)";
+        // The encashment's ledger row is found by amount and the very same time text.
+        const QString recent = "date('now', 'localtime', '-5 days') || ' 10:00:00'";
+        return {"INSERT INTO [encashment] VALUES (6, 100, 0, 1, 'old', 1, 2, datetime('now', 'localtime', '-4 months'))",
+                "INSERT INTO [encashment] VALUES (7, 500, 1, 1, 'new', 3, 4, " + recent + ")",
+                box.arg(1).arg(100).arg(1).arg(0).arg(1).arg("'2026-01-01 10:00:00'"),
+                box.arg(2).arg(100).arg(0).arg(0).arg(0).arg("'2026-01-02 10:00:00'"),
+                box.arg(3).arg(50).arg(1).arg(0).arg(1).arg("'2026-11-30 10:00:00'"),
+                box.arg(4).arg(500).arg(0).arg(0).arg(0).arg(recent),
+                box.arg(5).arg(70).arg(1).arg(0).arg(2).arg("'2026-12-02 10:00:00'"),
+                box.arg(6).arg(10).arg(1).arg(7).arg(0).arg("'2026-12-03 10:00:00'"),
+                "INSERT INTO [toBoxOperation] VALUES (1, 50, 1, 'i1', 1, '2026-11-30 10:00:00')",
+                "INSERT INTO [toBoxOperation] VALUES (2, 70, 1, 'i2', 0, '2026-12-02 10:00:00')"};
+    }
+    if (version == DatabaseVersion(QStringLiteral("1.0.0.5"))) {
+        return {"INSERT INTO [encashment] VALUES (6, 100, 1, 'old', 1, 2, datetime('now', 'localtime', '-4 months'), 5)",
+                "INSERT INTO [encashment] VALUES (7, 500, 1, 'new', 3, 4, datetime('now', 'localtime', '-1 day'), 9)",
+                "INSERT INTO [cashbox] VALUES (1, 100, 1, 0, 1, 0, 1, '2026-01-01 10:00:00', 100)",
+                "INSERT INTO [toBoxOperation] VALUES (1, 50, 1, 'i1', '2026-11-30 10:00:00', 4)"};
+    }
+    return {};
+}
+
+QStringList userRows()
+{
+    return {"INSERT INTO [users] ([userId], [userName], [login], [password], [passPhrase], [privateKey], [hash]) "
+            "VALUES (1, 'op1', 'l1', 'secret-pw', 'secret-phrase', '/keys/1.key', 'h1')",
+            "INSERT INTO [users] ([userId], [userName], [hash], [active]) VALUES (2, 'op2', 'h2', 1)"};
+}
+
+QStringList queueRows()
+{
+    QStringList statements;
+    const QString insert = "INSERT INTO [commandQueue] ([id], [type], [runOrder], [postDate], [stateUpdate], [status], "
+                           "[who], [whom]) VALUES ('c%1', 'Pay', 1, datetime('now', 'localtime', '-%2 minutes'), "
+                           "datetime('now', 'localtime'), %3, 'me', 'vevuvoridi')";
+    const int statuses[] = {1, 2, 4};
+    for (int i = 1; i <= 25; ++i)
+        statements << insert.arg(i, 2, 10, QLatin1Char('0')).arg(i).arg(statuses[i % 3]);
+    for (int i = 26; i <= 28; ++i)
+        statements << insert.arg(i).arg(0).arg(i == 26 ? 0 : 3);
+    return statements;
+}
+
+QStringList catalogueRows()
+{
+    return {"INSERT INTO [provider] VALUES ('100', 'p100', 643, 1, 100)",
+            "INSERT INTO [provider] VALUES ('200', 'p200', 643, 1, 100)",
+            "INSERT INTO [provider] VALUES ('300', 'p300', 643, 1, 100)",
+            "INSERT INTO [prvUser] VALUES (1, '100', 1, 5)", "INSERT INTO [prvUser] VALUES (1, '200', 0, 1)",
+            "INSERT INTO [prvUser] VALUES (2, '200', 0, 1)", "INSERT INTO [prvUser] VALUES (1, '300', 1, 1)",
+            "INSERT INTO [prvUser] VALUES (2, '300', 1, 1)",
+            "INSERT INTO [prvGrp] VALUES ('100', 1)", "INSERT INTO [prvGrp] VALUES ('200', 1)",
+            "INSERT INTO [providerGroup] VALUES (1, 'g1')", "INSERT INTO [grouprel] VALUES (1, 1, 0)",
+            "INSERT INTO [ranges] VALUES (1, '200', 'acc', 0, 9)",
+            "INSERT INTO [payField] VALUES ('acc', '100', 'Account', 1, 1, NULL, '\\d+', 'text', 1, 10, NULL)",
+            "INSERT INTO [payField] VALUES ('acc', '200', 'Account', 1, 1, NULL, NULL, 'text', 1, 10, NULL)",
+            "INSERT INTO [payFieldVariant] VALUES ('acc', '100', 'k', 'v')",
+            "INSERT INTO [payFieldVariant] VALUES ('acc', '200', 'k', 'v')",
+            "INSERT INTO [providerPaySchemas] VALUES (1, '100', 'default', 0)",
+            "INSERT INTO [providerPaySchemas] VALUES (2, '200', 'default', 0)",
+            "INSERT INTO [providerTags] VALUES (1, '100', 'default', 'tag')",
+            "INSERT INTO [providerTags] VALUES (2, '200', 'default', 'tag')",
+            "INSERT INTO [commission] VALUES ('100', 1, 0, 1, 0)", "INSERT INTO [commission] VALUES ('100', 2, 0, 1, 0)",
+            "INSERT INTO [commission] VALUES ('300', 1, 0, 1, 0)", "INSERT INTO [commission] VALUES ('300', 2, 0, 1, 0)",
+            "INSERT INTO [rates] VALUES ('100', 1, 643, 1, 643, 1, 643)",
+            "INSERT INTO [rates] VALUES ('200', 1, 643, 1, 643, 1, 643)",
+            "INSERT INTO [rates] VALUES ('300', 1, 643, 1, 643, 1, 643)",
+            "INSERT INTO [rates] VALUES ('300', 2, 643, 1, 643, 1, 643)",
+            "INSERT INTO [logos] VALUES ('1', 0, 'g.png', 'a')", "INSERT INTO [logos] VALUES ('100', 1, 'p.png', 'b')",
+            "INSERT INTO [logos] VALUES ('200', 1, 'q.png', 'c')"};
+}
+
+// Builds the four databases at a version (0.0.0.0: a 1.0.0.0 base with an empty version) and fills
+// them with the rows above.
+bool seed(const QString& dbDir, const QString& versionText, const QString& scratch)
+{
+    const bool zero = versionText == QLatin1String("0.0.0.0");
+    const DatabaseVersion version(zero ? QStringLiteral("1.0.0.0") : versionText);
+    if (!UpgradeFixture::createDatabases(dbDir, version.toString(), scratch))
+        return false;
+    const QList<QPair<QString, QStringList>> work = {
+        {home(dbDir, version, "base"), paymentRows(version) + cashRows(version)},
+        {home(dbDir, version, "users"), userRows()},
+        {home(dbDir, version, "command"), queueRows()},
+        {home(dbDir, version, "static"), catalogueRows()}};
+    for (const auto& item : work) {
+        const QString error = UpgradeFixture::exec(item.first, item.second);
+        if (!error.isEmpty()) {
+            qWarning() << error;
+            return false;
+        }
+    }
+    return !zero || UpgradeFixture::exec(dbDir + "/base.dat", {"UPDATE [version] SET [version] = ''"}).isEmpty();
+}
+
+} // namespace
+
+class TestDatabaseUpdater : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void emptyFolder();
+    void upToDate();
+    void missingDatabase();
+    void upgradeFrom_data();
+    void upgradeFrom();
+    void mixedVersions();
+    void secondBackupSameDay();
+
+private:
+    bool run(const QString& updateDir = QStringLiteral(":/xml"));
+
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_dbDir;
+    QString m_backupDir;
+    QString m_errorText;
+};
+
+void TestDatabaseUpdater::initTestCase()
+{
+    UpgradeFixture::startCapturingWarnings();
+}
+
+void TestDatabaseUpdater::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_dbDir = m_dir->filePath("databases");
+    m_backupDir = m_dir->filePath("backup/databases");
+    m_errorText.clear();
+}
+
+// Every run leaves no connection behind and no warning about one in use.
+void TestDatabaseUpdater::cleanup()
+{
+    QVERIFY2(QSqlDatabase::connectionNames().isEmpty(), qPrintable(QSqlDatabase::connectionNames().join(", ")));
+    for (const QString& warning : UpgradeFixture::capturedWarnings())
+        QVERIFY2(!warning.contains("still in use"), qPrintable(warning));
+}
+
+bool TestDatabaseUpdater::run(const QString& updateDir)
+{
+    DatabaseTools::DatabaseUpdater updater;
+    const bool result = updater.initialize(m_dbDir, updateDir, m_backupDir);
+    m_errorText = updater.lastTextError();
+    return result;
+}
+
+void TestDatabaseUpdater::emptyFolder()
+{
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY2(run(), qPrintable(m_errorText));
+    QStringList files = QDir(m_dbDir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    files.sort();
+    QCOMPARE(files, QStringList({"base.dat", "command.dat", "static.dat", "users.dat"}));
+    QVERIFY(log.messages().contains(QStringLiteral("Not found databases in directory '%1'").arg(m_dbDir)));
+    QCOMPARE(log.messages().last(), QStringLiteral("Created missing databases: 'base, static, command, users'"));
+    QCOMPARE(log.messages().first(), QStringLiteral("Founded update files:"));
+    QCOMPARE(log.messages().at(1), QStringLiteral("0.0.0.0-1.0.0.0"));
+    QCOMPARE(log.messages().at(7), QStringLiteral("1.0.0.5-1.0.0.6"));
+    QVERIFY(!QFileInfo::exists(m_backupDir));
+}
+
+void TestDatabaseUpdater::upToDate()
+{
+    QVERIFY(run());
+    const auto before = fingerprint(m_dbDir);
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY2(run(), qPrintable(m_errorText));
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(log.messages().contains("Founded databases:"));
+    QVERIFY(log.messages().contains("base - 1.0.0.6"));
+    QCOMPARE(log.messages().last(), QStringLiteral("Not found update files for current version '1.0.0.6' in directory ':/xml'"));
+    QVERIFY(!QFileInfo::exists(m_backupDir));
+}
+
+void TestDatabaseUpdater::missingDatabase()
+{
+    QVERIFY(run());
+    QCOMPARE(UpgradeFixture::exec(m_dbDir + "/users.dat", userRows()), QString());
+    QVERIFY(QFile::remove(m_dbDir + "/static.dat"));
+    const auto before = fingerprint(m_dbDir);
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY2(run(), qPrintable(m_errorText));
+    auto after = fingerprint(m_dbDir);
+    QVERIFY(after.contains("static.dat"));
+    after.remove("static.dat");
+    QCOMPARE(after, before);
+    QCOMPARE(log.messages().last(), QStringLiteral("Created missing databases: 'static'"));
+    QCOMPARE(value(m_dbDir + "/static.dat", "SELECT COUNT(*) FROM [requestResultCode]").toInt(), 32);
+    QCOMPARE(value(m_dbDir + "/static.dat", "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
+}
+
+void TestDatabaseUpdater::upgradeFrom_data()
+{
+    QTest::addColumn<QString>("version");
+    for (const char* version : {"0.0.0.0", "1.0.0.0", "1.0.0.1", "1.0.0.2", "1.0.0.3", "1.0.0.4", "1.0.0.5"})
+        QTest::newRow(version) << QString::fromLatin1(version);
+}
+
+void TestDatabaseUpdater::upgradeFrom()
+{
+    QFETCH(QString, version);
+    QVERIFY(seed(m_dbDir, version, m_dir->path()));
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY2(run(), qPrintable(m_errorText));
+    QVERIFY(log.messages().contains(QStringLiteral("Start update from '%1' to '1.0.0.6' version").arg(version)));
+    QVERIFY(log.messages().contains("Databases was update"));
+
+    QStringList files = QDir(m_dbDir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    files.sort();
+    QCOMPARE(files, QStringList({"base.dat", "command.dat", "static.dat", "users.dat"}));
+    for (const QString& name : DatabaseNames)
+        QCOMPARE(rows(m_dbDir + "/" + name + ".dat", "SELECT [version] FROM [version]"), QList<QVariantList>({{"1.0.0.6"}}));
+    const QString archive = QStringLiteral("%1/1_databases_%2.zip").arg(m_backupDir, today());
+    QVERIFY(QFileInfo::exists(archive));
+
+    const QString base = m_dbDir + "/base.dat";
+    const bool threeMonths = DatabaseVersion("1.0.0.3") <= DatabaseVersion(version);
+    QStringList payments = {"1", "3", "5", "7", "8"};
+    QStringList fiscal = {"1:-1:-1", "7:-1:-1"};
+    if (threeMonths) {
+        payments = QStringList({"1", "3", "5", "6", "7", "8"});
+        fiscal = QStringList({"1:-1:-1", "6:-1:-1", "7:-1:-1"});
+    }
+    QCOMPARE(column(base, "SELECT [ptId] FROM [payTransaction] ORDER BY [ptId]"), payments);
+    QCOMPARE(column(base, "SELECT [ptId] || ':' || [sessionNumber] || ':' || [documentNumber] FROM [fiscalPayment] ORDER BY [ptId]"),
+             fiscal);
+    const bool hasParents = DatabaseVersion("1.0.0.2") <= DatabaseVersion(version);
+    QCOMPARE(column(base, "SELECT [ptId] || ':' || [userId] || ':' || [parentPtId] || ':' || [parentUserId] FROM [repay]"),
+             hasParents ? QStringList({"7:1:1:1"}) : QStringList());
+    QCOMPARE(value(base, "SELECT COUNT(*) FROM [reports]").toInt(), 0);
+
+    const QString users = m_dbDir + "/users.dat";
+    QCOMPARE(column(users, "SELECT [userId] || ':' || IFNULL([password], '-') || ':' || IFNULL([passPhrase], '-') || ':' || "
+                           "IFNULL([privateKey], '-') || ':' || [signType] || ':' || [active] FROM [users] ORDER BY [userId]"),
+             QStringList({"1:secret-pw:secret-phrase:/keys/1.key:capi:0", "2:-:-:-:capi:1"}));
+
+    const QString command = m_dbDir + "/command.dat";
+    QStringList queue;
+    for (int i = 1; i <= 20; ++i)
+        queue << QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0'));
+    QCOMPARE(column(command, "SELECT [id] FROM [commandQueue] ORDER BY [id]"), queue);
+
+    const QString stat = m_dbDir + "/static.dat";
+    QCOMPARE(column(stat, "SELECT [providerId] FROM [provider] ORDER BY 1"), QStringList({"100", "300"}));
+    QCOMPARE(column(stat, "SELECT [userId] || ':' || [providerId] FROM [prvUser] ORDER BY 1"),
+             QStringList({"1:100", "1:300", "2:300"}));
+    QCOMPARE(column(stat, "SELECT [providerId] FROM [prvGrp]"), QStringList({"100"}));
+    QCOMPARE(column(stat, "SELECT [providerId] FROM [payField]"), QStringList({"100"}));
+    QCOMPARE(column(stat, "SELECT [regexp] FROM [payField]"), QStringList({"\\d+"}));
+    QCOMPARE(column(stat, "SELECT [providerId] FROM [payFieldVariant]"), QStringList({"100"}));
+    QCOMPARE(column(stat, "SELECT [providerId] FROM [providerPaySchemas]"), QStringList({"100"}));
+    QCOMPARE(column(stat, "SELECT [providerId] FROM [providerTags]"), QStringList({"100"}));
+    QCOMPARE(column(stat, "SELECT [providerId] || ':' || [userId] FROM [commission] ORDER BY 1"),
+             QStringList({"100:1", "300:1", "300:2"}));
+    QCOMPARE(column(stat, "SELECT [providerId] || ':' || [userId] FROM [rates] ORDER BY 1"),
+             QStringList({"100:1", "300:1", "300:2"}));
+    QCOMPARE(column(stat, "SELECT [itemId] FROM [logos] ORDER BY 1"), QStringList({"1", "100"}));
+    QCOMPARE(column(stat, "SELECT [name] FROM [providerGroup]"), QStringList({"g1"}));
+    QCOMPARE(value(stat, "SELECT COUNT(*) FROM [grouprel]").toInt(), 1);
+    QCOMPARE(column(stat, "SELECT [providerId] FROM [ranges]"), QStringList({"200"}));
+    QCOMPARE(value(stat, "SELECT COUNT(*) FROM [requestResultCode]").toInt(), 32);
+    QCOMPARE(value(stat, "SELECT COUNT(*) FROM [paymentResultCode]").toInt(), 20);
+    QCOMPARE(value(stat, "SELECT COUNT(*) FROM [payTransactionState]").toInt(), 28);
+
+    if (version == QLatin1String("1.0.0.4")) {
+        QCOMPARE(rows(base, "SELECT [ecId], [amount], [userId], [inspector], [startCBop], [endCBop], [serverEcId] FROM [encashment]"),
+                 QList<QVariantList>({{7, 500.0, 1, "new", 3, 4, 0}}));
+        QCOMPARE(column(base, "SELECT [id] || ':' || [encId] || ':' || [balance] FROM [cashbox] ORDER BY [id]"),
+                 QStringList({"3:0:15.0", "4:7:15.0", "5:0:15.0", "6:0:15.0"}));
+        QCOMPARE(column(base, "SELECT [id] || ':' || [serverId] FROM [toBoxOperation]"), QStringList({"2:0"}));
+    } else if (version == QLatin1String("1.0.0.5")) {
+        QCOMPARE(column(base, "SELECT [ecId] || ':' || [serverEcId] FROM [encashment]"), QStringList({"7:0"}));
+        QCOMPARE(column(base, "SELECT [id] || ':' || [encId] || ':' || [balance] FROM [cashbox]"), QStringList({"1:0:100.0"}));
+        QCOMPARE(column(base, "SELECT [id] || ':' || [serverId] FROM [toBoxOperation]"), QStringList({"1:4"}));
+    }
+
+    QVERIFY(!QFileInfo::exists(m_dbDir + "/tempdatabaseupdater"));
+    Ziper ziper(nullptr);
+    QDir().mkpath(m_dir->filePath("unpacked"));
+    QVERIFY(QFile::copy(archive, m_dir->filePath("unpacked/a.zip")));
+    QStringList unpacked;
+    for (const QString& path : ziper.unzip(m_dir->filePath("unpacked/a.zip")))
+        unpacked << QFileInfo(path).fileName();
+    unpacked.sort();
+    QCOMPARE(unpacked, version <= "1.0.0.0" ? QStringList({"base.dat"}) : QStringList({"base.dat", "command.dat", "static.dat", "users.dat"}));
+}
+
+void TestDatabaseUpdater::mixedVersions()
+{
+    QVERIFY(UpgradeFixture::createDatabases(m_dbDir, "1.0.0.5", m_dir->path()));
+    QVERIFY(QFile::remove(m_dbDir + "/users.dat"));
+    QVERIFY(QFile::remove(m_dbDir + "/command.dat"));
+    QVERIFY(QFile::remove(m_dbDir + "/static.dat"));
+    QVERIFY(run());
+    QVERIFY(QFile::remove(m_dbDir + "/base.dat"));
+    QVERIFY(UpgradeFixture::createDatabases(m_dbDir, "1.0.0.5", m_dir->path()));
+    QCOMPARE(UpgradeFixture::exec(m_dbDir + "/base.dat", paymentRows(DatabaseVersion("1.0.0.5"))), QString());
+    QCOMPARE(UpgradeFixture::exec(m_dbDir + "/users.dat", userRows()), QString());
+
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY2(run(), qPrintable(m_errorText));
+    QVERIFY(log.messages().contains("Databases version is not integrity"));
+    QVERIFY(log.messages().contains("Moving databases to temp directory..."));
+    QVERIFY(log.messages().contains(QStringLiteral("Database '%1/users.dat' copied to '%1/tempdatabaseupdater/1.0.0.6_users.dat'")
+                                        .arg(m_dbDir)));
+    QCOMPARE(value(m_dbDir + "/users.dat", "SELECT COUNT(*) FROM [users]").toInt(), 2);
+    QCOMPARE(column(m_dbDir + "/base.dat", "SELECT [ptId] FROM [payTransaction] ORDER BY 1"),
+             QStringList({"1", "3", "5", "6", "7", "8"}));
+    for (const QString& name : DatabaseNames)
+        QCOMPARE(value(m_dbDir + "/" + name + ".dat", "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
+}
+
+void TestDatabaseUpdater::secondBackupSameDay()
+{
+    QVERIFY(UpgradeFixture::createDatabases(m_dbDir, "1.0.0.5", m_dir->path()));
+    QVERIFY(run());
+    QVERIFY(QFile::remove(m_dbDir + "/base.dat"));
+    QVERIFY(QFile::remove(m_dbDir + "/static.dat"));
+    QVERIFY(QFile::remove(m_dbDir + "/users.dat"));
+    QVERIFY(QFile::remove(m_dbDir + "/command.dat"));
+    QVERIFY(UpgradeFixture::createDatabases(m_dbDir, "1.0.0.4", m_dir->path()));
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY(run());
+    const QString second = QStringLiteral("%1/2_databases_%2.zip").arg(m_backupDir, today());
+    QVERIFY(QFileInfo::exists(second));
+    QVERIFY(log.messages().contains(QStringLiteral("Databases into '%1' backuped to '%2'").arg(m_dbDir, second)));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseUpdater)
+#include "tst_databaseupdater.moc"

@@ -1,0 +1,160 @@
+// A payment gateway on the loopback interface for tests: parses every request document, checks
+// the credentials header and the signature in the operator's mode, answers with scripted
+// response documents, keeps a ledger of payments and misbehaves when told to.
+#pragma once
+
+#include "gatewayledger.h"
+#include "gatewayrequest.h"
+#include "minihttpconnection.h"
+
+#include "disposablecoderesultcode.h"
+#include "paymentresultcode.h"
+#include "paymentstatecode.h"
+#include "paymentstatetype.h"
+#include "requestresultcode.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+
+struct GatewayOperator
+{
+    int pointId = 0;
+    QString login;
+    QString password;
+    QString signType = QStringLiteral("md5");  // "pwd", "md5" or "capi", any letter case
+    QString passPhrase;
+    QByteArray publicKeyPem;
+    // What the init answer tells about the operator.
+    int userId = 0;
+    QString userName = QStringLiteral("Operator");
+    QString pointName = QStringLiteral("Point");
+    QString dealerName = QStringLiteral("Dealer");
+};
+
+// How the gateway answers one payment operation. A state of PsNone picks the usual state.
+struct PaymentOutcome
+{
+    PaymentResultCode::CodeId result = PaymentResultCode::Success;
+    bool fatal = false;
+    QString text;
+    PaymentStateCode::CodeId state = PaymentStateCode::PsNone;
+    PaymentStateType::TypeId type = PaymentStateType::Final;
+};
+
+enum class GatewayFault {
+    None,
+    Delay,         // answer after the delay; the request is carried out at once
+    NeverAnswer,   // carried out, the connection stays open without a byte of answer
+    DropMidReply,  // carried out, half the answer, then the connection is closed
+    Http500,       // not carried out, HTTP 500
+    MalformedXml,  // carried out, an answer that is no XML document
+    TruncatedXml   // carried out, a complete HTTP answer holding half the document
+};
+
+struct GatewayExchange
+{
+    MiniHttpRequest http;
+    GatewayRequest request;
+    RequestResultCode::CodeId result = RequestResultCode::Success;
+    GatewayFault fault = GatewayFault::None;
+    QByteArray reply;
+};
+
+class TestGateway : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestGateway(QObject *parent = nullptr);
+    ~TestGateway() override;
+
+    bool listen();
+    // TLS with the given certificate and key (PEM); clients that do not trust it must fail.
+    bool listenTls(const QByteArray &certificatePem, const QByteArray &keyPem);
+    quint16 port() const;
+    QString url(const QString &path = QStringLiteral("/xml")) const;
+
+    void addOperator(const GatewayOperator &op);
+    void setBalance(double balance, double over, int currencyId);
+    void setMaxId(qlonglong maxId);
+    // The reply element for a command, e.g. "provlist", "commissions", "rates", "vouchers".
+    void setOperationXml(const QString &command, const QString &xml);
+    // Answers every request of the command (or "*") with this request result.
+    void setRequestResult(const QString &command, RequestResultCode::CodeId code, bool fatal,
+                          const QString &text = QString());
+    void clearRequestResults();
+    // operation: "check", "cashin", "pay" or "status"; ptId 0 means every payment.
+    void setPaymentOutcome(const QString &operation, qlonglong ptId, const PaymentOutcome &outcome);
+    void clearPaymentOutcomes();
+    void requireOneTimeCode(const QString &login, const QString &code);
+    bool needsOneTimeCode(const QString &login) const;
+    void setDisposableCodeAnswer(DisposableCodeResultCode::CodeId code);
+    // A raw answer for a path, whatever the method: for GET and binary transfers.
+    void setRawReply(const QString &path, const QByteArray &contentType, const QByteArray &body);
+
+    void injectFault(GatewayFault fault, int count = 1);
+    void setFaultShare(const QList<GatewayFault> &faults, int percent, quint32 seed = 1);
+    void setDelay(int milliseconds);
+    // Closes the connections kept open by NeverAnswer.
+    void releaseHeld();
+
+    const QList<GatewayExchange> &exchanges() const { return m_exchanges; }
+    int count(const QString &command) const;
+    GatewayLedger &ledger() { return m_ledger; }
+    void clearExchanges() { m_exchanges.clear(); }
+
+signals:
+    void exchanged(int index);
+
+private slots:
+    void onNewConnection();
+    void onRequest(const MiniHttpRequest &http);
+
+private:
+    struct Operation
+    {
+        RequestResultCode::CodeId result = RequestResultCode::Success;
+        bool fatal = false;
+        QString text;
+        QString element;  // the operation's reply element, only with Success
+    };
+
+    GatewayFault nextFault();
+    Operation handle(const GatewayRequest &req);
+    bool checkCredentials(const GatewayRequest &req, Operation &op);
+    QString operationXml(const GatewayRequest &req);
+    QString paymentsXml(const GatewayRequest &req);
+    QString paymentXml(const QString &operation, const GatewayPayment &p, const QString &login);
+    int answerPayment(const QString &operation, LedgerEntry &entry, PaymentOutcome &out,
+                      bool isScripted);
+    QString initXml(const GatewayOperator &op) const;
+    QString balanceXml() const;
+    QByteArray document(const QString &guid, const Operation &op) const;
+    void deliver(MiniHttpConnection *conn, const QByteArray &body, GatewayFault fault);
+
+    QTcpServer *m_server = nullptr;
+    QHash<QString, GatewayOperator> m_operators;
+    QHash<QString, QString> m_codes;  // login -> one-time code still required
+    DisposableCodeResultCode::CodeId m_codeAnswer = DisposableCodeResultCode::Success;
+    double m_balance = 1000.0;
+    double m_over = 0.0;
+    int m_currency = 643;
+    qlonglong m_maxId = 0;
+    QHash<QString, QString> m_operationXml;
+    QHash<QString, Operation> m_requestResults;
+    QMap<QString, QMap<qlonglong, PaymentOutcome>> m_outcomes;
+    QHash<QString, QPair<QByteArray, QByteArray>> m_raw;
+    QList<GatewayFault> m_faultQueue;
+    QList<GatewayFault> m_shareFaults;
+    int m_sharePercent = 0;
+    QRandomGenerator m_random;
+    int m_delay = 3000;
+    QList<MiniHttpConnection *> m_held;
+    QList<GatewayExchange> m_exchanges;
+    GatewayLedger m_ledger;
+};
