@@ -196,12 +196,12 @@ void TestPaymentSearch::alteredRowsLeaveTheTestedPaths()
     QList<PaymentStateCode::CodeId> states{PaymentStateCode::PsOk};
     const QDateTime old(QDate(2020, 1, 1), QTime());
     // The period search reads its rows directly: an altered payment is still listed there.
-    const qlonglong lone = add(QStringLiteral("2"), PaymentStateCode::PsOk);
+    const qlonglong lone = add(QStringLiteral("55555"), PaymentStateCode::PsOk);
     QVERIFY(execBound(base(), QStringLiteral("UPDATE payTransaction SET postDate = '2020-01-01 00:00:01' "
                                              "WHERE ptId = ?"), {lone}));
     QCOMPARE(ids(db()->findPaymentByStatus(states, old, old, false, 0, 0)), QList<qlonglong>{lone});
     QVERIFY(db()->findPaymentByStatus(states, false, 0).isEmpty());
-    QVERIFY(db()->findPayment(QStringLiteral("2"), AbstractDb::DataField, 0).isEmpty());
+    QVERIFY(db()->findPayment(QStringLiteral("55555"), AbstractDb::DataField, 0).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPaymentSearch)
