@@ -98,7 +98,7 @@ void TestStatistics::kindsPerOperator()
     QCOMPARE(state.commission, 6.5);
     QCOMPARE(state.otherUsersAmount, 7.0);
     QCOMPARE(state.minPtId, 1LL);
-    QCOMPARE(state.maxPtId, 4LL);
+    QCOMPARE(state.maxPtId, 5LL); // the id range takes every payment row, repeats too
     QCOMPARE(state.minOperationId, 1);
     QCOMPARE(state.maxOperationId, 1);
     QCOMPARE(item(state.statistic, 1, sitPaymentAccepted), QStringLiteral("3x60"));
