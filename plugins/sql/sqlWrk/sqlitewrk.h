@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMultiMap>
 #include <QString>
 #include <QStringList>
 
@@ -179,6 +180,8 @@ private:
     qint32 resolveUser(qint32 userId, bool anyNegative = false) const;
     Provider readProvider(const QString &providerId, qint32 userId, bool &complete);
     bool readProviderFields(Provider &provider);
+    // Parent ids of the groups, by group id, in relation order (QMultiMap lists them reversed).
+    QMultiMap<int, int> parentGroups(const GroupList &groups);
     bool sealSecret(const QString &plain, const QString &column, QString &stored);
     QString openSecret(const QString &stored, const QString &column, qint32 userId);
 
