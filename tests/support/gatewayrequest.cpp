@@ -1,5 +1,6 @@
 #include "gatewayrequest.h"
 
+#include <QDateTime>
 #include <QDomDocument>
 #include <QRegularExpression>
 
@@ -139,6 +140,8 @@ bool Reader::readPaymentInfo(const QDomElement &e, GatewayPayment &p, QString &s
     const QDomElement receipt = children.first();
     p.receiptDate = receipt.attribute(QStringLiteral("date"));
     p.receiptNumber = receipt.attribute(QStringLiteral("number"));
+    if (!p.receiptDate.isEmpty() && !QDateTime::fromString(p.receiptDate, Qt::ISODate).isValid())
+        return fail(QStringLiteral("receipt date is not an ISO date and time"));
     share += id + p.provider + p.amount + p.userAmount + p.receiptDate + p.receiptNumber;
     return readFields(children.mid(1), p.fields, share);
 }

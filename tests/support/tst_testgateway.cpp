@@ -216,6 +216,8 @@ void TestTestGateway::schemaFaults_data()
         << envelope(h, "<batch><status><payment id=\"3\" pt_id=\"30\"/></status>"
                        "<pay><payment id=\"4\" pt_id=\"40\"/></pay></batch>");
     QTest::newRow("unknown command") << envelope(h, "<transfer/>");
+    QTest::newRow("receipt date not ISO")
+        << envelope(h, QString(kCheck).replace("2024-03-05T14:07:09", "05.03.2024 14:07:09"));
 }
 
 void TestTestGateway::schemaFaults()
