@@ -279,6 +279,9 @@ void TestHttpManager::failures()
     QCOMPARE(m_replies.first().text.contains("</response>"), readable);
     QCOMPARE(httpErrors.size(), hasError ? 1 : 0);
     QCOMPARE(general.contains("Download failed: "), hasError);
+    // An HTTP error still hands over the body that came with it.
+    if (GatewayFault(fault) == GatewayFault::Http500)
+        QCOMPARE(m_replies.first().text, QStringLiteral("internal error"));
 }
 
 void TestHttpManager::timeout()

@@ -78,6 +78,7 @@ private slots:
     void carriageReturnMustBeEscaped();
     void oneTimeCode();
     void ledgerFlow();
+    void scriptedRequestResults();
     void faults_data();
     void faults();
 
@@ -393,6 +394,20 @@ void TestTestGateway::ledgerFlow()
     // The same check sent again with another amount is noted as a conflict.
     send(QString(kCheck).replace("98.50", "97.50"), QString(kCheckShare).replace("98.50", "97.50"));
     QCOMPARE(m_gateway.ledger().entry(17).conflicts, 1);
+}
+
+void TestTestGateway::scriptedRequestResults()
+{
+    const QString md5 = md5Of("Balance" + kGuid + "секрет");
+    const QString doc = envelope(header("anna", "pw1", "md5", md5), "<balance/>");
+    m_gateway.setRequestResult("balance", RequestResultCode::InternalError, false, "busy", 2);
+    QCOMPARE(resultCode(post(doc).body), QStringLiteral("InternalError"));
+    QVERIFY(post(doc).body.contains(">busy</result>"));
+    QCOMPARE(resultCode(post(doc).body), QStringLiteral("Success"));
+    m_gateway.setOperatorResult("anna", RequestResultCode::UserLock, true);
+    QCOMPARE(resultCode(post(doc).body), QStringLiteral("UserLock"));
+    m_gateway.clearRequestResults();
+    QCOMPARE(resultCode(post(doc).body), QStringLiteral("Success"));
 }
 
 void TestTestGateway::faults_data()

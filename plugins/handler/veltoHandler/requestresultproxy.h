@@ -43,8 +43,10 @@ public:
     void verifyDisposableCode(QString code);
     bool isCodeVerifying();
     void sendBlockedRequests();
-    // The reply side reports a request that ended without success, so that a failed code request
-    // or a failed request carrying the code never leaves the hold stuck.
+    // The reply side reports every request that ended without success (failed transfer,
+    // unreadable reply, a request result other than 0) before it forgets or holds it, so that a
+    // failed code request or a failed request carrying the code never leaves the hold stuck:
+    // the state goes back to CodeAwaited and a new code may be asked for.
     void requestFailed(Command &command);
 
     int state() const { return codeState; }
