@@ -24,6 +24,8 @@ private slots:
     void variantsAttachToFieldsIgnoringCase();
     void firstSchemeByTabOrder();
     void providerListsAndTheirOrder();
+    void listedProvidersEqualSingleReads();
+    void unreadableVariantsAreNotCached();
     void schemeFiltersDifferInCase();
     void favouritesLeaveOutExcludedSchemes();
     void smallListByGroupAndScheme();
@@ -234,6 +236,56 @@ void TestSqliteWrkCatalogue::providerListsAndTheirOrder()
         ids << p.providerId;
     QCOMPARE(ids, QStringList({"100", "200"}));
     QVERIFY(db()->getProviderByGroup(4, 8).isEmpty());
+}
+
+void TestSqliteWrkCatalogue::listedProvidersEqualSingleReads()
+{
+    ProviderList providers;
+    for (int i = 0; i < 30; ++i)
+        providers << Catalogue::provider(QString::number(100 + i), i % 3 ? 840 : 643,
+                                         i % 2 ? QStringList({"pin", "default"}) : QStringList({"default"}), {i % 4});
+    providers[4].fields.clear();
+    providers[5].tags.clear();
+    QVERIFY(db()->updateProvider(providers, 8));
+    sql({"INSERT INTO payFieldVariant (pfId, providerId, key, value) VALUES ('SUM', '107', 'x', 'y')",
+         "INSERT INTO providerPaySchemas (providerId, paySchema, tabOrder) VALUES ('109', 'first', -1)"});
+    // Operator 8 is not the active one: every single read goes to the database.
+    const ProviderList listed = db()->getProviderList(8);
+    QCOMPARE(listed.size(), providers.size());
+    for (const Provider &p : listed) {
+        const Provider single = db()->getProvider(p.providerId, 8);
+        QCOMPARE(p.schemes, single.schemes);
+        QCOMPARE(p.active, single.active);
+        QCOMPARE(p.tags.size(), single.tags.size());
+        QCOMPARE(p.fields.size(), single.fields.size());
+        for (int i = 0; i < p.fields.size(); ++i) {
+            QCOMPARE(p.fields.at(i).name, single.fields.at(i).name);
+            QCOMPARE(p.fields.at(i).caption, single.fields.at(i).caption);
+            QCOMPARE(p.fields.at(i).maxLength, single.fields.at(i).maxLength);
+            QCOMPARE(p.fields.at(i).variants, single.fields.at(i).variants);
+        }
+    }
+    QCOMPARE(listed.at(9).schemes, QStringList({"first"}));
+    QVERIFY(listed.at(4).fields.isEmpty());
+    QVERIFY(listed.at(5).tags.isEmpty());
+}
+
+void TestSqliteWrkCatalogue::unreadableVariantsAreNotCached()
+{
+    ProviderList providers = {Catalogue::provider("100"), Catalogue::provider("200")};
+    QVERIFY(db()->updateProvider(providers, -1));
+    sql({"DROP TABLE payFieldVariant"});
+    Log::MemoryAppender capture(Log::SqlLogger);
+    const Provider p = db()->getProvider(QStringLiteral("100"), -1);
+    QCOMPARE(p.fields.size(), 2);
+    QVERIFY(p.fields.first().variants.isEmpty());
+    QVERIFY(capture.messages().last().startsWith(
+        "[virtual Provider SQLiteWrk::getProvider(const QString&, qint32)]\n"
+        "Error find fieldVariant for provider '100': error in query 'SELECT"));
+    capture.clear();
+    // Not cached, and a list falls back to single reads that say what failed.
+    QCOMPARE(db()->getProviderList(-1).size(), 2);
+    QCOMPARE(capture.levels().count(Log::Level::Error), 2);
 }
 
 void TestSqliteWrkCatalogue::schemeFiltersDifferInCase()

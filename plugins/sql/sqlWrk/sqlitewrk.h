@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -176,10 +177,19 @@ public:
     static QString secretKeyPath(const QString &folder);
 
 private:
+    struct Prefetch;
+    // Reads the rows of the catalogue tables that have no index on the provider id (fields,
+    // variants, schemes, tags) for a whole list of providers at once, while `readList` runs: one
+    // pass over each table instead of one per provider.
+    ProviderList readList(const QStringList &ids, qint32 userId);
+    QSharedPointer<Prefetch> prefetch(const QStringList &ids);
+
     // -1 becomes the cached active id; `anyNegative` widens that to every negative id.
     qint32 resolveUser(qint32 userId, bool anyNegative = false) const;
-    Provider readProvider(const QString &providerId, qint32 userId, bool &complete);
-    bool readProviderFields(Provider &provider);
+    // `where` is the signature of the operation on whose behalf they log.
+    Provider readProvider(const QString &providerId, qint32 userId, bool &complete,
+                          const char *where);
+    bool readProviderFields(Provider &provider, const char *where);
     // Parent ids of the groups, by group id, in relation order (QMultiMap lists them reversed).
     QMultiMap<int, int> parentGroups(const GroupList &groups);
     bool sealSecret(const QString &plain, const QString &column, QString &stored);
@@ -194,4 +204,5 @@ private:
     QMap<QString, Provider> m_providerCache;
     QList<int> m_excludedUsers;
     SecretBox m_secrets;
+    QSharedPointer<Prefetch> m_prefetch;
 };
