@@ -176,6 +176,10 @@ void TestTestGateway::signedShares_data()
     QTest::newRow("identification")
         << "<identification><person><field name=\"doc\">X1</field></person></identification>"
         << "IdentificationdocX1";
+    QTest::newRow("white-space-only value kept")
+        << "<identification><person><field name=\"a\">  </field><field name=\"b\"> x&lt;</field>"
+           "</person></identification>"
+        << "Identificationa  b x<";
 }
 
 void TestTestGateway::signedShares()
