@@ -237,6 +237,8 @@ int main(int argc, char **argv)
         cached = best(cached, timer.nsecsElapsed());
         ok = ok && fields == qint64(CachedReads) * FieldsPerProvider;
         db->disconnectDB();
+        if (round == 0)
+            std::printf("after the first round: %s\n", qPrintable(memory()));
     }
     if (!ok) {
         std::fprintf(stderr, "a step failed\n");
