@@ -13,38 +13,46 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QVector>
+
+#include <initializer_list>
 
 namespace {
 
-// One prepared statement with one value list per positional parameter.
+// One prepared statement with one value list per positional parameter. The lists are vectors:
+// a QList of QVariant would allocate every cell on its own.
 struct Batch
 {
     QString text;
-    QList<QVariantList> columns;
+    QVector<QVector<QVariant>> columns;
 
     Batch(const QString &statement, int columnCount)
         : text(statement)
-        , columns(QList<QVariantList>())
+        , columns(columnCount)
     {
-        for (int i = 0; i < columnCount; ++i)
-            columns << QVariantList();
     }
 
-    void add(const QVariantList &row)
+    void add(std::initializer_list<QVariant> row)
     {
-        for (int i = 0; i < columns.size(); ++i)
-            columns[i] << row.at(i);
+        int column = 0;
+        for (const QVariant &value : row)
+            columns[column++].append(value);
     }
 
     bool run(QSqlQuery &query) const
     {
         if (!query.prepare(text))
             return false;
-        if (columns.isEmpty() || columns.first().isEmpty())
-            return true;
-        for (const QVariantList &column : columns)
-            query.addBindValue(column);
-        return query.execBatch();
+        // SQLite has no array binding: Qt's execBatch runs this same loop over the columns.
+        // The first failing row stops the batch.
+        const int rowCount = columns.isEmpty() ? 0 : columns.first().size();
+        for (int row = 0; row < rowCount; ++row) {
+            for (int column = 0; column < columns.size(); ++column)
+                query.bindValue(column, columns.at(column).at(row));
+            if (!query.exec())
+                return false;
+        }
+        return true;
     }
 };
 
