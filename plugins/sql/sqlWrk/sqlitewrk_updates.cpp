@@ -235,25 +235,32 @@ bool SQLiteWrk::updateGroup(GroupList &groups)
 
 bool SQLiteWrk::updateLogos(const LogoList &logos)
 {
-    Batch deletes(QStringLiteral("DELETE FROM logos WHERE itemId = ?"), 1);
+    // The logos table has no key: the rows of the listed items go in one statement per slice of
+    // ids, not one per logo, each of which would read the whole table.
+    QVariantList ids;
     Batch inserts(QStringLiteral("INSERT INTO logos (itemId, isProvider, url, hash) "
                                  "VALUES (?, ?, ?, ?)"),
                   4);
     for (const Logo &logo : logos) {
-        deletes.add({logo.itemId});
+        ids << logo.itemId;
         inserts.add({logo.itemId, logo.isProvider ? 1 : 0, logo.url, logo.hash});
     }
     QSqlDatabase db = QSqlDatabase::database(m_staticConnection, false);
     if (!db.transaction()) {
-        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error delete logos: \"%1\"\n%2")
-                                      .arg(db.lastError().text(), deletes.text));
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error delete logos: \"%1\"\n")
+                                      .arg(db.lastError().text()));
         return false;
     }
-    QSqlQuery deleteQuery(db);
-    if (!deletes.run(deleteQuery)) {
-        LOG_ERROR(Log::SqlLogger, failure(QStringLiteral("Error delete logos: "), deleteQuery));
-        db.rollback();
-        return false;
+    for (const QVariantList &chunk : SqlTools::chunks(ids)) {
+        QSqlQuery deleteQuery(db);
+        deleteQuery.prepare(QStringLiteral("DELETE FROM logos WHERE itemId IN (%1)")
+                                .arg(SqlTools::placeholders(chunk.size())));
+        SqlTools::bindAll(deleteQuery, chunk);
+        if (!deleteQuery.exec()) {
+            LOG_ERROR(Log::SqlLogger, failure(QStringLiteral("Error delete logos: "), deleteQuery));
+            db.rollback();
+            return false;
+        }
     }
     QSqlQuery insertQuery(db);
     if (!inserts.run(insertQuery)) {
