@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -29,6 +30,7 @@ const int Payments = 100000;
 const int Commands = 20000;
 const int Providers = 10000;
 const int FieldsPerProvider = 3;
+const int Rounds = 3;
 
 void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
@@ -190,6 +192,52 @@ bool copyFolder(const QString& from, const QString& to)
     return true;
 }
 
+struct Round
+{
+    qint64 upgradeMs = 0;
+    qint64 zipMs = 0;
+    qint64 floorMs = 0;
+    long baseline = 0;
+    long upgradePeak = 0;
+    long floorPeak = 0;
+};
+
+// One measurement on fresh copies of the seeded files: the upgrade, the backup alone (the part of
+// the upgrade the floor has not) and the floor.
+bool runRound(const QString& seeded, const QString& folder, const QList<DatabaseTools::TransferRule>& rules,
+              Round& round)
+{
+    const QString upgradeDir = folder + QStringLiteral("/upgrade/databases");
+    const QString zipDir = folder + QStringLiteral("/zip/databases");
+    const QString floorOld = folder + QStringLiteral("/floor/old");
+    const QString floorNew = folder + QStringLiteral("/floor/new");
+    if (!copyFolder(seeded, upgradeDir) || !copyFolder(seeded, zipDir) || !copyFolder(seeded, floorOld)
+        || !createAt(floorNew, QStringLiteral("1.0.0.6")))
+        return false;
+    QElapsedTimer clock;
+    resetPeak();
+    round.baseline = peakKiB();
+    clock.start();
+    DatabaseTools::DatabaseUpdater updater;
+    const bool upgraded = updater.initialize(upgradeDir, QStringLiteral(":/xml"), folder + QStringLiteral("/upgrade/backup"));
+    round.upgradeMs = clock.elapsed();
+    round.upgradePeak = peakKiB();
+    if (!upgraded) {
+        std::fprintf(stderr, "upgrade failed: %s\n", qPrintable(updater.lastTextError()));
+        return false;
+    }
+    clock.restart();
+    DatabaseTools::DatabaseUpdater zipper;
+    zipper.backupDatabases(zipDir, folder + QStringLiteral("/zip/backup.zip"));
+    round.zipMs = clock.elapsed();
+    resetPeak();
+    clock.restart();
+    const bool copied = floorCopy(floorOld, floorNew, rules);
+    round.floorMs = clock.elapsed();
+    round.floorPeak = peakKiB();
+    return copied;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -210,49 +258,26 @@ int main(int argc, char* argv[])
     std::printf("seeded 1.0.0.5: %d payments, %d commands, %d providers with %d fields each (%lld ms)\n", Payments,
                 Commands, Providers, FieldsPerProvider, clock.elapsed());
 
-    const QString upgradeDir = work.filePath("upgrade/databases");
-    const QString floorOld = work.filePath("floor/old");
-    const QString floorNew = work.filePath("floor/new");
-    if (!copyFolder(seeded, upgradeDir) || !copyFolder(seeded, floorOld) || !createAt(floorNew, "1.0.0.6"))
-        return 1;
     const QList<DatabaseTools::DatabaseUpdateFile> chain = loadChain(QStringLiteral(":/xml"));
-
-    resetPeak();
-    const long baseline = peakKiB();
-    clock.restart();
-    DatabaseTools::DatabaseUpdater updater;
-    const bool upgraded = updater.initialize(upgradeDir, QStringLiteral(":/xml"), work.filePath("upgrade/backup"));
-    const qint64 upgradeMs = clock.elapsed();
-    const long upgradePeak = peakKiB();
-    if (!upgraded) {
-        std::fprintf(stderr, "upgrade failed: %s\n", qPrintable(updater.lastTextError()));
-        return 1;
+    QList<Round> rounds;
+    for (int i = 1; i <= Rounds; ++i) {
+        Round round;
+        if (!runRound(seeded, work.filePath(QStringLiteral("round%1").arg(i)), chain.last().transferRules(), round))
+            return 1;
+        rounds << round;
+        std::printf("round %d: upgrade %lld ms (peak RSS %ld KiB, baseline %ld KiB), zip backup alone %lld ms, "
+                    "floor %lld ms (peak RSS %ld KiB), ratio %.2f\n",
+                    i, round.upgradeMs, round.upgradePeak, round.baseline, round.zipMs, round.floorMs, round.floorPeak,
+                    double(round.upgradeMs) / double(qMax<qint64>(1, round.floorMs)));
     }
-
-    // The backup alone, on another copy of the same files: the part of the upgrade the floor has not.
-    const QString zipDir = work.filePath("zip/databases");
-    if (!copyFolder(seeded, zipDir))
-        return 1;
-    clock.restart();
-    DatabaseTools::DatabaseUpdater zipper;
-    zipper.backupDatabases(zipDir, work.filePath("zip/backup.zip"));
-    const qint64 zipMs = clock.elapsed();
-
-    resetPeak();
-    clock.restart();
-    const bool copied = floorCopy(floorOld, floorNew, chain.last().transferRules());
-    const qint64 floorMs = clock.elapsed();
-    const long floorPeak = peakKiB();
-    if (!copied)
-        return 1;
-
-    std::printf("upgrade 1.0.0.5 -> 1.0.0.6 (backup, build, transfer, replace): %lld ms, peak RSS %ld KiB (baseline %ld KiB)\n",
-                upgradeMs, upgradePeak, baseline);
-    std::printf("  the zip backup of the same files, alone:                   %lld ms\n", zipMs);
-    std::printf("floor INSERT INTO ... SELECT over attached databases:        %lld ms, peak RSS %ld KiB\n", floorMs,
-                floorPeak);
+    std::sort(rounds.begin(), rounds.end(), [](const Round& a, const Round& b) {
+        return double(a.upgradeMs) / double(qMax<qint64>(1, a.floorMs)) < double(b.upgradeMs) / double(qMax<qint64>(1, b.floorMs));
+    });
+    const Round& median = rounds.at(rounds.size() / 2);
+    std::printf("median round: upgrade 1.0.0.5 -> 1.0.0.6 (backup, build, transfer, replace) %lld ms, "
+                "floor INSERT INTO ... SELECT over attached databases %lld ms\n", median.upgradeMs, median.floorMs);
     std::printf("ratio upgrade/floor: %.2f (target <= 3.00); without the backup: %.2f\n",
-                floorMs > 0 ? double(upgradeMs) / double(floorMs) : 0.0,
-                floorMs > 0 ? double(upgradeMs - zipMs) / double(floorMs) : 0.0);
+                double(median.upgradeMs) / double(qMax<qint64>(1, median.floorMs)),
+                double(median.upgradeMs - median.zipMs) / double(qMax<qint64>(1, median.floorMs)));
     return 0;
 }
