@@ -75,6 +75,15 @@ void TestPaymentStates::detailsOfMissingAndUnknown()
     QCOMPARE(db()->getPaymentState(id, 1), PaymentStateCode::PsNone);
     QCOMPARE(db()->findPaymentById(id, 1).result, PaymentResultCode::UnknownError);
     QVERIFY(qAbs(db()->paymentPostDate(id, -1).secsTo(QDateTime::currentDateTime())) < 5);
+
+    // A state without a key name is stored as an empty key and reads back as the last state.
+    const qlonglong keyless = add(PaymentStateCode::CodeId(77));
+    QVERIFY(keyless > 0);
+    QCOMPARE(column(*m_case, QStringLiteral("stateId"), keyless, 1).toString(), QString(""));
+    QCOMPARE(db()->getPaymentState(keyless, 1), PaymentStateCode::PsNone);
+    QVERIFY(db()->changePaymentState(keyless, PaymentStateCode::CodeId(78), PaymentResultCode::CodeId(99),
+                                     QString(), 1));
+    QCOMPARE(column(*m_case, QStringLiteral("payResultCode"), keyless, 1).toString(), QString(""));
 }
 
 void TestPaymentStates::shortChange()

@@ -62,6 +62,18 @@ QDateTime parseDate(const QVariant &value)
     return parsed;
 }
 
+QString stateKey(PaymentStateCode::CodeId state)
+{
+    const QString key = PaymentStateCode::getCodeName(state);
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
+QString resultKey(PaymentResultCode::CodeId result)
+{
+    const QString key = PaymentResultCode::getCodeName(result);
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
 static QString literal(const QVariant &value)
 {
     if (value.isNull())

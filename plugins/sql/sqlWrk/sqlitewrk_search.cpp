@@ -33,7 +33,7 @@ QString statesCondition(const QList<PaymentStateCode::CodeId> &states, QVariantM
     QStringList names;
     for (PaymentStateCode::CodeId state : states) {
         names << QStringLiteral(":state%1").arg(names.size());
-        keys << PaymentStateCode::getCodeName(state);
+        keys << stateKey(state);
         values.insert(names.last(), keys.last());
     }
     return QStringLiteral("p.stateId IN (%1)").arg(names.join(QStringLiteral(", ")));
