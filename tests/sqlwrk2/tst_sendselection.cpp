@@ -31,6 +31,8 @@ private slots:
     void serviceRowCarriesTheCounter();
     void notRegisteredPayments();
     void nextPaymentOfOneOperator();
+    void sendIndex();
+    void sendWithoutIndex();
 
 private:
     qlonglong stored(PaymentStateCode::CodeId state, qint32 userId, int postAge, int updateAge,
@@ -309,6 +311,27 @@ void TestSendSelection::nextPaymentOfOneOperator()
     stored(PaymentStateCode::PsPrepared, 1, 60, 60);
     QCOMPARE(db()->getPayment(unchanged, 1), 1);
     QCOMPARE(unchanged.ptId, first);
+}
+
+void TestSendSelection::sendIndex()
+{
+    const QString indexes = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                                           "WHERE type = 'index' AND name LIKE 'payTransaction_%' ORDER BY name)");
+    QVERIFY(value(m_case->file(QStringLiteral("base")), indexes).isNull());
+    stored(PaymentStateCode::PsPrepared, 1, 60, 60);
+    QCOMPARE(value(m_case->file(QStringLiteral("base")), indexes).toString(),
+             QStringLiteral("payTransaction_due,payTransaction_user"));
+}
+
+void TestSendSelection::sendWithoutIndex()
+{
+    // A file where the index cannot be made still sends, only slower; the reason is logged.
+    QVERIFY(exec(m_case->file(QStringLiteral("base")),
+                 {QStringLiteral("CREATE TABLE payTransaction_due (x)")}).isEmpty());
+    Log::MemoryAppender capture(Log::SqlLogger);
+    const qlonglong id = stored(PaymentStateCode::PsPrepared, 1, 60, 60);
+    QCOMPARE(dueIds(0), QList<qlonglong>{id});
+    QVERIFY(capture.contains(QStringLiteral("Error create index: ")));
 }
 
 QTEST_GUILESS_MAIN(TestSendSelection)
