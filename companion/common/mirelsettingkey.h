@@ -40,7 +40,8 @@ public:
         proxy__port = 25,
         main__timerInterval = 26,
         main__updateProviders = 27,
-        noKey = 28 // last key: a name that is no key
+        uri__schemaHost = 28,
+        noKey = 29 // last key: a name that is no key
     };
     Q_ENUM(Id)
 

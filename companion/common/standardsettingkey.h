@@ -41,7 +41,9 @@ public:
         proxy__port = 26,
         main__timerInterval = 27,
         main__updateProviders = 28,
-        noKey = 29 // last key: a name that is no key
+        // Host of the request schema URI written into every gateway request; empty: the gateway's host.
+        uri__schemaHost = 29,
+        noKey = 30 // last key: a name that is no key
     };
     Q_ENUM(Id)
 
