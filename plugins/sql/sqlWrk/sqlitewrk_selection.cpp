@@ -106,7 +106,7 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
     return false;
 }
 
-// The user part of a selection: -1 the active user, 0 everybody (but the excluded users when
+// The operator condition of a selection: -1 the active user, 0 everybody (but the excluded users when
 // asked), any other id that user. Values go in as named placeholders of the query. The send
 // paths keep SQLite off the operator index ("+"): one operator's rows are most of the table,
 // the due states a handful.
