@@ -119,8 +119,32 @@ bool Services::open(QString &error)
     return true;
 }
 
+QString Services::enterProgramFolder(const QString &language)
+{
+    const QString bin = m_root.path() + QStringLiteral("/bin");
+    m_templates = m_root.path() + QStringLiteral("/templates/") + language;
+    QDir().mkpath(bin);
+    QDir().mkpath(m_templates);
+    if (m_previousFolder.isEmpty())
+        m_previousFolder = QDir::currentPath();
+    QDir::setCurrent(bin);
+    if (m_settings)
+        m_settings->setValue(SettingKey::main__language, language);
+    return m_templates;
+}
+
+bool Services::writeTemplate(const QString &fileName, const QByteArray &content) const
+{
+    QFile file(m_templates + QLatin1Char('/') + fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
 void Services::close()
 {
+    if (!m_previousFolder.isEmpty()) {
+        QDir::setCurrent(m_previousFolder);
+        m_previousFolder.clear();
+    }
     if (!m_store && !m_settings && !m_handler)
         return;
     unregister(QStringLiteral("database"));

@@ -32,6 +32,12 @@ public:
     QString root() const { return m_root.path(); }
     QString databaseFile(const QString &name) const;
 
+    // Makes <root>/bin the current folder, as the program does with its own folder, and creates
+    // <root>/templates/<language>; returns that folder. close() goes back to the previous folder.
+    QString enterProgramFolder(const QString &language);
+    // Writes a template file into the templates folder of enterProgramFolder.
+    bool writeTemplate(const QString &fileName, const QByteArray &content) const;
+
     // Registers an operator with that id and makes it the active one with the given money.
     bool addActiveOperator(qint32 userId, double balance, double overdraft);
 
@@ -41,6 +47,8 @@ public:
 
 private:
     QTemporaryDir m_root;
+    QString m_previousFolder;
+    QString m_templates;
     QSharedPointer<AbstractDb> m_store;
     QSharedPointer<AbstractSetting> m_settings;
     QSharedPointer<RecordingHandler> m_handler;
