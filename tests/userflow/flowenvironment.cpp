@@ -82,6 +82,16 @@ void useTemporaryWritableFolder()
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
 }
 
+QStringList texts(const QStringList &messages)
+{
+    QStringList result;
+    for (const QString &message : messages) {
+        const int cut = message.indexOf(QStringLiteral("]\n"));
+        result << (cut < 0 ? message : message.mid(cut + 2));
+    }
+    return result;
+}
+
 void unregister(const QString &key)
 {
     InstanceHolder::instance()->put(key, QSharedPointer<QObject>());

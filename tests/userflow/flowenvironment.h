@@ -10,6 +10,7 @@
 #include <QSharedPointer>
 #include <QTemporaryDir>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -53,6 +54,9 @@ private:
     QSharedPointer<AbstractSetting> m_settings;
     QSharedPointer<RecordingHandler> m_handler;
 };
+
+// The messages without their "[signature]\n" head; a signature alone stays as it is.
+QStringList texts(const QStringList &messages);
 
 // Registers nothing under a key: the registry keeps its entries, a null one reads as missing.
 void unregister(const QString &key);

@@ -12,20 +12,11 @@
 #include <QtTest>
 
 using FlowEnvironment::Services;
+using FlowEnvironment::texts;
 
 namespace {
 
 const qint32 Operator = 5;
-
-QStringList texts(const QStringList &messages)
-{
-    QStringList result;
-    for (const QString &message : messages) {
-        const int cut = message.indexOf(QStringLiteral("]\n"));
-        result << (cut < 0 ? message : message.mid(cut + 2));
-    }
-    return result;
-}
 
 Field makeField(const QString &name, const QString &caption, const QString &type, const QString &value)
 {

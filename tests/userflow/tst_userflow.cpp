@@ -107,6 +107,7 @@ private slots:
     void nextChildAskedFromFinishSubProcess_data();
     void nextChildAskedFromFinishSubProcess();
     void replacedChildNoLongerReachesParent();
+    void sameChildAttachedTwiceEndsOnce();
     void nullSubProcessIsRefused();
     void parentEndsWithoutStoppingItsChild();
 
@@ -378,6 +379,19 @@ void TestUserFlow::replacedChildNoLongerReachesParent()
     QVERIFY(finishChild(first.data(), true));
     QCOMPARE(m_events, QStringList("host: echoflow finished true"));
     QVERIFY(parent.child());
+}
+
+void TestUserFlow::sameChildAttachedTwiceEndsOnce()
+{
+    TestFlow parent(QStringLiteral("parent"), &m_events);
+    m_host->host(&parent);
+    parent.addProcess(QStringLiteral("echoflow"));
+    const QSharedPointer<UserFlow> child = m_host->flow(QStringLiteral("echoflow"));
+    parent.setSubProcess(child);
+    m_events.clear();
+    QVERIFY(finishChild(child.data(), true));
+    QCOMPARE(m_events, QStringList({"host: echoflow finished true", "parent: finishSubProcess true"}));
+    QVERIFY(!parent.child());
 }
 
 void TestUserFlow::nullSubProcessIsRefused()

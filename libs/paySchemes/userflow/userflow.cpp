@@ -88,7 +88,9 @@ void UserFlow::setSubProcess(QSharedPointer<UserFlow> process)
         disconnect(subProcess.data(), &UserFlow::processFinished, this, &UserFlow::onSubProcessFinished);
     subProcess = process;
     ++m_attachCount;
-    connect(process.data(), &UserFlow::processFinished, this, &UserFlow::onSubProcessFinished);
+    // Attaching the same child twice must not end it twice.
+    connect(process.data(), &UserFlow::processFinished, this, &UserFlow::onSubProcessFinished,
+            Qt::UniqueConnection);
     startSubProcess();
 }
 
