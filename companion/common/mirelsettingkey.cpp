@@ -4,7 +4,7 @@
 
 QString MirelSettingKey::getName(Id key)
 {
-    return key == noKey ? QString() : MetaEnumHelper::keyName(key);
+    return MetaEnumHelper::keyName(key);
 }
 
 MirelSettingKey::Id MirelSettingKey::getId(const QString &name)

@@ -4,7 +4,7 @@
 
 QString StandardSettingKey::getName(Id key)
 {
-    return key == noKey ? QString() : MetaEnumHelper::keyName(key);
+    return MetaEnumHelper::keyName(key);
 }
 
 StandardSettingKey::Id StandardSettingKey::getId(const QString &name)

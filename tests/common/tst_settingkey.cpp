@@ -25,7 +25,7 @@ private slots:
         QTest::newRow("proxy port") << int(SettingKey::proxy__port) << "proxy__port" << 26 << 25;
         QTest::newRow("timer") << int(SettingKey::main__timerInterval) << "main__timerInterval" << 27 << 26;
         QTest::newRow("update") << int(SettingKey::main__updateProviders) << "main__updateProviders" << 28 << 27;
-        QTest::newRow("no key") << int(SettingKey::noKey) << "" << 29 << 28;
+        QTest::newRow("no key") << int(SettingKey::noKey) << "noKey" << 29 << 28;
     }
 
     void numbers()

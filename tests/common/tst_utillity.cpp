@@ -102,6 +102,23 @@ private slots:
         QVERIFY(Utillity::paymentHashIsTrue(sent, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))));
     }
 
+    void gatewayDateWithOffset()
+    {
+        // A found payment's date arrives with the gateway's offset; the store writes its text as is
+        // and reads it back as local time.
+        FindedPayment imported;
+        imported.ptId = 8;
+        imported.userId = 1;
+        imported.providerId = "5";
+        imported.postDate = QDateTime::fromString("2026-01-02T03:04:05.678+05:00", Qt::ISODateWithMs);
+        QVERIFY(imported.postDate.isValid());
+        imported.hash = Utillity::getPaymentHash(imported);
+        const QString stored = imported.postDate.toString("yyyy-MM-dd hh:mm:ss.zzz");
+        FindedPayment readBack = imported;
+        readBack.postDate = QDateTime::fromString(stored, "yyyy-MM-dd hh:mm:ss.zzz");
+        QVERIFY(Utillity::paymentHashIsTrue(readBack));
+    }
+
     void changedRowFails_data()
     {
         QTest::addColumn<QString>("change");

@@ -412,6 +412,7 @@ void TestSqliteWrkUsers::truncateTableOnlyKnownTables_data()
     QTest::newRow("quote") << "users\" WHERE 1; --" << "users" << false;
     QTest::newRow("unknown connection") << "users" << "nowhere" << false;
     QTest::newRow("empty") << "" << "users" << false;
+    QTest::newRow("sqlite bookkeeping") << "sqlite_sequence" << "static" << false;
 }
 
 void TestSqliteWrkUsers::truncateTableOnlyKnownTables()

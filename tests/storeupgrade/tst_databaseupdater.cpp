@@ -177,6 +177,46 @@ bool seed(const QString& dbDir, const QString& versionText, const QString& scrat
     return !zero || UpgradeFixture::exec(dbDir + "/base.dat", {"UPDATE [version] SET [version] = ''"}).isEmpty();
 }
 
+// A further chain step, 1.0.0.6 to 1.0.0.7, for the fault cases: every database gets its version
+// rewritten; the parts given are added as they stand.
+struct NextStep
+{
+    QString baseDdl;
+    QString usersDml;
+    QString extraDatabase;
+    QString transfer;
+};
+
+QString step(const QString& sql)
+{
+    return QStringLiteral("<step><![CDATA[%1]]></step>").arg(sql);
+}
+
+QString nextStepText(const NextStep& parts)
+{
+    const QString versionDml = step("DELETE FROM [version]") + step("INSERT INTO [version] ([version]) VALUES ('1.0.0.7')");
+    QString text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml>\n";
+    for (const QString& name : QStringList({"base", "static", "command", "users"})) {
+        const QString ddl = name == QLatin1String("base") ? parts.baseDdl : QString();
+        const QString dml = versionDml + (name == QLatin1String("users") ? parts.usersDml : QString());
+        text += QStringLiteral("<database name=\"%1\"><DDL>%2</DDL><DML>%3</DML></database>\n").arg(name, ddl, dml);
+    }
+    text += parts.extraDatabase + "<transfer>" + parts.transfer + "</transfer>\n</xml>\n";
+    return text;
+}
+
+bool writeNextStep(const QString& updateDir, const NextStep& parts)
+{
+    if (!UpgradeFixture::copyUpdateFiles(updateDir, "1.0.0.6"))
+        return false;
+    QFile file(updateDir + "/1.0.0.6_1.0.0.7.xml");
+    return file.open(QIODevice::WriteOnly) && file.write(nextStepText(parts).toUtf8()) > 0;
+}
+
+const char UsersTransfer[] =
+    "<sourcedatabase name=\"users\"><destinationdatabase name=\"users\"><query destinationTable=\"users\">"
+    "<![CDATA[SELECT * FROM [users]]]></query></destinationdatabase></sourcedatabase>";
+
 } // namespace
 
 class TestDatabaseUpdater : public QObject
@@ -194,6 +234,16 @@ private slots:
     void upgradeFrom();
     void mixedVersions();
     void secondBackupSameDay();
+    void leftoverRemovalName();
+    void badFileDuringUpdate_data();
+    void badFileDuringUpdate();
+    void unreadableFileSetAside_data();
+    void unreadableFileSetAside();
+    void fileWithoutVersionCarried();
+    void failingStatement();
+    void failingTransferQuery();
+    void failedRowHidesSecrets();
+    void failedMoveRestores();
 
 private:
     bool run(const QString& updateDir = QStringLiteral(":/xml"));
@@ -414,6 +464,185 @@ void TestDatabaseUpdater::secondBackupSameDay()
     const QString second = QStringLiteral("%1/2_databases_%2.zip").arg(m_backupDir, today());
     QVERIFY(QFileInfo::exists(second));
     QVERIFY(log.messages().contains(QStringLiteral("Databases into '%1' backuped to '%2'").arg(m_dbDir, second)));
+}
+
+void TestDatabaseUpdater::leftoverRemovalName()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.5", m_dir->path()));
+    QFile back(m_dbDir + "/static.dat.back");
+    QVERIFY(back.open(QIODevice::WriteOnly) && back.write("left over") > 0);
+    back.close();
+    const auto before = fingerprint(m_dbDir);
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY(!run());
+    QCOMPARE(m_errorText, QStringLiteral("error updating databases: error removing databases in directory '%1'").arg(m_dbDir));
+    QVERIFY(log.messages().contains(QStringLiteral("Error updating databases: 'error removing databases in directory '%1'").arg(m_dbDir)));
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(QDir(m_backupDir).entryList(QDir::Files).isEmpty());
+}
+
+// A damaged file among databases that need an update: the step that reads it fails and nothing
+// in the folder changes.
+void TestDatabaseUpdater::badFileDuringUpdate_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("static is a folder") << "static" << "folder";
+    QTest::newRow("base is no SQLite file") << "base" << "garbage";
+    QTest::newRow("users has no tables") << "users" << "empty";
+}
+
+void TestDatabaseUpdater::badFileDuringUpdate()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, kind);
+    QVERIFY(seed(m_dbDir, "1.0.0.5", m_dir->path()));
+    const QString path = m_dbDir + "/" + database + ".dat";
+    QVERIFY(QFile::remove(path));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("garbage")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) > 0);
+    } else {
+        QCOMPARE(UpgradeFixture::exec(path, {"CREATE TABLE [notes] ([text] TEXT)"}), QString());
+    }
+    const auto before = fingerprint(m_dbDir);
+    QVERIFY(!run());
+    QVERIFY2(m_errorText.startsWith("error updating databases: error transfering data from database version '1.0.0.5' "
+                                    "to version '1.0.0.6': "), qPrintable(m_errorText));
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(!QFileInfo::exists(m_dbDir + "/tempdatabaseupdater"));
+    QVERIFY(QDir(m_backupDir).entryList(QDir::Files).isEmpty());
+}
+
+// Up-to-date databases beside one whose version cannot be read: the file is kept aside, a new one
+// takes its place, and the run says so.
+void TestDatabaseUpdater::unreadableFileSetAside_data()
+{
+    badFileDuringUpdate_data();
+    QTest::newRow("command has no version table") << "command" << "noversion";
+}
+
+void TestDatabaseUpdater::unreadableFileSetAside()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, kind);
+    QVERIFY(run());
+    const QString path = m_dbDir + "/" + database + ".dat";
+    QVERIFY(QFile::remove(path));
+    QByteArray content;
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + "/inside"));
+    } else if (kind == QLatin1String("garbage")) {
+        QFile file(path);
+        content = QByteArray(4096, 'x');
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) > 0);
+    } else {
+        QCOMPARE(UpgradeFixture::exec(path, {"CREATE TABLE [notes] ([text] TEXT)", "INSERT INTO [notes] VALUES ('keep me')"}),
+                 QString());
+    }
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY(!run());
+    const QString aside = QFileInfo(path).absoluteFilePath() + ".unreadable";
+    const QString message = QStringLiteral("database file '%1' cannot be read, kept as '%2'")
+                                .arg(QFileInfo(path).absoluteFilePath(), aside);
+    QCOMPARE(m_errorText, message);
+    const int at = log.messages().indexOf(message);
+    QVERIFY(at >= 0);
+    QCOMPARE(log.levels().at(at), Log::Level::Error);
+    QCOMPARE(log.messages().last(), QStringLiteral("Created missing databases: '%1'").arg(database));
+    QCOMPARE(value(path, "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QFileInfo(aside + "/inside").isDir());
+    else if (kind == QLatin1String("garbage"))
+        QCOMPARE(QFileInfo(aside).size(), qint64(content.size()));
+    else if (kind == QLatin1String("noversion"))
+        QCOMPARE(value(aside, "SELECT [text] FROM [notes]").toString(), QString("keep me"));
+}
+
+// A file that has its tables but lost its version table still hands its rows on.
+void TestDatabaseUpdater::fileWithoutVersionCarried()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.5", m_dir->path()));
+    QCOMPARE(UpgradeFixture::exec(m_dbDir + "/users.dat", {"DROP TABLE [version]"}), QString());
+    QVERIFY2(run(), qPrintable(m_errorText));
+    QCOMPARE(value(m_dbDir + "/users.dat", "SELECT COUNT(*) FROM [users]").toInt(), 2);
+    QCOMPARE(value(m_dbDir + "/users.dat", "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
+}
+
+void TestDatabaseUpdater::failingStatement()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.5", m_dir->path()));
+    QVERIFY(run());
+    const QString updates = m_dir->filePath("updates");
+    QVERIFY(writeNextStep(updates, {step("CREATE TABLE [reports] ([x] INT)"), QString(), QString(), QString()}));
+    const auto before = fingerprint(m_dbDir);
+    QVERIFY(!run(updates));
+    QVERIFY2(m_errorText.startsWith(QStringLiteral("error updating databases: error creating database version '1.0.0.7': "
+                                                   "error in query 'CREATE TABLE [reports] ([x] INT)' for database "
+                                                   "'%1/tempdatabaseupdater/1.0.0.7_base.dat': ").arg(m_dbDir)),
+             qPrintable(m_errorText));
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(!QFileInfo::exists(m_dbDir + "/tempdatabaseupdater"));
+    QCOMPARE(QDir(m_backupDir).entryList(QDir::Files).size(), 1);
+}
+
+void TestDatabaseUpdater::failingTransferQuery()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.6", m_dir->path()));
+    const QString updates = m_dir->filePath("updates");
+    const QString transfer = "<sourcedatabase name=\"base\"><destinationdatabase name=\"base\"><query destinationTable=\"repay\">"
+                             "<![CDATA[SELECT * FROM [nowhere]]]></query></destinationdatabase></sourcedatabase>";
+    QVERIFY(writeNextStep(updates, {QString(), QString(), QString(), transfer}));
+    const auto before = fingerprint(m_dbDir);
+    QVERIFY(!run(updates));
+    QVERIFY2(m_errorText.startsWith(QStringLiteral("error updating databases: error transfering data from database version "
+                                                   "'1.0.0.6' to version '1.0.0.7': error in query 'SELECT * FROM [nowhere]' "
+                                                   "for database '%1/base.dat' to '%1/tempdatabaseupdater/1.0.0.7_base.dat': '")
+                                        .arg(m_dbDir)),
+             qPrintable(m_errorText));
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(!QFileInfo::exists(m_dbDir + "/tempdatabaseupdater"));
+    QVERIFY(!QFileInfo::exists(m_backupDir));
+}
+
+void TestDatabaseUpdater::failedRowHidesSecrets()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.6", m_dir->path()));
+    const QString updates = m_dir->filePath("updates");
+    const QString clash = step("INSERT INTO [users] ([userId], [hash]) VALUES (1, 'new')");
+    QVERIFY(writeNextStep(updates, {QString(), clash, QString(), QString::fromLatin1(UsersTransfer)}));
+    const auto before = fingerprint(m_dbDir);
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY(!run(updates));
+    QVERIFY2(m_errorText.contains("values 1,op1,0,,0,,l1,,capi,,,,,643,0,0,0,h1,"), qPrintable(m_errorText));
+    for (const QString& secret : QStringList({"secret-pw", "secret-phrase", "/keys/1.key"})) {
+        QVERIFY(!m_errorText.contains(secret));
+        for (const QString& line : log.messages())
+            QVERIFY2(!line.contains(secret), qPrintable(line));
+    }
+    QCOMPARE(fingerprint(m_dbDir), before);
+}
+
+void TestDatabaseUpdater::failedMoveRestores()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.6", m_dir->path()));
+    QVERIFY(QDir().mkpath(m_dbDir + "/extra.dat"));
+    const QString updates = m_dir->filePath("updates");
+    const QString extra = "<database name=\"extra\"><DDL>" + step("CREATE TABLE [version] ([version] VARCHAR(255))")
+                          + "</DDL><DML>" + step("INSERT INTO [version] ([version]) VALUES ('1.0.0.7')") + "</DML></database>";
+    QVERIFY(writeNextStep(updates, {QString(), QString(), extra, QString::fromLatin1(UsersTransfer)}));
+    const auto before = fingerprint(m_dbDir);
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY(!run(updates));
+    QCOMPARE(m_errorText, QStringLiteral("error updating databases: error move file '%1/tempdatabaseupdater/1.0.0.7_extra.dat' "
+                                         "to '%1/extra.dat'").arg(m_dbDir));
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(!QFileInfo::exists(m_dbDir + "/tempdatabaseupdater"));
+    QVERIFY(QDir(m_backupDir).entryList(QDir::Files).isEmpty());
+    for (const QString& line : log.messages())
+        QVERIFY2(!line.contains("after fail moving"), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseUpdater)

@@ -1,7 +1,9 @@
 #include "gatewayrequest.h"
 
+#include <QDateTime>
 #include <QDomDocument>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -29,7 +31,7 @@ bool isWhole(const QString &text)
 class Reader
 {
 public:
-    explicit Reader(GatewayRequest &r) : req(r) {}
+    Reader(GatewayRequest &r, const QStringList &fieldTexts) : req(r), fieldTexts(fieldTexts) {}
 
     bool fail(const QString &why)
     {
@@ -54,7 +56,22 @@ private:
     bool readAsyncOrTimeout(const QDomElement &command);
 
     GatewayRequest &req;
+    // Field values in document order, white space kept (QDom drops white-space-only text).
+    QStringList fieldTexts;
+    int nextField = 0;
 };
+
+QStringList fieldTextsOf(const QByteArray &text)
+{
+    QStringList texts;
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && reader.name() == QLatin1String("field"))
+            texts << reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return texts;
+}
 
 bool Reader::readEnvelope(const QDomElement &root)
 {
@@ -114,8 +131,9 @@ bool Reader::readFields(const QList<QDomElement> &children, GatewayFieldList &fi
     for (const QDomElement &f : children) {
         if (f.tagName() != QLatin1String("field") || !f.hasAttribute(QStringLiteral("name")))
             return fail(QStringLiteral("payment child is not a named field"));
-        fields.append({f.attribute(QStringLiteral("name")), f.text()});
-        share += f.attribute(QStringLiteral("name")) + f.text();
+        const QString value = fieldTexts.value(nextField++, f.text());
+        fields.append({f.attribute(QStringLiteral("name")), value});
+        share += f.attribute(QStringLiteral("name")) + value;
     }
     return true;
 }
@@ -139,6 +157,8 @@ bool Reader::readPaymentInfo(const QDomElement &e, GatewayPayment &p, QString &s
     const QDomElement receipt = children.first();
     p.receiptDate = receipt.attribute(QStringLiteral("date"));
     p.receiptNumber = receipt.attribute(QStringLiteral("number"));
+    if (!p.receiptDate.isEmpty() && !QDateTime::fromString(p.receiptDate, Qt::ISODate).isValid())
+        return fail(QStringLiteral("receipt date is not an ISO date and time"));
     share += id + p.provider + p.amount + p.userAmount + p.receiptDate + p.receiptNumber;
     return readFields(children.mid(1), p.fields, share);
 }
@@ -324,7 +344,7 @@ GatewayRequest GatewayRequest::parse(const QByteArray &method, const QByteArray 
         req.problemText = QStringLiteral("line %1: %2").arg(line).arg(error);
         return req;
     }
-    Reader reader(req);
+    Reader reader(req, fieldTextsOf(text));
     reader.readEnvelope(doc.documentElement());
     return req;
 }

@@ -153,14 +153,31 @@ void TestGateway::setOperationXml(const QString &command, const QString &xml)
 }
 
 void TestGateway::setRequestResult(const QString &command, RequestResultCode::CodeId code,
-                                   bool fatal, const QString &text)
+                                   bool fatal, const QString &text, int times)
 {
-    m_requestResults.insert(command, {code, fatal, text, QString()});
+    m_requestResults.insert(command, {code, fatal, text, QString(), times});
+}
+
+void TestGateway::setOperatorResult(const QString &login, RequestResultCode::CodeId code, bool fatal)
+{
+    m_operatorResults.insert(login, {code, fatal, QString(), QString(), -1});
 }
 
 void TestGateway::clearRequestResults()
 {
     m_requestResults.clear();
+    m_operatorResults.clear();
+}
+
+bool TestGateway::scriptedResult(const QString &key, Operation &op)
+{
+    const auto it = m_requestResults.find(key);
+    if (it == m_requestResults.end() || it->times == 0)
+        return false;
+    op = *it;
+    if (it->times > 0 && --it->times == 0)
+        m_requestResults.erase(it);
+    return true;
 }
 
 void TestGateway::setPaymentOutcome(const QString &operation, qlonglong ptId,
@@ -324,11 +341,10 @@ TestGateway::Operation TestGateway::handle(const GatewayRequest &req)
     }
     if (!checkCredentials(req, op))
         return op;
-    const auto scripted = m_requestResults.constFind(req.command);
-    if (scripted != m_requestResults.constEnd())
-        return *scripted;
-    if (m_requestResults.contains(QStringLiteral("*")))
-        return m_requestResults.value(QStringLiteral("*"));
+    if (m_operatorResults.contains(req.login))
+        return m_operatorResults.value(req.login);
+    if (scriptedResult(req.command, op) || scriptedResult(QStringLiteral("*"), op))
+        return op;
     op.element = operationXml(req);
     return op;
 }

@@ -84,9 +84,12 @@ public:
     void setMaxId(qlonglong maxId);
     // The reply element for a command, e.g. "provlist", "commissions", "rates", "vouchers".
     void setOperationXml(const QString &command, const QString &xml);
-    // Answers every request of the command (or "*") with this request result.
+    // Answers requests of the command (or "*" for any) with this request result: the next
+    // `times` ones, or all of them when times is -1.
     void setRequestResult(const QString &command, RequestResultCode::CodeId code, bool fatal,
-                          const QString &text = QString());
+                          const QString &text = QString(), int times = -1);
+    // Answers every request of one operator with this request result (a locked operator, say).
+    void setOperatorResult(const QString &login, RequestResultCode::CodeId code, bool fatal);
     void clearRequestResults();
     // operation: "check", "cashin", "pay" or "status"; ptId 0 means every payment.
     void setPaymentOutcome(const QString &operation, qlonglong ptId, const PaymentOutcome &outcome);
@@ -122,7 +125,10 @@ private:
         bool fatal = false;
         QString text;
         QString element;  // the operation's reply element, only with Success
+        int times = -1;   // scripted results: how many more requests get it; -1 all
     };
+
+    bool scriptedResult(const QString &key, Operation &op);
 
     GatewayFault nextFault();
     Operation handle(const GatewayRequest &req);
@@ -147,6 +153,7 @@ private:
     qlonglong m_maxId = 0;
     QHash<QString, QString> m_operationXml;
     QHash<QString, Operation> m_requestResults;
+    QHash<QString, Operation> m_operatorResults;
     QMap<QString, QMap<qlonglong, PaymentOutcome>> m_outcomes;
     QHash<QString, QPair<QByteArray, QByteArray>> m_raw;
     QList<GatewayFault> m_faultQueue;

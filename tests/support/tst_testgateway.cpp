@@ -78,6 +78,7 @@ private slots:
     void carriageReturnMustBeEscaped();
     void oneTimeCode();
     void ledgerFlow();
+    void scriptedRequestResults();
     void faults_data();
     void faults();
 
@@ -175,6 +176,10 @@ void TestTestGateway::signedShares_data()
     QTest::newRow("identification")
         << "<identification><person><field name=\"doc\">X1</field></person></identification>"
         << "IdentificationdocX1";
+    QTest::newRow("white-space-only value kept")
+        << "<identification><person><field name=\"a\">  </field><field name=\"b\"> x&lt;</field>"
+           "</person></identification>"
+        << "Identificationa  b x<";
 }
 
 void TestTestGateway::signedShares()
@@ -216,6 +221,8 @@ void TestTestGateway::schemaFaults_data()
         << envelope(h, "<batch><status><payment id=\"3\" pt_id=\"30\"/></status>"
                        "<pay><payment id=\"4\" pt_id=\"40\"/></pay></batch>");
     QTest::newRow("unknown command") << envelope(h, "<transfer/>");
+    QTest::newRow("receipt date not ISO")
+        << envelope(h, QString(kCheck).replace("2024-03-05T14:07:09", "05.03.2024 14:07:09"));
 }
 
 void TestTestGateway::schemaFaults()
@@ -391,6 +398,20 @@ void TestTestGateway::ledgerFlow()
     // The same check sent again with another amount is noted as a conflict.
     send(QString(kCheck).replace("98.50", "97.50"), QString(kCheckShare).replace("98.50", "97.50"));
     QCOMPARE(m_gateway.ledger().entry(17).conflicts, 1);
+}
+
+void TestTestGateway::scriptedRequestResults()
+{
+    const QString md5 = md5Of("Balance" + kGuid + "секрет");
+    const QString doc = envelope(header("anna", "pw1", "md5", md5), "<balance/>");
+    m_gateway.setRequestResult("balance", RequestResultCode::InternalError, false, "busy", 2);
+    QCOMPARE(resultCode(post(doc).body), QStringLiteral("InternalError"));
+    QVERIFY(post(doc).body.contains(">busy</result>"));
+    QCOMPARE(resultCode(post(doc).body), QStringLiteral("Success"));
+    m_gateway.setOperatorResult("anna", RequestResultCode::UserLock, true);
+    QCOMPARE(resultCode(post(doc).body), QStringLiteral("UserLock"));
+    m_gateway.clearRequestResults();
+    QCOMPARE(resultCode(post(doc).body), QStringLiteral("Success"));
 }
 
 void TestTestGateway::faults_data()

@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMultiMap>
 #include <QSet>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -198,10 +200,21 @@ public:
                                const QVariantList &values = QVariantList());
 
 private:
+    struct Prefetch;
+    // Reads the rows of the catalogue tables that have no index on the provider id (fields,
+    // variants, schemes, tags) for a whole list of providers at once, while `readList` runs: one
+    // pass over each table instead of one per provider.
+    ProviderList readList(const QStringList &ids, qint32 userId);
+    QSharedPointer<Prefetch> prefetch(const QStringList &ids);
+
     // -1 becomes the cached active id; `anyNegative` widens that to every negative id.
     qint32 resolveUser(qint32 userId, bool anyNegative = false) const;
-    Provider readProvider(const QString &providerId, qint32 userId, bool &complete);
-    bool readProviderFields(Provider &provider);
+    // `where` is the signature of the operation on whose behalf they log.
+    Provider readProvider(const QString &providerId, qint32 userId, bool &complete,
+                          const char *where);
+    bool readProviderFields(Provider &provider, const char *where);
+    // Parent ids of the groups, by group id, in relation order (QMultiMap lists them reversed).
+    QMultiMap<int, int> parentGroups(const GroupList &groups);
     bool sealSecret(const QString &plain, const QString &column, QString &stored);
     QString openSecret(const QString &stored, const QString &column, qint32 userId);
 
@@ -234,6 +247,7 @@ private:
     QMap<QString, Provider> m_providerCache;
     QList<int> m_excludedUsers;
     SecretBox m_secrets;
+    QSharedPointer<Prefetch> m_prefetch;
     // Payment half: payments already reported as failing their hash, the file indexed for sending.
     QSet<QString> m_hashFailures;
     QString m_indexedDatabase;

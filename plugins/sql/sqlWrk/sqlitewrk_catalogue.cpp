@@ -5,9 +5,16 @@
 #include "log.h"
 #include "sqltools.h"
 
+#include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+
+// The provider read logs under the signature of the operation that asked for the record.
+#define LOG_ERROR_AS(where, msg) \
+    Log::write(Log::SqlLogger, Log::Level::Error, Log::format(where, msg))
 
 namespace {
 
@@ -47,6 +54,18 @@ QStringList quoted(const QStringList &values)
     return list;
 }
 
+// A variant belongs to the first field whose name matches without regard to case; a variant of
+// a field the provider lacks is dropped.
+void attachVariant(Provider &provider, const QString &fieldName, const Attribute &variant)
+{
+    for (Field &field : provider.fields) {
+        if (field.name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+            field.variants << variant;
+            return;
+        }
+    }
+}
+
 QString joinedIds(const QList<int> &ids)
 {
     QStringList texts;
@@ -56,6 +75,85 @@ QString joinedIds(const QList<int> &ids)
 }
 
 } // namespace
+
+struct SQLiteWrk::Prefetch
+{
+    QSet<QString> ids;
+    QHash<QString, QList<Field>> fields;
+    QHash<QString, QList<QPair<QString, Attribute>>> variants;
+    QHash<QString, QString> firstScheme;
+    QHash<QString, ProviderTagList> tags;
+};
+
+QSharedPointer<SQLiteWrk::Prefetch> SQLiteWrk::prefetch(const QStringList &ids)
+{
+    auto rows = QSharedPointer<Prefetch>::create();
+    const QString fieldText = QStringLiteral(
+        "SELECT providerId, pfId, caption, type, format, regexp, required, minLength, maxLength, "
+        "\"default\", tabOrder FROM payField WHERE providerId IN (%1)");
+    const QString variantText = QStringLiteral(
+        "SELECT providerId, pfId, \"key\", \"value\" FROM payFieldVariant WHERE providerId IN (%1)");
+    const QString schemeText = QStringLiteral(
+        "SELECT providerId, paySchema FROM providerPaySchemas WHERE providerId IN (%1) "
+        "ORDER BY providerId, tabOrder, ppsId");
+    const QString tagText = QStringLiteral(
+        "SELECT providerId, paySchema, flag FROM providerTags WHERE providerId IN (%1)");
+    for (const QVariantList &chunk : SqlTools::chunks(toVariants(ids))) {
+        const QString in = SqlTools::placeholders(chunk.size());
+        QSqlDatabase db = QSqlDatabase::database(m_staticConnection, false);
+        QSqlQuery field(db), variant(db), scheme(db), tag(db);
+        const bool prepared = field.prepare(fieldText.arg(in)) && variant.prepare(variantText.arg(in))
+                              && scheme.prepare(schemeText.arg(in)) && tag.prepare(tagText.arg(in));
+        for (QSqlQuery *query : {&field, &variant, &scheme, &tag})
+            SqlTools::bindAll(*query, chunk);
+        // A failure here only costs speed: each provider is then read on its own, with its errors.
+        if (!prepared || !field.exec() || !variant.exec() || !scheme.exec() || !tag.exec())
+            return QSharedPointer<Prefetch>();
+        while (field.next()) {
+            Field f;
+            f.name = field.value(1).toString();
+            f.caption = field.value(2).toString();
+            f.type = field.value(3).toString();
+            f.format = field.value(4).toString();
+            f.regExp = field.value(5).toString();
+            f.required = field.value(6).toInt() != 0;
+            f.minLength = field.value(7).toInt();
+            f.maxLength = field.value(8).toInt();
+            f.defaultValue = field.value(9).toString();
+            f.tabOrder = field.value(10).toInt();
+            rows->fields[field.value(0).toString()] << f;
+        }
+        while (variant.next())
+            rows->variants[variant.value(0).toString()]
+                << qMakePair(variant.value(1).toString(),
+                             Attribute(variant.value(2).toString(), variant.value(3).toString()));
+        while (scheme.next()) {
+            const QString id = scheme.value(0).toString();
+            if (!rows->firstScheme.contains(id))
+                rows->firstScheme.insert(id, scheme.value(1).toString());
+        }
+        while (tag.next())
+            rows->tags[tag.value(0).toString()] << ProviderTag{tag.value(1).toString(),
+                                                                tag.value(2).toString()};
+        for (const QVariant &id : chunk)
+            rows->ids.insert(id.toString());
+    }
+    return rows;
+}
+
+ProviderList SQLiteWrk::readList(const QStringList &ids, qint32 userId)
+{
+    const bool outer = !m_prefetch && ids.size() > 1;
+    if (outer)
+        m_prefetch = prefetch(ids);
+    ProviderList providers;
+    providers.reserve(ids.size());
+    for (const QString &id : ids)
+        providers << getProvider(id, userId);
+    if (outer)
+        m_prefetch.reset();
+    return providers;
+}
 
 GroupList SQLiteWrk::getGroupsById(QList<int> ids)
 {
@@ -239,9 +337,13 @@ void SQLiteWrk::getRate(QString providerId, Rate &rate, qint32 userId)
 
 QStringList SQLiteWrk::getProviderPaymentSchemas(const QString &providerId)
 {
+    if (m_prefetch && m_prefetch->ids.contains(providerId)) {
+        const auto found = m_prefetch->firstScheme.constFind(providerId);
+        return found == m_prefetch->firstScheme.constEnd() ? QStringList() : QStringList{found.value()};
+    }
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.prepare(QStringLiteral("SELECT paySchema FROM providerPaySchemas WHERE providerId = ? "
-                                 "ORDER BY tabOrder"));
+                                 "ORDER BY tabOrder, ppsId"));
     query.addBindValue(providerId);
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger,
@@ -270,6 +372,8 @@ QStringList SQLiteWrk::getProviderPaymentSchemas(qlonglong paymentId)
 
 ProviderTagList SQLiteWrk::getProviderTags(const QString &providerId)
 {
+    if (m_prefetch && m_prefetch->ids.contains(providerId))
+        return m_prefetch->tags.value(providerId);
     ProviderTagList tags;
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.prepare(QStringLiteral("SELECT paySchema, flag FROM providerTags WHERE providerId = ?"));
@@ -298,13 +402,14 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
             return cached.value();
     }
     bool complete = false;
-    const Provider provider = readProvider(providerId, user, complete);
+    const Provider provider = readProvider(providerId, user, complete, Q_FUNC_INFO);
     if (complete && user == m_activeUserId && !m_providerCache.contains(providerId))
         m_providerCache.insert(providerId, provider);
     return provider;
 }
 
-Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool &complete)
+Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool &complete,
+                                 const char *where)
 {
     Provider provider;
     complete = false;
@@ -312,13 +417,13 @@ Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool 
     user.prepare(QStringLiteral("SELECT userId FROM users WHERE userId = ?"));
     user.addBindValue(userId);
     if (!user.exec()) {
-        LOG_ERROR(Log::SqlLogger,
+        LOG_ERROR_AS(where,
                   QStringLiteral("Error get provider by id '%1': error in query '%2': %3")
                       .arg(providerId, SqlTools::statement(user), SqlTools::errorText(user)));
         return provider;
     }
     if (!user.next()) {
-        LOG_ERROR(Log::SqlLogger, QStringLiteral("Provider '%1' not found: not found user '%2'")
+        LOG_ERROR_AS(where, QStringLiteral("Provider '%1' not found: not found user '%2'")
                                       .arg(providerId, QString::number(userId)));
         return provider;
     }
@@ -329,13 +434,13 @@ Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool 
         "WHERE p.providerId = ? AND u.userId = ?"));
     SqlTools::bindAll(query, {providerId, userId});
     if (!query.exec()) {
-        LOG_ERROR(Log::SqlLogger,
+        LOG_ERROR_AS(where,
                   QStringLiteral("Error find provider '%1': error in query '%2': %3")
                       .arg(providerId, SqlTools::statement(query), SqlTools::errorText(query)));
         return provider;
     }
     if (!query.next()) {
-        LOG_ERROR(Log::SqlLogger, QStringLiteral("Provider '%1' not found").arg(providerId));
+        LOG_ERROR_AS(where, QStringLiteral("Provider '%1' not found").arg(providerId));
         return provider;
     }
     provider.providerId = query.value(0).toString();
@@ -352,19 +457,26 @@ Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool 
     getRate(provider.providerId, provider.rate, userId);
     if (provider.active)
         provider.commission = getCommissionById(provider.providerId, userId);
-    complete = readProviderFields(provider);
+    complete = readProviderFields(provider, where);
     return provider;
 }
 
-bool SQLiteWrk::readProviderFields(Provider &provider)
+bool SQLiteWrk::readProviderFields(Provider &provider, const char *where)
 {
+    if (m_prefetch && m_prefetch->ids.contains(provider.providerId)) {
+        for (const Field &field : m_prefetch->fields.value(provider.providerId))
+            provider.appendField(field);
+        for (const auto &row : m_prefetch->variants.value(provider.providerId))
+            attachVariant(provider, row.first, row.second);
+        return true;
+    }
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.prepare(QStringLiteral(
         "SELECT pfId, caption, type, format, regexp, required, minLength, maxLength, "
         "\"default\", tabOrder FROM payField WHERE providerId = ?"));
     query.addBindValue(provider.providerId);
     if (!query.exec()) {
-        LOG_ERROR(Log::SqlLogger,
+        LOG_ERROR_AS(where,
                   QStringLiteral("Error find fields for provider '%1': error in query '%2': %3")
                       .arg(provider.providerId, SqlTools::statement(query),
                            SqlTools::errorText(query)));
@@ -390,22 +502,15 @@ bool SQLiteWrk::readProviderFields(Provider &provider)
                                     "FROM payFieldVariant WHERE providerId = ?"));
     variants.addBindValue(provider.providerId);
     if (!variants.exec()) {
-        LOG_ERROR(Log::SqlLogger,
+        LOG_ERROR_AS(where,
                   QStringLiteral("Error find fieldVariant for provider '%1': error in query '%2': %3")
                       .arg(provider.providerId, SqlTools::statement(variants),
                            SqlTools::errorText(variants)));
         return false;
     }
-    while (variants.next()) {
-        const QString fieldName = variants.value(0).toString();
-        for (Field &field : provider.fields) {
-            if (field.name.compare(fieldName, Qt::CaseInsensitive) == 0) {
-                field.variants << Attribute(variants.value(2).toString(),
-                                            variants.value(3).toString());
-                break;
-            }
-        }
-    }
+    while (variants.next())
+        attachVariant(provider, variants.value(0).toString(),
+                      Attribute(variants.value(2).toString(), variants.value(3).toString()));
     return true;
 }
 
@@ -427,10 +532,7 @@ ProviderList SQLiteWrk::getProviderList(qint32 userId)
     QStringList ids;
     while (query.next())
         ids << query.value(0).toString();
-    providers.reserve(ids.size());
-    for (const QString &id : ids)
-        providers << getProvider(id, user);
-    return providers;
+    return readList(ids, user);
 }
 
 QMap<QString, int> SQLiteWrk::getProvidersCurrencyId(QStringList providerIds)
@@ -517,18 +619,13 @@ ProviderList SQLiteWrk::getProviderByGroup(qint32 groupId, qint32 userId)
     QStringList ids;
     while (query.next())
         ids << query.value(0).toString();
-    for (const QString &id : ids)
-        providers << getProvider(id, user);
-    return providers;
+    return readList(ids, user);
 }
 
 ProviderList SQLiteWrk::getProviderByScheme(QStringList const &schemes, int userId)
 {
     const qint32 user = resolveUser(userId);
-    ProviderList providers;
-    for (const QString &id : getProviderIdsByScheme(schemes, user))
-        providers << getProvider(id, user);
-    return providers;
+    return readList(getProviderIdsByScheme(schemes, user), user);
 }
 
 QStringList SQLiteWrk::getProviderIdsByScheme(const QStringList &schemes, qint32 userId)
@@ -586,7 +683,5 @@ ProviderList SQLiteWrk::getFavoriteProvider(QStringList excludedSchemes, qint32 
     QStringList ids;
     while (query.next())
         ids << query.value(0).toString();
-    for (const QString &id : ids)
-        providers << getProvider(id, user);
-    return providers;
+    return readList(ids, user);
 }

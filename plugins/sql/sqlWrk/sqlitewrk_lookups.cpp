@@ -5,9 +5,12 @@
 #include "log.h"
 #include "sqltools.h"
 
+#include <QMultiMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,16 +84,49 @@ LogoList SQLiteWrk::getLogos(int userId)
     if (query.exec())
         logos = readLogos(query, true);
 
+    const GroupList groups = getGroup(QStringList(), user);
+    // getGroup answers through getGroupsById, whose groups carry no parents: read them here, or
+    // the logos of parent groups would never be listed.
+    const QMultiMap<int, int> parents = parentGroups(groups);
     QList<int> groupIds;
-    for (const Group &group : getGroup(QStringList(), user)) {
+    for (const Group &group : groups) {
         if (!groupIds.contains(group.groupId))
             groupIds << group.groupId;
-        for (int parent : group.parentIds) {
-            if (!groupIds.contains(parent))
+        QList<int> ofGroup = group.parentIds;
+        if (ofGroup.isEmpty()) {
+            ofGroup = parents.values(group.groupId);
+            std::reverse(ofGroup.begin(), ofGroup.end());
+        }
+        for (int parent : ofGroup) {
+            if (parent != 0 && !groupIds.contains(parent))
                 groupIds << parent;
         }
     }
     return logos + getLogos(groupIds);
+}
+
+QMultiMap<int, int> SQLiteWrk::parentGroups(const GroupList &groups)
+{
+    QMultiMap<int, int> parents;
+    QVariantList ids;
+    for (const Group &group : groups)
+        ids << group.groupId;
+    for (const QVariantList &chunk : SqlTools::chunks(ids)) {
+        QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+        query.prepare(QStringLiteral("SELECT groupId, parentGroupId FROM grouprel "
+                                     "WHERE groupId IN (%1) ORDER BY grouprelId")
+                          .arg(SqlTools::placeholders(chunk.size())));
+        SqlTools::bindAll(query, chunk);
+        if (!query.exec()) {
+            LOG_ERROR(Log::SqlLogger, QStringLiteral("Error get logos: error in query '%1': %2")
+                                          .arg(SqlTools::statement(query),
+                                               SqlTools::errorText(query)));
+            return parents;
+        }
+        while (query.next())
+            parents.insert(query.value(0).toInt(), query.value(1).toInt());
+    }
+    return parents;
 }
 
 LogoList SQLiteWrk::getLogos(const QStringList &providerIds)

@@ -48,12 +48,6 @@ struct Batch
     }
 };
 
-// NOT NULL text columns take an empty text where the record holds none.
-QVariant notNull(const QString &text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
 QString failure(const QString &prefix, const QSqlQuery &query)
 {
     return QStringLiteral("%1\"%2\"\n%3").arg(prefix, SqlTools::errorText(query),
@@ -90,7 +84,7 @@ bool SQLiteWrk::updateRates(RateList &rates, qint32 userId)
                   7);
     for (const Rate &rate : rates) {
         currencies.add({rate.provCurr, rate.providerId});
-        inserts.add({notNull(rate.providerId), rate.provCurr, rate.provRate, rate.dealerCurr,
+        inserts.add({SqlTools::notNull(rate.providerId), rate.provCurr, rate.provRate, rate.dealerCurr,
                      rate.dealerRate, user, rate.currForSend});
     }
     QSqlQuery currencyQuery(db);
@@ -141,8 +135,8 @@ bool SQLiteWrk::updateRanges(RangeList &ranges)
                                  "\"end\") VALUES (?, ?, ?, ?, ?)"),
                   5);
     for (const Range &range : ranges)
-        inserts.add({range.rangeId, notNull(range.providerId), notNull(range.fieldId),
-                     notNull(range.start), notNull(range.end)});
+        inserts.add({range.rangeId, SqlTools::notNull(range.providerId), SqlTools::notNull(range.fieldId),
+                     SqlTools::notNull(range.start), SqlTools::notNull(range.end)});
     QSqlQuery insertQuery(db);
     if (!inserts.run(insertQuery)) {
         const QString error = SqlTools::errorText(insertQuery);
@@ -170,7 +164,7 @@ bool SQLiteWrk::updateCommission(CommissionList &commissions, qint32 userId)
                                  "VALUES (?, ?, ?, ?, ?)"),
                   5);
     for (const Commission &commission : commissions)
-        inserts.add({notNull(commission.providerId), user, commission.min, commission.percent,
+        inserts.add({SqlTools::notNull(commission.providerId), user, commission.min, commission.percent,
                      commission.fix});
     QSqlQuery insertQuery(db);
     if (!inserts.run(insertQuery)) {
@@ -191,7 +185,7 @@ bool SQLiteWrk::updateGroup(GroupList &groups)
     QVariantList ids;
     QSet<int> seen;
     for (const Group &group : groups) {
-        groupRows.add({group.groupId, notNull(group.name)});
+        groupRows.add({group.groupId, SqlTools::notNull(group.name)});
         for (int parent : group.parentIds)
             relations.add({group.groupId, parent});
         if (!seen.contains(group.groupId)) {
@@ -293,15 +287,15 @@ struct ProviderRows
                  const QHash<QString, int> &priorities)
     {
         for (const Provider &p : providers) {
-            const QVariant id = notNull(p.providerId);
+            const QVariant id = SqlTools::notNull(p.providerId);
             ids << id;
             provider.add({id, p.name, p.currencyId, p.minAmount, p.maxAmount});
             for (const Field &f : p.fields) {
-                field.add({notNull(f.name), id, notNull(f.caption), f.required ? 1 : 0,
-                           f.tabOrder, f.defaultValue, f.regExp, notNull(f.type), f.minLength,
+                field.add({SqlTools::notNull(f.name), id, SqlTools::notNull(f.caption), f.required ? 1 : 0,
+                           f.tabOrder, f.defaultValue, f.regExp, SqlTools::notNull(f.type), f.minLength,
                            f.maxLength, f.format});
                 for (const Attribute &a : f.variants)
-                    variant.add({notNull(f.name), id, notNull(a.name), notNull(a.value)});
+                    variant.add({SqlTools::notNull(f.name), id, SqlTools::notNull(a.name), SqlTools::notNull(a.value)});
             }
             for (const Group &g : p.groups)
                 group.add({id, g.groupId});
@@ -310,7 +304,7 @@ struct ProviderRows
             for (const ProviderTag &t : p.tags)
                 tag.add({id, t.paySchema, t.flag});
             for (int i = 0; i < p.schemes.size(); ++i)
-                scheme.add({id, notNull(p.schemes.at(i)), i});
+                scheme.add({id, SqlTools::notNull(p.schemes.at(i)), i});
         }
     }
 };

@@ -51,7 +51,9 @@ bool SQLiteWrk::truncateTable(const QString &table, const QString &connection)
     const QString text = QStringLiteral("DELETE FROM %1").arg(SqlTools::quoteIdentifier(table));
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
     // Only a table that the named database really has may be emptied.
-    const bool known = db.isOpen() && !table.isEmpty() && db.tables(QSql::Tables).contains(table);
+    const bool known = db.isOpen() && !table.isEmpty()
+                       && !table.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive)
+                       && db.tables(QSql::Tables).contains(table);
     if (!known) {
         LOG_ERROR(Log::SqlLogger,
                   QStringLiteral("Error trancate table '%1' from database '%2': error in query "
@@ -89,8 +91,8 @@ bool SQLiteWrk::addNewUser(const UserInfo &user)
     SqlTools::bindAll(query, {user.userId, user.pointId, user.dealerId, user.currencyId,
                               user.userName, user.pointName, user.dealerName, user.login,
                               password, passPhrase, user.privateKey, user.publicKey,
-                              user.address, user.active ? 1 : 0, user.signType,
-                              user.hash.toLower(),
+                              user.address, user.active ? 1 : 0, SqlTools::notNull(user.signType),
+                              SqlTools::notNull(user.hash.toLower()),
                               user.lastLogin.isNull() ? QString()
                                                       : user.lastLogin.toString(Qt::ISODate)});
     if (!query.exec()) {

@@ -33,6 +33,11 @@ QString quoteIdentifier(const QString &name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
+QVariant notNull(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
 void bindAll(QSqlQuery &query, const QVariantList &values)
 {
     for (const QVariant &value : values)

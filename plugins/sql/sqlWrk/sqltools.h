@@ -23,6 +23,9 @@ QList<QVariantList> chunks(const QVariantList &values);
 // An SQL identifier in double quotes, inner quotes doubled.
 QString quoteIdentifier(const QString &name);
 
+// A text for a NOT NULL column: Qt binds a null QString as NULL, an empty one as ''.
+QVariant notNull(const QString &text);
+
 // Binds each value of the list in order (positional).
 void bindAll(QSqlQuery &query, const QVariantList &values);
 
