@@ -111,27 +111,26 @@ struct ParseRow
     double fullMs;
 };
 
-// DOM and full parse alternate, so that a change in the machine's load hits both alike.
+// Each kind runs in a row after one untimed run: how fast a large parse is depends on what the
+// previous one left in the allocator, so every run follows a run of its own kind.
 ParseRow measureParse(const QString &name, CommandType::TypeId type, const QString &xml, int runs)
 {
-    std::vector<double> dom;
-    std::vector<double> full;
+    const auto bare = [&] {
+        QDomDocument doc;
+        doc.setContent(xml);
+    };
     bool ok = true;
-    for (int i = 0; i < runs; ++i) {
-        dom.push_back(medianMs(1, [&] {
-            QDomDocument doc;
-            doc.setContent(xml);
-        }));
-        full.push_back(medianMs(1, [&] {
-            Response response;
-            ok = response.init(type, xml) && ok;
-        }));
-    }
+    const auto full = [&] {
+        Response response;
+        ok = response.init(type, xml) && ok;
+    };
+    bare();
+    const double dom = medianMs(runs, bare);
+    full();
+    const double parsed = medianMs(runs, full);
     if (!ok)
         qWarning("%s: the answer did not parse", qPrintable(name));
-    std::sort(dom.begin(), dom.end());
-    std::sort(full.begin(), full.end());
-    return { name, dom[dom.size() / 2], full[full.size() / 2] };
+    return { name, dom, parsed };
 }
 
 struct Signing

@@ -66,24 +66,27 @@ bool DatabaseDataTransfer::copyRows(const TransferRule& rule, const QString& sou
         return false;
     }
     Log::debug(m_logger, QStringLiteral("'%1' for database '%2'").arg(rule.query, rule.source));
-    const QSqlDatabase destination = QSqlDatabase::database(destinationName, false);
-    QString statement;
-    while (select.next()) {
-        const QSqlRecord record = select.record();
-        if (statement.isEmpty())
-            statement = insertStatement(rule.destinationTable, record);
-        QSqlQuery insert(destination);
-        insert.prepare(statement);
-        for (int i = 0; i < record.count(); ++i)
-            insert.bindValue(QLatin1Char(':') + record.fieldName(i), record.value(i));
-        if (!insert.exec()) {
+    if (!select.next())
+        return true;
+    // Every row of one query has the same columns, so one prepared insert serves them all.
+    QSqlRecord record = select.record();
+    const QString statement = insertStatement(rule.destinationTable, record);
+    const QString insertedLine = QStringLiteral("'%1' for database '%2'").arg(statement, rule.destination);
+    QSqlQuery insert(QSqlDatabase::database(destinationName, false));
+    bool ok = insert.prepare(statement);
+    do {
+        for (int i = 0; ok && i < record.count(); ++i)
+            insert.bindValue(i, select.value(i));
+        if (!ok || !insert.exec()) {
+            for (int i = 0; i < record.count(); ++i)
+                record.setValue(i, select.value(i));
             m_errorText = QStringLiteral("error in query '%1' for database '%2' to '%3'. '%4': values %5")
                               .arg(statement, rule.source, rule.destination, insert.lastError().text(),
                                    valuesText(record));
             return false;
         }
-        Log::debug(m_logger, QStringLiteral("'%1' for database '%2'").arg(statement, rule.destination));
-    }
+        Log::debug(m_logger, insertedLine);
+    } while (select.next());
     return true;
 }
 

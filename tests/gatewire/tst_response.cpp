@@ -13,6 +13,7 @@
 #include "safexml.h"
 
 #include <QPointer>
+#include <QTextCodec>
 #include <QTimer>
 #include <QtTest>
 
@@ -272,6 +273,11 @@ void TestResponse::hostileInputForEveryType()
         reply(Ok + QStringLiteral("<batch><check><x><payment/></x></check></batch>")),
         reply(Ok + QStringLiteral("<provlist><provider tags=\":::: a:\" group=\"x  y\"><list><item/></list></provider></provlist>")),
         reply(Ok + QStringLiteral("<init><person><contacts/></person><balance/></init>")),
+        // Windows-1251 bytes taken as UTF-8, and text with unpaired surrogates.
+        QString::fromUtf8(QTextCodec::codecForName("Windows-1251")->fromUnicode(
+            reply(QStringLiteral("<result code=\"Success\" fatal=\"false\">Платёж принят</result>")))),
+        reply(QStringLiteral("<result code=\"Success\" fatal=\"false\">") + QChar(0xD800) + QStringLiteral("x")
+              + QChar(0xDC00) + QChar(0xFFFF) + QStringLiteral("</result>")),
     };
     for (const QString &xml : inputs) {
         for (int type = 0; type <= 28; ++type) {
