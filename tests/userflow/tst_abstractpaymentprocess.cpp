@@ -29,6 +29,7 @@ private slots:
     void cashCheckWithoutActiveOperator();
     void cashCheckWithoutStore();
     void cashCheckWithoutHandler();
+    void cashCheckOfNoNumber();
 
     void registryLookup_data();
     void registryLookup();
@@ -175,6 +176,16 @@ void TestAbstractPaymentProcess::cashCheckWithoutHandler()
     QSignalSpy errors(m_services->handler(), &AbstractHandler::paymentResultError);
     QVERIFY(!process.checkEnoughMoney(11));
     QVERIFY(process.checkEnoughMoney(10));
+    QCOMPARE(errors.count(), 0);
+}
+
+void TestAbstractPaymentProcess::cashCheckOfNoNumber()
+{
+    QVERIFY(m_services->addActiveOperator(5, 1e9, 0));
+    TestProcess process;
+    QSignalSpy errors(m_services->handler(), &AbstractHandler::paymentResultError);
+    QVERIFY(!process.checkEnoughMoney(qQNaN()));
+    QVERIFY(!process.checkEnoughMoney(qInf()));
     QCOMPARE(errors.count(), 0);
 }
 

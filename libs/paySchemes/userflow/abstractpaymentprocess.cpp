@@ -54,6 +54,10 @@ void AbstractPaymentProcess::onCheckingTimeout()
 
 bool AbstractPaymentProcess::checkEnoughMoney(double amount)
 {
+    if (!qIsFinite(amount)) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Amount is not a number"));
+        return false;
+    }
     qreal balance = 0;
     qreal overdraft = 0;
     if (const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database")))

@@ -3,7 +3,6 @@
 #include "log.h"
 
 #include <QTimer>
-#include <QWidget>
 
 UserFlow::UserFlow(QObject *parent) : QObject(parent)
 {
