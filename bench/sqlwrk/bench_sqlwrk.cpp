@@ -192,7 +192,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    qint64 floor = -1, update = -1, replace = -1, list = -1, cached = -1;
+    qint64 floor = -1, update = -1, replace = -1, list = -1, cached = -1, logoTime = -1;
     bool ok = true;
     int listed = 0;
     for (int round = 0; round < Rounds && ok; ++round) {
@@ -230,6 +230,20 @@ int main(int argc, char **argv)
         listed = db->getProviderList(-1).size();
         list = best(list, timer.nsecsElapsed());
 
+        LogoList logos;
+        for (const Provider &p : catalogue) {
+            Logo logo;
+            logo.itemId = p.providerId;
+            logo.isProvider = true;
+            logo.url = QStringLiteral("http://logos/") + p.providerId;
+            logo.hash = QStringLiteral("0123456789abcdef0123456789abcdef");
+            logos << logo;
+        }
+        ok = ok && db->updateLogos(logos);
+        timer.restart();
+        ok = ok && db->updateLogos(logos);
+        logoTime = best(logoTime, timer.nsecsElapsed());
+
         qint64 fields = 0;
         timer.restart();
         for (int i = 0; i < CachedReads; ++i)
@@ -237,6 +251,8 @@ int main(int argc, char **argv)
         cached = best(cached, timer.nsecsElapsed());
         ok = ok && fields == qint64(CachedReads) * FieldsPerProvider;
         db->disconnectDB();
+        if (round == 0)
+            std::printf("after the first round: %s\n", qPrintable(memory()));
     }
     if (!ok) {
         std::fprintf(stderr, "a step failed\n");
@@ -250,6 +266,7 @@ int main(int argc, char **argv)
                 list / 1e3 / qMax(1, listed));
     std::printf("cached getProvider: %d calls in %.2f ms, %.3f us per call\n", CachedReads, ms(cached),
                 cached / 1e3 / CachedReads);
+    std::printf("updateLogos replacing %d provider logos: %.1f ms\n", Providers, ms(logoTime));
     std::printf("memory at the end: %s\n", qPrintable(memory()));
     const bool targets = update <= 3 * floor && cached / 1e3 / CachedReads < 5.0;
     std::printf("targets (update within 3x floor, cached read under 5 us): %s\n", targets ? "met" : "NOT met");

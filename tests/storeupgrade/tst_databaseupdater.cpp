@@ -246,6 +246,7 @@ private slots:
     void failedRowHidesSecrets();
     void failedMoveRestores();
     void compression();
+    void newerDatabaseKept();
 
 private:
     bool run(const QString& updateDir = QStringLiteral(":/xml"));
@@ -674,6 +675,19 @@ void TestDatabaseUpdater::compression()
     QVERIFY(!updater.compressDatabases(files, {"nothing"}, m_dbDir, tempDir));
     QCOMPARE(updater.lastTextError(),
              QStringLiteral("not found rules for create databases(nothing) version '1.0.0.6' in update files"));
+}
+
+// One database from a newer program among older ones: nothing is rebuilt and the run says why.
+void TestDatabaseUpdater::newerDatabaseKept()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.5", m_dir->path()));
+    QCOMPARE(UpgradeFixture::exec(m_dbDir + "/users.dat", {"UPDATE [version] SET [version] = '1.0.0.9'"}), QString());
+    const auto before = fingerprint(m_dbDir);
+    QVERIFY(!run());
+    QCOMPARE(m_errorText, QStringLiteral("database '%1/users.dat' has version '1.0.0.9', newer than the newest version "
+                                         "'1.0.0.6' of the update files").arg(m_dbDir));
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(!QFileInfo::exists(m_backupDir));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseUpdater)
