@@ -25,8 +25,8 @@ private slots:
         QTest::newRow("proxy port") << int(SettingKey::proxy__port) << "proxy__port" << 26 << 25;
         QTest::newRow("timer") << int(SettingKey::main__timerInterval) << "main__timerInterval" << 27 << 26;
         QTest::newRow("update") << int(SettingKey::main__updateProviders) << "main__updateProviders" << 28 << 27;
-        QTest::newRow("schema host") << int(SettingKey::uri__schemaHost) << "uri__schemaHost" << 29 << 28;
-        QTest::newRow("no key") << int(SettingKey::noKey) << "noKey" << 30 << 29;
+        QTest::newRow("schema host") << int(SettingKey::uri__schemaHost) << "uri__schemaHost" << 30 << 29;
+        QTest::newRow("no key") << int(SettingKey::noKey) << "noKey" << 29 << 28;
     }
 
     void numbers()
