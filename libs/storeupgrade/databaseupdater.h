@@ -1,6 +1,6 @@
 // Brings the database folder to the newest version of the update-file chain: every newer version
-// is built in a temporary folder and filled from the one before; only then are the live files
-// zipped into the backup folder and replaced, and restored from the archive when that fails.
+// is built in a temporary folder and filled from the one before; only then is the archive of the
+// live files put into the backup folder and the files replaced, and restored from it when that fails.
 #pragma once
 
 #include "databaseupdatefile.h"
