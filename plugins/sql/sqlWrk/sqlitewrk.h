@@ -6,12 +6,15 @@
 #include "abstractdb.h"
 #include "secretbox.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
 #include <QSharedPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QSqlQuery;
 
@@ -176,6 +179,26 @@ public:
     // so that backups of the database files never carry it.
     static QString secretKeyPath(const QString &folder);
 
+    // Payment half: internal operations, not part of AbstractDb.
+    FindedPayment parsePaymentQuery(QSqlQuery &query);
+    QString sqlPaymentForCheck(const QString &alias);
+    QString sqlPaymentForPay(const QString &alias);
+    QString sqlPaymentForStatus(const QString &alias);
+    bool ResetTransitionalStatuses(int minutes);
+    // The condition's named placeholders take their values from `values`.
+    FindedPaymentList findPaymentsByCondition(qint32 userId, QString condition, qint32 limit,
+                                              const QVariantMap &values = QVariantMap());
+    qlonglong registerCashOperation(double amount, bool toBox, qlonglong ptId, int operationId,
+                                    int encId, qint32 userId);
+    void registerPaymentOperation(qlonglong ptId, double sum, QString providerId,
+                                  QList<FieldShortInfo> fields, qint32 userId);
+    Statistic getStatisticForOperations(qlonglong first, qlonglong last, bool leaveLastOut);
+    void fillAmountsForEncashment(Encashment &encashment);
+    // Column and table are the store's own names; the condition's values go in bound.
+    qlonglong getMaxIdForTable(const QString &column, const QString &table,
+                               const QString &connection, const QString &condition,
+                               const QVariantList &values = QVariantList());
+
 private:
     struct Prefetch;
     // Reads the rows of the catalogue tables that have no index on the provider id (fields,
@@ -195,6 +218,26 @@ private:
     bool sealSecret(const QString &plain, const QString &column, QString &stored);
     QString openSecret(const QString &stored, const QString &column, qint32 userId);
 
+    // Payment half.
+    bool insertRepay(qlonglong ptId, qint32 userId, qlonglong parentPtId, qint32 parentUserId);
+    void raiseProviderPriority(const QString &providerId, qint32 userId);
+    bool refundInTransaction(Payment &payment);
+    QVariant paymentColumn(const QString &column, qlonglong paymentId, qint32 userId,
+                           const QString &errorPrefix);
+    int bookCheckedPayment(qlonglong paymentId, qint32 userId);
+    qlonglong bookPaymentOperation(qlonglong ptId, double sum, const QString &providerId,
+                                   const QList<FieldShortInfo> &fields, qint32 userId);
+    bool updateFindedPayment(const FindedPayment &record);
+    bool insertFindedPayment(FindedPayment record);
+    void ensurePaymentIndexes();
+    QString userCondition(qint32 userId, bool withExcluded, QVariantMap &values) const;
+    Payment sendPayment(const QSqlQuery &query, int limit, QHash<QString, bool> &currencies);
+    bool sentInProviderCurrency(const QString &providerId, int limit);
+    bool hashAccepted(qlonglong ptId, qint32 userId, bool accepted);
+    FindedPaymentList loadPayments(QSqlQuery &query);
+    static bool matchesSearch(const FindedPayment &payment, const QString &text);
+    void markTransferOperations(QList<CashOperation> &operations, const QVariantList &period);
+
     QString m_usersConnection;
     QString m_commandConnection;
     QString m_baseConnection;
@@ -205,4 +248,7 @@ private:
     QList<int> m_excludedUsers;
     SecretBox m_secrets;
     QSharedPointer<Prefetch> m_prefetch;
+    // Payment half: payments already reported as failing their hash, the file indexed for sending.
+    QSet<QString> m_hashFailures;
+    QString m_indexedDatabase;
 };

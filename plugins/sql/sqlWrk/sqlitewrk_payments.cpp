@@ -1,307 +1,366 @@
-// Payments, cash box, statistics and reports: the second half of the store.
-//
-// NOT YET IMPLEMENTED. Every operation below only logs that it is missing and returns its failure
-// value, so that callers built against the whole interface link and fail cleanly. Replace each
-// body with the real one; keep the signatures (they are fixed by AbstractDb).
+// Payment records: storing a payment with its ledger row, reading a row back, attributes, repeats,
+// the id counters, rebuilding a Payment and the refund. All on "base" unless a statement says else.
 #include "sqlitewrk.h"
 
 #include "log.h"
 #include "metaenumhelper.h"
+#include "paymentfieldconvertor.h"
+#include "paymenttools.h"
+#include "sqltools.h"
+#include "utillity.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace PaymentTools;
 
 namespace {
 
-const QString NotImplemented = QStringLiteral("Not implemented yet");
+struct StoredAmounts
+{
+    double sum = 0.0;
+    double commission = 0.0;
+    double toPay = 0.0;
+    double dealerToPay = 0.0;
+    double dealerCommission = 0.0;
+};
+
+// Every amount at two decimals before it is stored; differences are taken of the rounded values.
+StoredAmounts storedAmounts(double sum, double commission, int providerCurrency, int userCurrency,
+                            const Rate &rate)
+{
+    StoredAmounts amounts;
+    amounts.sum = Utillity::roundOur(sum, 2);
+    amounts.commission = Utillity::roundOur(commission, 2);
+    const double dealerSum =
+        Utillity::roundOur(Utillity::convertValue(sum, providerCurrency, userCurrency, rate), 2);
+    amounts.dealerCommission =
+        Utillity::roundOur(Utillity::convertValue(commission, providerCurrency, userCurrency, rate), 2);
+    amounts.toPay = Utillity::roundOur(amounts.sum - amounts.commission, 2);
+    amounts.dealerToPay = Utillity::roundOur(dealerSum - amounts.dealerCommission, 2);
+    return amounts;
+}
 
 } // namespace
 
-AttributeList SQLiteWrk::getAttributesById(qlonglong, qint32)
+qlonglong SQLiteWrk::getMaxIdForTable(const QString &column, const QString &table,
+                                      const QString &connection, const QString &condition,
+                                      const QVariantList &values)
 {
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return AttributeList();
+    QString text = QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2")
+                       .arg(SqlTools::quoteIdentifier(column), SqlTools::quoteIdentifier(table));
+    if (!condition.isEmpty())
+        text += QStringLiteral(" WHERE ") + condition;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.prepare(text);
+    SqlTools::bindAll(query, values);
+    if (!query.exec() || !query.next()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find max id: error in query '%1': %2")
+                                      .arg(text, SqlTools::errorText(query)));
+        return 0;
+    }
+    return query.value(0).toLongLong();
 }
 
-qlonglong SQLiteWrk::getMaxId(int)
+qlonglong SQLiteWrk::getMaxId(int userId)
 {
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return 0;
-}
-
-qlonglong SQLiteWrk::addPayment(Provider, FieldShortInfoList, qreal, qreal, qint32, bool,
-                                PaymentStateCode::CodeId, PaymentResultCode::CodeId, bool, QString,
-                                qlonglong, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return -1;
-}
-
-qlonglong SQLiteWrk::addPayment(Payment &)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return -1;
-}
-
-Payment SQLiteWrk::getPayment(long long, int)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return Payment();
-}
-
-int SQLiteWrk::getPayment(Payment &, int)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return 0;
-}
-
-qint32 SQLiteWrk::getPayments(QList<Payment> &, int, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return 0;
-}
-
-qint32 SQLiteWrk::getPaymentsCount(qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return 0;
-}
-
-QString SQLiteWrk::paymentErrorMessage(qlonglong, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return QString();
-}
-
-QDateTime SQLiteWrk::paymentPostDate(qlonglong, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return QDateTime();
-}
-
-bool SQLiteWrk::setPaymentComment(qlonglong, const QString &, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-PaymentStateCode::CodeId SQLiteWrk::getPaymentState(qlonglong, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return MetaEnumHelper::lastValue<PaymentStateCode::CodeId>();
-}
-
-bool SQLiteWrk::changePaymentState(qlonglong, PaymentStateCode::CodeId, PaymentResultCode::CodeId,
-                                   QString, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::changePaymentState(qlonglong, qlonglong, AttributeList &,
-                                   PaymentResultCode::CodeId, PaymentStateCode::CodeId, QString,
-                                   bool, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::resetPayments(QList<long long int>, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::resetOnlyCheck(qlonglong, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::addFindedPayments(QList<FindedPayment> &)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-FindedPayment SQLiteWrk::findPaymentById(qlonglong, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return FindedPayment();
-}
-
-FindedPaymentList SQLiteWrk::findPayment(QString, AbstractDb::SearchFields, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return FindedPaymentList();
-}
-
-FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &, bool, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return FindedPaymentList();
-}
-
-FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &, QDateTime,
-                                                 QDateTime, bool, int, int)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return FindedPaymentList();
-}
-
-FindedPaymentList SQLiteWrk::findIntermediatePayment(QString, QDate)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return FindedPaymentList();
-}
-
-bool SQLiteWrk::updateMaxId(qlonglong, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::updateReport(const ReportProviderItemList &)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-ReportProviderItemList SQLiteWrk::getReportInfo(QDate)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return ReportProviderItemList();
+    return getMaxIdForTable(QStringLiteral("ptId"), QStringLiteral("payTransaction"),
+                            m_baseConnection, QStringLiteral("userId = ?"),
+                            {resolveUser(userId)});
 }
 
 qlonglong SQLiteWrk::getMaxCashInOperationId()
 {
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return 0;
+    return getMaxIdForTable(QStringLiteral("id"), QStringLiteral("toBoxOperation"),
+                            m_baseConnection, QString());
 }
 
 qlonglong SQLiteWrk::getMaxEncashmentId()
 {
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return 0;
+    return getMaxIdForTable(QStringLiteral("ecId"), QStringLiteral("encashment"),
+                            m_baseConnection, QString());
 }
 
-int SQLiteWrk::registerCashIn(double, QString, qlonglong, qint32)
+qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qreal sum,
+                                qreal commission, qint32 userId, bool raisePriority,
+                                PaymentStateCode::CodeId state, PaymentResultCode::CodeId result,
+                                bool onlyCheck, QString comment, qlonglong parentPaymentId,
+                                qint32 parentUserId)
 {
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return -1;
+    const QString data = PaymentFieldConvertor::getPaymentFieldsXML(provider.fields, fields);
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment: \"%1\"")
+                                      .arg(db.lastError().text()));
+        return -1;
+    }
+    const qlonglong newId = getMaxId(-1) + 1;
+    Rate rate;
+    getRate(provider.providerId, rate, userId);
+    UserInfo user;
+    getUserInfo(userId, user);
+    const StoredAmounts amounts =
+        storedAmounts(sum, commission, provider.currencyId, user.currencyId, rate);
+    const QDateTime created = now();
+    const QString hash = Utillity::getPaymentHash(newId, provider, amounts.sum, amounts.commission,
+                                                  userId, created);
+    if (hash.isEmpty()) {
+        // A row without its hash would never be sent; refuse it while the operator is still there.
+        db.rollback();
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment: no integrity hash for payment %1")
+                                      .arg(newId));
+        return -1;
+    }
+
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO payTransaction (stateId, data, postDate, stateUpdate, providerId, toPay, "
+        "onlyCheck, commission, userId, serverPtId, payResultCode, ptId, dealerToPay, "
+        "dealerCommission, hash, comment) VALUES (:stateId, :data, :postDate, :stateUpdate, "
+        ":providerId, :toPay, :onlyCheck, :commission, :userId, :serverPtId, :payResultCode, "
+        ":ptId, :dealerToPay, :dealerCommission, :hash, :comment)"));
+    query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(state));
+    query.bindValue(QStringLiteral(":data"), data);
+    query.bindValue(QStringLiteral(":postDate"), dateText(created));
+    query.bindValue(QStringLiteral(":stateUpdate"), dateText(created));
+    query.bindValue(QStringLiteral(":providerId"), provider.providerId);
+    query.bindValue(QStringLiteral(":toPay"), amounts.toPay);
+    query.bindValue(QStringLiteral(":onlyCheck"), onlyCheck ? 1 : 0);
+    query.bindValue(QStringLiteral(":commission"), amounts.commission);
+    query.bindValue(QStringLiteral(":userId"), userId);
+    query.bindValue(QStringLiteral(":serverPtId"), 0);
+    query.bindValue(QStringLiteral(":payResultCode"), MetaEnumHelper::keyName(result));
+    query.bindValue(QStringLiteral(":ptId"), newId);
+    query.bindValue(QStringLiteral(":dealerToPay"), amounts.dealerToPay);
+    query.bindValue(QStringLiteral(":dealerCommission"), amounts.dealerCommission);
+    query.bindValue(QStringLiteral(":hash"), hash);
+    query.bindValue(QStringLiteral(":comment"), comment);
+    if (!query.exec()) {
+        db.rollback();
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment: %1\n%2")
+                                      .arg(quotedError(query), executed(query)));
+        return -1;
+    }
+    const QString inserted = executed(query);
+
+    if (parentPaymentId != 0 && parentUserId != 0) {
+        if (!insertRepay(newId, userId, parentPaymentId, parentUserId)) {
+            db.rollback();
+            return -1;
+        }
+    } else if (!onlyCheck && parentPaymentId == 0) {
+        registerPaymentOperation(newId, amounts.sum, provider.providerId, fields, userId);
+    }
+    LOG_INFO(Log::SqlLogger, QStringLiteral("Insert payment:\n%1").arg(inserted));
+    if (newId <= 0) {
+        db.rollback();
+        return -1;
+    }
+    if (raisePriority)
+        raiseProviderPriority(provider.providerId, userId);
+    if (!db.commit()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment: \"%1\"\n%2")
+                                      .arg(db.lastError().text(), inserted));
+        db.rollback();
+        return -1;
+    }
+    return newId;
 }
 
-int SQLiteWrk::registerEncashment(QString, qlonglong, qint32)
+bool SQLiteWrk::insertRepay(qlonglong ptId, qint32 userId, qlonglong parentPtId,
+                            qint32 parentUserId)
 {
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return -1;
-}
-
-double SQLiteWrk::getAmountInCashBox()
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return 0.0;
-}
-
-Statistic SQLiteWrk::getCurrentStatistic()
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return Statistic();
-}
-
-Statistic SQLiteWrk::getStatistic(int)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return Statistic();
-}
-
-Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return Encashment();
-}
-
-Encashment SQLiteWrk::getEncashmentInfo(int, bool)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return Encashment();
-}
-
-CashRefillInfo SQLiteWrk::getCashRefillInfo(int)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return CashRefillInfo();
-}
-
-void SQLiteWrk::updateLastSyncedEncashment(int, qlonglong, int, int)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-}
-
-bool SQLiteWrk::getEncashmentForSync(Encashment &)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral("INSERT INTO repay (ptId, userId, parentPtId, parentUserId) "
+                                 "VALUES (?, ?, ?, ?)"));
+    SqlTools::bindAll(query, {ptId, userId, parentPtId, parentUserId});
+    if (query.exec())
+        return true;
+    LOG_ERROR(Log::SqlLogger, QStringLiteral("Error inserting repay: %1\n%2")
+                                  .arg(SqlTools::errorText(query), executed(query)));
     return false;
 }
 
-bool SQLiteWrk::updateEncashment(int, qlonglong)
+void SQLiteWrk::raiseProviderPriority(const QString &providerId, qint32 userId)
 {
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.prepare(QStringLiteral("UPDATE prvUser SET priority = IFNULL(priority, 0) + 1 "
+                                 "WHERE providerId = ? AND userId = ?"));
+    SqlTools::bindAll(query, {providerId, userId});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error update priorety for provider %1 and user %2: %3")
+                      .arg(providerId).arg(userId).arg(quotedError(query)));
+        return;
+    }
+    // The cached catalogue entry carries the priority; let the next read see the new one.
+    m_providerCache.remove(providerId);
+}
+
+qlonglong SQLiteWrk::addPayment(Payment &payment)
+{
+    const qlonglong newId = addPayment(payment.provider, payment.fields, payment.sum,
+                                       payment.commission, payment.userId, true, payment.state,
+                                       PaymentResultCode::Success, payment.onlyCheck,
+                                       payment.comment, payment.parentPtId, payment.parentUserId);
+    if (payment.ptId <= 0 || newId == -1)
+        return newId;
+
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral(
+        "UPDATE payTransaction SET attributes = (SELECT c.attributes FROM payTransaction c "
+        "WHERE c.ptId = :checkId AND c.userId = :userId) WHERE ptId = :newId AND userId = :userId"));
+    query.bindValue(QStringLiteral(":checkId"), payment.ptId);
+    query.bindValue(QStringLiteral(":userId"), payment.userId);
+    query.bindValue(QStringLiteral(":newId"), newId);
+    if (!query.exec())
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error move attributes from check transaction to "
+                                                 "pay transaction: %1")
+                                      .arg(quotedError(query)));
+    return newId;
+}
+
+FindedPayment SQLiteWrk::parsePaymentQuery(QSqlQuery &query)
+{
+    FindedPayment payment;
+    payment.ptId = query.value(0).toLongLong();
+    payment.providerId = query.value(1).toString().trimmed();
+    const QString data = query.value(2).toString();
+    if (!data.isEmpty())
+        PaymentFieldConvertor::getPaymentFieldsFromXML(data, payment.fields, payment.serviceFields);
+    for (int i = 0; i < payment.serviceFields.size(); ++i) {
+        if (payment.serviceFields.at(i).name == QLatin1String("providerTitle")) {
+            payment.providerTitle = payment.serviceFields.takeAt(i).value;
+            break;
+        }
+    }
+    const QString attributes = query.value(3).toString();
+    if (!attributes.isEmpty())
+        payment.attributes = PaymentFieldConvertor::getPaymentAttributesFromXML(attributes);
+    payment.toPay = query.value(4).toDouble();
+    payment.commission = query.value(5).toDouble();
+    payment.postDate = parseDate(query.value(6));
+    payment.stateUpdate = parseDate(query.value(7));
+    payment.onlyCheck = query.value(8).toInt() != 0;
+    payment.fatalError = query.value(9).toInt() != 0;
+    payment.state = PaymentStateCode::getCodeId(query.value(10).toString());
+    payment.errorMsg = query.value(11).toString().trimmed();
+    payment.userId = query.value(12).toInt();
+    payment.serverPtId = query.value(13).toLongLong();
+    payment.result = MetaEnumHelper::keyValue<PaymentResultCode::CodeId>(query.value(14).toString());
+    payment.dealerToPay = query.value(15).toDouble();
+    payment.dealerCommission = query.value(16).toDouble();
+    payment.hash = query.value(17).toString().trimmed();
+    payment.comment = query.value(18).toString().trimmed();
+    payment.parentPtId = query.value(19).toLongLong();
+    payment.parentUserId = query.value(20).toInt();
+    return payment;
+}
+
+AttributeList SQLiteWrk::getAttributesById(qlonglong paymentId, qint32 userId)
+{
+    const qint32 user = userId < 0 ? m_activeUserId : userId;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral("SELECT attributes FROM payTransaction WHERE ptId = ? AND userId = ?"));
+    SqlTools::bindAll(query, {paymentId, user});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger,
+                  QStringLiteral("Error get attributes for paymentId '%1' for user %2: error in "
+                                 "query %3: %4")
+                      .arg(paymentId).arg(userId).arg(executed(query), SqlTools::errorText(query)));
+        return AttributeList();
+    }
+    if (!query.next())
+        return AttributeList();
+    return PaymentFieldConvertor::getPaymentAttributesFromXML(query.value(0).toString());
+}
+
+bool SQLiteWrk::isRepayed(qlonglong paymentId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral("SELECT 1 FROM repay WHERE parentPtId = ? AND parentUserId = ? "
+                                 "LIMIT 1"));
+    SqlTools::bindAll(query, {paymentId, userId});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error checking repay: error in query '%1': %2")
+                                      .arg(executed(query), SqlTools::errorText(query)));
+        return false;
+    }
+    return query.next();
+}
+
+int SQLiteWrk::getPayment(Payment &payment, int userId)
+{
+    QList<Payment> payments;
+    const int count = getPayments(payments, 1, userId);
+    if (count > 0)
+        payment = payments.first();
+    return count;
+}
+
+Payment SQLiteWrk::getPayment(long long paymentId, int userId)
+{
+    const FindedPayment stored = findPaymentById(paymentId, userId);
+    Payment payment;
+    if (stored.providerId.isEmpty())
+        return payment;
+    payment.provider = getProvider(stored.providerId, -1);
+    payment.sum = stored.toPay + stored.commission;
+    payment.commission = stored.commission;
+    payment.comment = stored.comment;
+    payment.ptId = stored.ptId;
+    payment.parentPtId = stored.parentPtId;
+    payment.userId = stored.userId;
+    payment.parentUserId = stored.parentUserId;
+    payment.state = stored.state;
+    for (const FieldShortInfo &entered : stored.fields)
+        payment.provider.fields.setFieldValue(entered.name, entered.value);
+    return payment;
+}
+
+bool SQLiteWrk::refundPayment(Payment &payment)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error refund payment %1: \"%2\"")
+                                      .arg(payment.ptId).arg(db.lastError().text()));
+        return false;
+    }
+    const bool refunded = refundInTransaction(payment);
+    if (refunded && db.commit())
+        return true;
+    if (refunded)
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error refund payment %1: \"%2\"")
+                                      .arg(payment.ptId).arg(db.lastError().text()));
+    db.rollback();
     return false;
 }
 
-void SQLiteWrk::updateLastSyncedCashIn(int, qlonglong)
+// The ledger row, the comment and the state, each refused when the payment cannot be refunded:
+// unknown or altered, already refunded, or more than the cash box holds.
+bool SQLiteWrk::refundInTransaction(Payment &payment)
 {
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-}
-
-bool SQLiteWrk::getCashInForSync(qint32 &, int &, double &, QString &)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::updateCashIn(int, qlonglong)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::addFiscalPayment(qlonglong, qint32, qint32, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::getFiscalPayment(qlonglong, qint32, qint32 &, qint32 &)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-bool SQLiteWrk::refundPayment(Payment &)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
-}
-
-FindedPaymentList SQLiteWrk::getNotRegisteredPayments(QList<PaymentStatus> *, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return FindedPaymentList();
-}
-
-QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime, QDateTime)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return QList<CashOperation>();
-}
-
-bool SQLiteWrk::isRepayed(qlonglong, qint32)
-{
-    LOG_ERROR(Log::SqlLogger, NotImplemented);
-    return false;
+    const FindedPayment stored = findPaymentById(payment.ptId, payment.userId);
+    if (stored.ptId != payment.ptId || stored.providerId.isEmpty()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error refund payment %1 of user %2: payment not found")
+                                      .arg(payment.ptId).arg(payment.userId));
+        return false;
+    }
+    if (payment.sum < 0) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error refund payment %1 of user %2: negative sum %3")
+                                      .arg(payment.ptId).arg(payment.userId).arg(payment.sum));
+        return false;
+    }
+    if (stored.state == PaymentStateCode::PsRefunded) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error refund payment %1 of user %2: already refunded")
+                                      .arg(payment.ptId).arg(payment.userId));
+        return false;
+    }
+    if (registerCashOperation(payment.sum, false, payment.ptId, 0, 0, payment.userId) <= 0)
+        return false;
+    if (!setPaymentComment(payment.ptId, payment.comment, payment.userId))
+        return false;
+    return changePaymentState(payment.ptId, PaymentStateCode::PsRefunded, stored.result,
+                              stored.errorMsg, payment.userId);
 }

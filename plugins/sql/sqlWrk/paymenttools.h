@@ -1,0 +1,28 @@
+// What the payment half of the store shares between its statements: the date text the tables
+// hold, reading it back (also the milliseconds of imported rows), and statements as logs quote them.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+class QSqlQuery;
+
+namespace PaymentTools {
+
+extern const QString ServiceProviderId; // "____": a service row, no payment
+extern const QString DateFormat;        // "yyyy-MM-dd hh:mm:ss"
+extern const QString DayFormat;         // "yyyy-MM-dd"
+
+// Local time to the whole second, as every row the store writes is dated.
+QDateTime now();
+QString dateText(const QDateTime &dateTime);
+// A stored date-time ("yyyy-MM-dd hh:mm:ss", with or without ".zzz"); invalid for anything else.
+QDateTime parseDate(const QVariant &value);
+
+// The statement with its bound values put in place of the placeholders, for the log.
+QString executed(const QSqlQuery &query);
+// The driver's error text in double quotes.
+QString quotedError(const QSqlQuery &query);
+
+} // namespace PaymentTools

@@ -1,0 +1,390 @@
+// A stored payment after its creation: details, state changes one by one and as a gateway batch,
+// the comment, a check turned into a payment, the reset of hanging payments and the import of
+// payments found at the gateway. States and results are stored as key names.
+#include "sqlitewrk.h"
+
+#include "log.h"
+#include "metaenumhelper.h"
+#include "paymentfieldconvertor.h"
+#include "paymentstatus.h"
+#include "paymenttools.h"
+#include "sqltools.h"
+#include "utillity.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace PaymentTools;
+
+namespace {
+
+const QString ImportDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+
+// For each given attribute: the first stored one of that name takes its value, else it is appended.
+AttributeList merged(const AttributeList &stored, const AttributeList &given)
+{
+    AttributeList result = stored;
+    const int storedCount = stored.size();
+    for (const Attribute &attribute : given) {
+        int at = -1;
+        for (int i = 0; i < storedCount && at < 0; ++i) {
+            if (result.at(i).name == attribute.name)
+                at = i;
+        }
+        if (at >= 0)
+            result[at].value = attribute.value;
+        else
+            result.append(attribute);
+    }
+    return result;
+}
+
+QString statusErrorText(const PaymentStatus &status)
+{
+    QString text = status.state.description;
+    if (!text.isEmpty())
+        text += QLatin1Char(' ');
+    const QString resultText = status.paymentResult.description;
+    return text + (resultText.isEmpty()
+                       ? PaymentResultCode::getCodeDescription(status.paymentResult.code)
+                       : resultText);
+}
+
+} // namespace
+
+QVariant SQLiteWrk::paymentColumn(const QString &column, qlonglong paymentId, qint32 userId,
+                                  const QString &errorPrefix)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral("SELECT %1 FROM payTransaction WHERE userId = ? AND ptId = ?")
+                      .arg(SqlTools::quoteIdentifier(column)));
+    SqlTools::bindAll(query, {resolveUser(userId), paymentId});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("%1%2: %3")
+                                      .arg(errorPrefix).arg(paymentId).arg(quotedError(query)));
+        return QVariant();
+    }
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QString SQLiteWrk::paymentErrorMessage(qlonglong paymentId, qint32 userId)
+{
+    return paymentColumn(QStringLiteral("errorMsg"), paymentId, userId,
+                         QStringLiteral("Error get error message for payment "))
+        .toString();
+}
+
+QDateTime SQLiteWrk::paymentPostDate(qlonglong paymentId, qint32 userId)
+{
+    return parseDate(paymentColumn(QStringLiteral("postDate"), paymentId, userId,
+                                   QStringLiteral("Error get post date for payment ")));
+}
+
+PaymentStateCode::CodeId SQLiteWrk::getPaymentState(qlonglong paymentId, qint32 userId)
+{
+    return PaymentStateCode::getCodeId(
+        paymentColumn(QStringLiteral("stateId"), paymentId, userId,
+                      QStringLiteral("Error get state for payment "))
+            .toString());
+}
+
+bool SQLiteWrk::setPaymentComment(qlonglong paymentId, const QString &comment, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral("UPDATE payTransaction SET comment = ? WHERE ptId = ? AND userId = ?"));
+    SqlTools::bindAll(query, {comment, paymentId, resolveUser(userId)});
+    if (query.exec())
+        return true;
+    LOG_ERROR(Log::SqlLogger, QStringLiteral("Error set comment for payment %1: %2")
+                                  .arg(paymentId).arg(quotedError(query)));
+    return false;
+}
+
+bool SQLiteWrk::changePaymentState(qlonglong paymentId, PaymentStateCode::CodeId state,
+                                   PaymentResultCode::CodeId result, QString errorText,
+                                   qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral(
+        "UPDATE payTransaction SET stateId = :stateId, payResultCode = :payResultCode, "
+        "stateUpdate = datetime('now','localtime'), errorMsg = :errorMsg "
+        "WHERE ptId = :ptId AND userId = :userId"));
+    query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(state));
+    query.bindValue(QStringLiteral(":payResultCode"), MetaEnumHelper::keyName(result));
+    query.bindValue(QStringLiteral(":errorMsg"), errorText);
+    query.bindValue(QStringLiteral(":ptId"), paymentId);
+    query.bindValue(QStringLiteral(":userId"), resolveUser(userId));
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error change payment state: %1\n%2")
+                                      .arg(quotedError(query), executed(query)));
+        return false;
+    }
+    LOG_INFO(Log::SqlLogger, QStringLiteral("Set state '%1' for payment %2.\n%3")
+                                 .arg(PaymentStateCode::getCodeName(state)).arg(paymentId)
+                                 .arg(executed(query)));
+    return true;
+}
+
+bool SQLiteWrk::changePaymentState(qlonglong paymentId, qlonglong serverPaymentId,
+                                   AttributeList &attributes, PaymentResultCode::CodeId result,
+                                   PaymentStateCode::CodeId state, QString errorText, bool fatal,
+                                   qint32 userId)
+{
+    const QString xml = PaymentFieldConvertor::getPaymentAttributesXML(
+        merged(getAttributesById(paymentId, userId), attributes));
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral(
+        "UPDATE payTransaction SET stateId = :stateId, stateUpdate = datetime('now','localtime'), "
+        "attributes = :attributes, serverPtId = :serverPtId, payResultCode = :payResultCode, "
+        "errorMsg = :errorMsg, fatalError = :fatalError WHERE ptId = :ptId AND userId = :userId"));
+    query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(state));
+    query.bindValue(QStringLiteral(":attributes"), xml);
+    query.bindValue(QStringLiteral(":serverPtId"), serverPaymentId);
+    query.bindValue(QStringLiteral(":payResultCode"), MetaEnumHelper::keyName(result));
+    query.bindValue(QStringLiteral(":errorMsg"), errorText);
+    query.bindValue(QStringLiteral(":fatalError"), fatal ? 1 : 0);
+    query.bindValue(QStringLiteral(":ptId"), paymentId);
+    query.bindValue(QStringLiteral(":userId"), resolveUser(userId));
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error change payment state:%1\n%2")
+                                      .arg(quotedError(query), executed(query)));
+        return false;
+    }
+    LOG_INFO(Log::SqlLogger, QStringLiteral("Change payment state:\n") + executed(query));
+    return true;
+}
+
+bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 userId)
+{
+    if (!statuses)
+        return false;
+    if (statuses->isEmpty())
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "UPDATE payTransaction SET stateId = :stateId, stateUpdate = datetime('now','localtime'), "
+        "attributes = :attributes, serverPtId = :serverPtId, payResultCode = :payResultCode, "
+        "errorMsg = :errorMsg, fatalError = :fatalError "
+        "WHERE ptId = :ptId AND userId = :userId AND stateId <> :deleted"));
+    if (!db.transaction()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:\"%1\"\n%2")
+                                      .arg(db.lastError().text(), query.lastQuery()));
+        return false;
+    }
+    const qint32 user = resolveUser(userId);
+    for (const PaymentStatus &status : *statuses) {
+        query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(status.state.code));
+        query.bindValue(QStringLiteral(":attributes"),
+                        PaymentFieldConvertor::getPaymentAttributesXML(status.parameters));
+        query.bindValue(QStringLiteral(":serverPtId"), status.serverPtId);
+        query.bindValue(QStringLiteral(":payResultCode"),
+                        MetaEnumHelper::keyName(status.paymentResult.code));
+        query.bindValue(QStringLiteral(":errorMsg"), statusErrorText(status));
+        query.bindValue(QStringLiteral(":fatalError"), status.paymentResult.fatal ? 1 : 0);
+        query.bindValue(QStringLiteral(":ptId"), status.ptId);
+        query.bindValue(QStringLiteral(":userId"), user);
+        query.bindValue(QStringLiteral(":deleted"),
+                        PaymentStateCode::getCodeName(PaymentStateCode::PsDeleted));
+        if (!query.exec()) {
+            LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:%1\n%2")
+                                          .arg(quotedError(query), executed(query)));
+            db.rollback();
+            return false;
+        }
+    }
+    LOG_INFO(Log::SqlLogger, QStringLiteral("Batch change payment state:\n") + executed(query));
+    if (db.commit())
+        return true;
+    LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:\"%1\"\n%2")
+                                  .arg(db.lastError().text(), query.lastQuery()));
+    db.rollback();
+    return false;
+}
+
+// Clearing the flag and booking the cash share one transaction: a payment whose cash could not be
+// booked stays a check, so that it is never sent without its ledger row.
+bool SQLiteWrk::resetOnlyCheck(qlonglong paymentId, qint32 userId)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    const bool inTransaction = db.transaction();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("UPDATE payTransaction SET onlyCheck = 0 WHERE ptId = ? AND userId = ?"));
+    SqlTools::bindAll(query, {paymentId, userId});
+    if (!inTransaction || !query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = "
+                                                 "%1 and userid = %2")
+                                      .arg(paymentId).arg(userId));
+        if (inTransaction)
+            db.rollback();
+        return false;
+    }
+    LOG_INFO(Log::SqlLogger, QStringLiteral("Reset onlyCheck to 0 for payment with id = %1 and "
+                                            "userId = %2")
+                                 .arg(paymentId).arg(userId));
+    const int booked = bookCheckedPayment(paymentId, userId);
+    // A repeated payment (no row) keeps its cleared flag: it takes no cash of its own.
+    if (booked < 0 || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return booked > 0;
+}
+
+// 1: booked (or nothing to book), 0: not a payment that takes cash, -1: failed.
+int SQLiteWrk::bookCheckedPayment(qlonglong paymentId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral(
+        "SELECT p.data, p.providerId, p.toPay + p.commission FROM payTransaction p "
+        "WHERE p.ptId = ? AND p.userId = ? AND NOT EXISTS "
+        "(SELECT 1 FROM repay r WHERE r.ptId = p.ptId AND r.userId = p.userId)"));
+    SqlTools::bindAll(query, {paymentId, userId});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Not find details for payment with id = %1 and "
+                                                 "userId = %2: %3")
+                                      .arg(paymentId).arg(userId).arg(quotedError(query)));
+        return -1;
+    }
+    if (!query.next())
+        return 0;
+    const QString data = query.value(0).toString();
+    const QString providerId = query.value(1).toString();
+    const double sum = query.value(2).toDouble();
+    query.finish();
+    FieldShortInfoList entered;
+    FieldShortInfoList service;
+    if (!data.isEmpty())
+        PaymentFieldConvertor::getPaymentFieldsFromXML(data, entered, service);
+    return bookPaymentOperation(paymentId, sum, providerId, service, userId) < 0 ? -1 : 1;
+}
+
+bool SQLiteWrk::resetPayments(QList<long long int> paymentIds, qint32 userId)
+{
+    struct Step
+    {
+        PaymentStateCode::CodeId target;
+        PaymentStateCode::CodeId underWay;
+        bool payOnly;
+        const char *message;
+    };
+    const Step steps[] = {
+        {PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking, false,
+         "Error reset checking payments : "},
+        {PaymentStateCode::PsChecked, PaymentStateCode::PsPaying, true,
+         "Error reset paying payments : "},
+        {PaymentStateCode::PsStatus, PaymentStateCode::PsStatusChecking, false,
+         "Error reset status payments : "},
+    };
+    QString restriction;
+    QVariantList restrictionValues;
+    if (!paymentIds.isEmpty()) {
+        restriction += QStringLiteral(" AND ptId IN (%1)").arg(SqlTools::placeholders(paymentIds.size()));
+        for (long long id : paymentIds)
+            restrictionValues << id;
+    }
+    if (userId != 0) {
+        restriction += QStringLiteral(" AND userId = ?");
+        restrictionValues << resolveUser(userId);
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    bool ok = db.transaction();
+    for (const Step &step : steps) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE payTransaction SET stateId = ?, "
+                                     "stateUpdate = datetime('now','localtime','-2 minutes') "
+                                     "WHERE stateId IN (?, ?)%1%2")
+                          .arg(step.payOnly ? QStringLiteral(" AND onlyCheck = 0") : QString(),
+                               restriction));
+        SqlTools::bindAll(query, {PaymentStateCode::getCodeName(step.target),
+                                  PaymentStateCode::getCodeName(step.target),
+                                  PaymentStateCode::getCodeName(step.underWay)});
+        SqlTools::bindAll(query, restrictionValues);
+        if (!query.exec()) {
+            LOG_ERROR(Log::SqlLogger, QString::fromLatin1(step.message) + quotedError(query)
+                                          + QLatin1Char('\n') + executed(query));
+            ok = false;
+        }
+    }
+    if (ok && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+bool SQLiteWrk::addFindedPayments(QList<FindedPayment> &payments)
+{
+    bool ok = true;
+    const QList<FindedPayment> records = payments;
+    for (const FindedPayment &record : records) {
+        QSqlQuery lookup(QSqlDatabase::database(m_baseConnection, false));
+        lookup.prepare(QStringLiteral("SELECT 1 FROM payTransaction WHERE userId = ? AND ptId = ?"));
+        SqlTools::bindAll(lookup, {record.userId, record.ptId});
+        if (!lookup.exec()) {
+            LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find payment with id=%1: %2\n%3")
+                                          .arg(record.ptId).arg(quotedError(lookup), executed(lookup)));
+            ok = false;
+            continue;
+        }
+        const bool stored = lookup.next();
+        lookup.finish();
+        if (!(stored ? updateFindedPayment(record) : insertFindedPayment(record)))
+            ok = false;
+    }
+    return ok;
+}
+
+bool SQLiteWrk::updateFindedPayment(const FindedPayment &record)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral(
+        "UPDATE payTransaction SET stateId = :stateId, serverPtId = :serverPtId, "
+        "fatalError = :fatalError, payResultCode = :payResultCode, errorMsg = :errorMsg, "
+        "stateUpdate = :stateUpdate WHERE ptId = :ptId AND userId = :userId"));
+    query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(record.state));
+    query.bindValue(QStringLiteral(":serverPtId"), record.serverPtId);
+    query.bindValue(QStringLiteral(":fatalError"), record.fatalError ? 1 : 0);
+    query.bindValue(QStringLiteral(":payResultCode"), MetaEnumHelper::keyName(record.result));
+    query.bindValue(QStringLiteral(":errorMsg"), record.errorMsg);
+    query.bindValue(QStringLiteral(":stateUpdate"),
+                    record.stateUpdate.toLocalTime().toString(ImportDateFormat));
+    query.bindValue(QStringLiteral(":ptId"), record.ptId);
+    query.bindValue(QStringLiteral(":userId"), record.userId);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error update payment with id=%1: %2\n%3")
+                                      .arg(record.ptId).arg(quotedError(query), executed(query)));
+        return false;
+    }
+    LOG_INFO(Log::SqlLogger, QStringLiteral("Update payment data:\n") + executed(query));
+    return true;
+}
+
+bool SQLiteWrk::insertFindedPayment(FindedPayment record)
+{
+    record.serviceFields.append(FieldShortInfo(QStringLiteral("providerTitle"), record.providerTitle));
+    const auto money = [](double value) { return QString::number(Utillity::roundOur(value, 2), 'f', 2); };
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral(
+        "INSERT INTO payTransaction (ptId, stateId, providerId, data, postDate, toPay, commission, "
+        "onlyCheck, attributes, serverPtId, userId, fatalError, payResultCode, errorMsg, "
+        "stateUpdate, dealerToPay, dealerCommission, hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?)"));
+    SqlTools::bindAll(query, {
+        record.ptId, PaymentStateCode::getCodeName(record.state), record.providerId,
+        PaymentFieldConvertor::getPaymentFieldsXML(record.fields, record.serviceFields),
+        record.postDate.toLocalTime().toString(ImportDateFormat), money(record.toPay),
+        money(record.commission), record.onlyCheck ? 1 : 0,
+        PaymentFieldConvertor::getPaymentAttributesXML(record.attributes), record.serverPtId,
+        record.userId, record.fatalError ? 1 : 0, MetaEnumHelper::keyName(record.result),
+        record.errorMsg, record.stateUpdate.toLocalTime().toString(ImportDateFormat),
+        money(record.dealerToPay), money(record.dealerCommission), Utillity::getPaymentHash(record)});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment with id=%1: %2\n%3")
+                                      .arg(record.ptId).arg(quotedError(query), executed(query)));
+        return false;
+    }
+    LOG_INFO(Log::SqlLogger, QStringLiteral("Insert payment:\n") + executed(query));
+    return true;
+}

@@ -1,0 +1,246 @@
+// The read side of the payment table: one payment by id, by state and period, by state alone, by
+// a search text, and the payments a later payment repeats. Loads by id pass the integrity test.
+#include "sqlitewrk.h"
+
+#include "log.h"
+#include "paymenttools.h"
+#include "sqltools.h"
+#include "utillity.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace PaymentTools;
+
+namespace {
+
+// The 21 columns that parsePaymentQuery reads, in its order.
+const QString PaymentRowSelect = QStringLiteral(
+    "SELECT p.ptId, p.providerId, p.data, p.attributes, p.toPay, p.commission, p.postDate, "
+    "p.stateUpdate, p.onlyCheck, p.fatalError, p.stateId, p.errorMsg, p.userId, p.serverPtId, "
+    "p.payResultCode, p.dealerToPay, p.dealerCommission, p.hash, p.comment, repay.parentPtId, "
+    "repay.parentUserId FROM payTransaction p LEFT JOIN repay ON p.ptId = repay.ptId "
+    "AND p.userId = repay.userId");
+
+const QString NotRepeated = QStringLiteral(
+    "NOT EXISTS (SELECT 1 FROM repay r WHERE r.parentPtId = p.ptId AND r.parentUserId = p.userId)");
+
+// "p.stateId IN (:state0, ...)" with the key names added to values.
+QString statesCondition(const QList<PaymentStateCode::CodeId> &states, QVariantMap &values,
+                        QStringList &keys)
+{
+    QStringList names;
+    for (PaymentStateCode::CodeId state : states) {
+        names << QStringLiteral(":state%1").arg(names.size());
+        keys << PaymentStateCode::getCodeName(state);
+        values.insert(names.last(), keys.last());
+    }
+    return QStringLiteral("p.stateId IN (%1)").arg(names.join(QStringLiteral(", ")));
+}
+
+void bindMap(QSqlQuery &query, const QVariantMap &values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query.bindValue(it.key(), it.value());
+}
+
+} // namespace
+
+FindedPayment SQLiteWrk::findPaymentById(qlonglong paymentId, qint32 userId)
+{
+    QVariantMap values;
+    const QString users = userCondition(userId, false, values);
+    values.insert(QStringLiteral(":ptId"), paymentId);
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(PaymentRowSelect + QStringLiteral(" WHERE %1p.ptId = :ptId").arg(users));
+    bindMap(query, values);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find payment by Id=%1: %2")
+                                      .arg(paymentId).arg(quotedError(query)));
+        return FindedPayment();
+    }
+    if (!query.next())
+        return FindedPayment();
+    const FindedPayment payment = parsePaymentQuery(query);
+    if (!hashAccepted(payment.ptId, payment.userId, Utillity::paymentHashIsTrue(payment)))
+        return FindedPayment();
+    return payment;
+}
+
+FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &states,
+                                                 QDateTime from, QDateTime to, bool withOnlyCheck,
+                                                 int userId, int limit)
+{
+    if (states.isEmpty())
+        return FindedPaymentList();
+    QVariantMap values;
+    QStringList keys;
+    QString condition = statesCondition(states, values, keys);
+    if (!withOnlyCheck)
+        condition += QStringLiteral(" AND p.onlyCheck = 0");
+    condition += QStringLiteral(" AND p.providerId <> :service AND ") + NotRepeated
+                 + QStringLiteral(" AND p.postDate BETWEEN :from AND :to");
+    values.insert(QStringLiteral(":service"), ServiceProviderId);
+    values.insert(QStringLiteral(":from"), from.date().toString(DayFormat));
+    values.insert(QStringLiteral(":to"), to.date().addDays(1).toString(DayFormat));
+    return findPaymentsByCondition(userId, condition, limit, values);
+}
+
+FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, QString condition,
+                                                     qint32 limit, const QVariantMap &values)
+{
+    FindedPaymentList payments;
+    QVariantMap bound = values;
+    QString where = userCondition(userId, false, bound);
+    if (where.isEmpty() && condition.isEmpty())
+        return payments;
+    where = condition.isEmpty() ? where.chopped(5) : where + condition; // drop the trailing " AND "
+    QString text = PaymentRowSelect + QStringLiteral(" WHERE ") + where
+                   + QStringLiteral(" ORDER BY p.ptId DESC");
+    if (limit > 0) {
+        text += QStringLiteral(" LIMIT :limit");
+        bound.insert(QStringLiteral(":limit"), limit);
+    }
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    query.prepare(text);
+    bindMap(query, bound);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find payments by condition=%1: %2")
+                                      .arg(executed(query), quotedError(query)));
+        return payments;
+    }
+    while (query.next())
+        payments.append(parsePaymentQuery(query));
+    return payments;
+}
+
+// Ids of a pre-selection loaded one by one through the integrity test; missing ones drop out.
+FindedPaymentList SQLiteWrk::loadPayments(QSqlQuery &query)
+{
+    QList<QPair<qlonglong, qint32>> rows;
+    while (query.next())
+        rows.append({query.value(0).toLongLong(), query.value(1).toInt()});
+    query.finish();
+    FindedPaymentList payments;
+    for (const auto &row : rows) {
+        const FindedPayment payment = findPaymentById(row.first, row.second);
+        if (!payment.providerId.isEmpty())
+            payments.append(payment);
+    }
+    return payments;
+}
+
+FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &states,
+                                                 bool withOnlyCheck, qint32 userId)
+{
+    if (states.isEmpty())
+        return FindedPaymentList();
+    QVariantMap values;
+    QStringList keys;
+    QString text = QStringLiteral("SELECT p.ptId, p.userId FROM payTransaction p WHERE ")
+                   + userCondition(userId, false, values);
+    if (!withOnlyCheck)
+        text += QStringLiteral("p.onlyCheck = 0 AND ");
+    text += QStringLiteral("p.providerId <> :service AND ") + statesCondition(states, values, keys)
+            + QStringLiteral(" AND ") + NotRepeated + QStringLiteral(" ORDER BY p.ptId");
+    values.insert(QStringLiteral(":service"), ServiceProviderId);
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(text);
+    bindMap(query, values);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find payments by statuses (%1) : %2\n%3")
+                                      .arg(keys.join(QStringLiteral(", ")), quotedError(query),
+                                           executed(query)));
+        return FindedPaymentList();
+    }
+    return loadPayments(query);
+}
+
+FindedPaymentList SQLiteWrk::findPayment(QString text, AbstractDb::SearchFields fields,
+                                         qint32 userId)
+{
+    QVariantMap values;
+    QString statement = QStringLiteral("SELECT p.ptId, p.userId FROM payTransaction p WHERE ")
+                        + userCondition(userId, false, values)
+                        + QStringLiteral("p.providerId <> :service AND ") + NotRepeated;
+    values.insert(QStringLiteral(":service"), ServiceProviderId);
+    if (int(fields) != 0) {
+        QStringList clauses;
+        if (fields.testFlag(AbstractDb::DataField))
+            clauses << QStringLiteral("LOWER(p.data) LIKE :pattern1");
+        if (fields.testFlag(AbstractDb::PaymentIdField))
+            clauses << QStringLiteral("p.ptId = :lowered");
+        if (fields.testFlag(AbstractDb::CommentField))
+            clauses << QStringLiteral("LOWER(p.comment) LIKE :pattern2");
+        clauses << QStringLiteral("p.providerId LIKE :pattern3");
+        statement += QStringLiteral(" AND (%1) ORDER BY p.ptId").arg(clauses.join(QStringLiteral(" OR ")));
+        const QString pattern = QLatin1Char('%') + text.toLower() + QLatin1Char('%');
+        for (const QString &name : {QStringLiteral(":pattern1"), QStringLiteral(":pattern2"),
+                                    QStringLiteral(":pattern3")}) {
+            if (statement.contains(name))
+                values.insert(name, pattern);
+        }
+        if (statement.contains(QStringLiteral(":lowered")))
+            values.insert(QStringLiteral(":lowered"), text.toLower());
+    }
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(statement);
+    bindMap(query, values);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find payments by filter and dates (%1) : %2\n%3")
+                                      .arg(text, quotedError(query), executed(query)));
+        return FindedPaymentList();
+    }
+    FindedPaymentList found;
+    for (const FindedPayment &payment : loadPayments(query)) {
+        if (matchesSearch(payment, text))
+            found.append(payment);
+    }
+    return found;
+}
+
+bool SQLiteWrk::matchesSearch(const FindedPayment &payment, const QString &text)
+{
+    if (payment.providerId.isEmpty())
+        return false;
+    if (payment.providerId.contains(text, Qt::CaseInsensitive)
+        || payment.comment.contains(text, Qt::CaseInsensitive)
+        || QString::number(payment.ptId).contains(text, Qt::CaseInsensitive))
+        return true;
+    for (const FieldShortInfo &field : payment.fields) {
+        if (field.value.contains(text, Qt::CaseInsensitive)
+            || field.name.contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+FindedPaymentList SQLiteWrk::findIntermediatePayment(QString providerId, QDate day)
+{
+    QVariantMap values;
+    QString text = QStringLiteral(
+        "SELECT p.ptId, p.userId FROM payTransaction p INNER JOIN repay "
+        "ON p.ptId = repay.parentPtId AND p.userId = repay.parentUserId "
+        "WHERE p.providerId <> :service");
+    values.insert(QStringLiteral(":service"), ServiceProviderId);
+    if (!providerId.isEmpty()) {
+        text += QStringLiteral(" AND p.providerId = :providerId");
+        values.insert(QStringLiteral(":providerId"), providerId);
+    }
+    if (day.isValid()) {
+        text += QStringLiteral(" AND date(p.postDate) = :day");
+        values.insert(QStringLiteral(":day"), day.toString(DayFormat));
+    }
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(text);
+    bindMap(query, values);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error in query. Provider id = %1, date = %2\n%3")
+                                      .arg(providerId, day.toString(QStringLiteral("dd.MM.yyyy")),
+                                           SqlTools::errorText(query)));
+        return FindedPaymentList();
+    }
+    return loadPayments(query);
+}

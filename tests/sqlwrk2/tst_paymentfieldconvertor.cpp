@@ -1,0 +1,201 @@
+// Field and attribute texts of stored payments: exact layout, round trips, and what readers skip.
+#include "paymentfieldconvertor.h"
+
+#include <QtTest>
+
+class TestPaymentFieldConvertor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesExactLayout_data();
+    void writesExactLayout();
+    void roundTripsFields();
+    void fieldFromShortInfoLosesCaption();
+    void readersSkipWhatIsNotTheirs_data();
+    void readersSkipWhatIsNotTheirs();
+    void readersAppend();
+    void attributesAtAnyDepth_data();
+    void attributesAtAnyDepth();
+};
+
+static Field makeField(const QString &name, const QString &type, const QString &value)
+{
+    Field field;
+    field.name = name;
+    field.type = type;
+    field.value = value;
+    field.caption = QStringLiteral("never written");
+    return field;
+}
+
+// Attribute order inside a start tag is not fixed by Qt; compare with it normalised.
+static QString normalised(QString text)
+{
+    const QRegularExpression tag(QStringLiteral("<(\\w+)((?: \\w+=\"[^\"]*\")*)(/?)>"));
+    QString out;
+    int last = 0;
+    auto it = tag.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        QStringList attrs = m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        attrs.sort();
+        out += text.mid(last, m.capturedStart() - last) + QLatin1Char('<') + m.captured(1)
+            + (attrs.isEmpty() ? QString() : QLatin1Char(' ') + attrs.join(QLatin1Char(' ')))
+            + m.captured(3) + QLatin1Char('>');
+        last = m.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+void TestPaymentFieldConvertor::writesExactLayout_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("expected");
+
+    FieldList fields;
+    fields << makeField(QStringLiteral(" account "), QStringLiteral(" number "), QStringLiteral(" 12 34 "));
+    const FieldShortInfoList service{FieldShortInfo(QStringLiteral("providerTitle"),
+                                                    QStringLiteral("A & B <Ltd>"),
+                                                    QStringLiteral("text"),
+                                                    QStringLiteral("Title"))};
+    QTest::newRow("field and service field")
+        << PaymentFieldConvertor::getPaymentFieldsXML(fields, service)
+        << QStringLiteral("<data>\n <field name=\"account\" type=\" number \">12 34</field>\n"
+                          " <service_field caption=\"Title\" name=\"providerTitle\" type=\"text\">"
+                          "A &amp; B &lt;Ltd></service_field>\n</data>\n");
+    QTest::newRow("empty lists")
+        << PaymentFieldConvertor::getPaymentFieldsXML(FieldList(), FieldShortInfoList())
+        << QStringLiteral("<data/>\n");
+    QTest::newRow("empty value")
+        << PaymentFieldConvertor::getPaymentFieldsXML(
+               FieldShortInfoList{FieldShortInfo(QStringLiteral("a"), QString())}, FieldShortInfoList())
+        << QStringLiteral("<data>\n <field name=\"a\" type=\"\"></field>\n</data>\n");
+    QTest::newRow("attributes")
+        << PaymentFieldConvertor::getPaymentAttributesXML(
+               {Attribute(QStringLiteral(" receipt "), QStringLiteral(" 77 ")), Attribute(QStringLiteral("x"), QString())})
+        << QStringLiteral("<parameters>\n <parameter name=\"receipt\">77</parameter>\n"
+                          " <parameter name=\"x\"></parameter>\n</parameters>\n");
+    QTest::newRow("no attributes")
+        << PaymentFieldConvertor::getPaymentAttributesXML({}) << QStringLiteral("<parameters/>\n");
+}
+
+void TestPaymentFieldConvertor::writesExactLayout()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    QCOMPARE(normalised(written), normalised(expected));
+}
+
+void TestPaymentFieldConvertor::roundTripsFields()
+{
+    FieldList fields;
+    fields << makeField(QStringLiteral("account"), QStringLiteral(" text "), QStringLiteral(" a<b&c "))
+           << makeField(QStringLiteral("sum"), QStringLiteral("number"), QString());
+    const FieldShortInfoList service{FieldShortInfo(QStringLiteral("amount"), QStringLiteral("10.50"),
+                                                    QStringLiteral("text"), QStringLiteral(" Cap "))};
+    const QString xml = PaymentFieldConvertor::getPaymentFieldsXML(fields, service);
+
+    FieldList readFields;
+    FieldShortInfoList readService;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(xml, readFields, readService);
+    QCOMPARE(readFields.size(), 2);
+    QCOMPARE(readFields.at(0).name, QStringLiteral("account"));
+    QCOMPARE(readFields.at(0).type, QStringLiteral(" text "));
+    QCOMPARE(readFields.at(0).value, QStringLiteral("a<b&c"));
+    QVERIFY(readFields.at(0).caption.isEmpty());
+    QCOMPARE(readFields.at(1).value, QString());
+    QCOMPARE(readService, service);
+
+    FieldShortInfoList shortFields;
+    FieldShortInfoList shortService;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(xml, shortFields, shortService);
+    QCOMPARE(shortFields.size(), 2);
+    QCOMPARE(shortFields.at(0), FieldShortInfo(QStringLiteral("account"), QStringLiteral("a<b&c"),
+                                               QStringLiteral(" text ")));
+    QCOMPARE(shortService, service);
+}
+
+void TestPaymentFieldConvertor::fieldFromShortInfoLosesCaption()
+{
+    const FieldShortInfo withCaption(QStringLiteral("n"), QStringLiteral("v"), QStringLiteral("t"),
+                                     QStringLiteral("Caption"));
+    const QString xml = PaymentFieldConvertor::getPaymentFieldsXML(FieldShortInfoList{withCaption},
+                                                                   FieldShortInfoList{withCaption});
+    FieldShortInfoList fields;
+    FieldShortInfoList service;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(xml, fields, service);
+    QCOMPARE(fields.size(), 1);
+    QVERIFY(fields.at(0).caption.isEmpty());
+    QCOMPARE(service.value(0), withCaption);
+}
+
+void TestPaymentFieldConvertor::readersSkipWhatIsNotTheirs_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("service");
+
+    QTest::newRow("other root name")
+        << "<root><field name=\"a\">1</field><service_field name=\"b\">2</service_field></root>" << 1 << 1;
+    QTest::newRow("case differs") << "<data><Field name=\"a\">1</Field><SERVICE_FIELD/></data>" << 0 << 0;
+    QTest::newRow("comments, text, nested")
+        << "<data><!-- c -->text<x><field name=\"deep\"/></x><field name=\"a\"/></data>" << 1 << 0;
+    QTest::newRow("empty") << QString() << 0 << 0;
+    QTest::newRow("not xml") << "field name=a" << 0 << 0;
+    QTest::newRow("truncated") << "<data><field name=\"a\">1</fie" << 0 << 0;
+}
+
+void TestPaymentFieldConvertor::readersSkipWhatIsNotTheirs()
+{
+    QFETCH(QString, xml);
+    QFETCH(int, fields);
+    QFETCH(int, service);
+
+    FieldList fieldList;
+    FieldShortInfoList serviceList;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(xml, fieldList, serviceList);
+    QCOMPARE(fieldList.size(), fields);
+    QCOMPARE(serviceList.size(), service);
+    QVERIFY(PaymentFieldConvertor::getPaymentAttributesFromXML(xml).isEmpty());
+}
+
+void TestPaymentFieldConvertor::readersAppend()
+{
+    FieldShortInfoList fields{FieldShortInfo(QStringLiteral("kept"), QStringLiteral("1"))};
+    FieldShortInfoList service;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(QStringLiteral("<data><field name=\"n\"/></data>"),
+                                                   fields, service);
+    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields.at(0).name, QStringLiteral("kept"));
+    PaymentFieldConvertor::getPaymentFieldsFromXML(QStringLiteral("<data"), fields, service);
+    QCOMPARE(fields.size(), 2);
+}
+
+void TestPaymentFieldConvertor::attributesAtAnyDepth_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QStringList>("pairs");
+
+    QTest::newRow("flat") << "<parameters><parameter name=\" a \"> 1 </parameter></parameters>"
+                          << QStringList{QStringLiteral("a=1")};
+    QTest::newRow("nested and other root")
+        << "<p><g><parameter name=\"x\">2</parameter></g><parameter>3</parameter></p>"
+        << QStringList{QStringLiteral("x=2"), QStringLiteral("=3")};
+    QTest::newRow("special characters")
+        << PaymentFieldConvertor::getPaymentAttributesXML({Attribute(QStringLiteral("k"), QStringLiteral("<&>\""))})
+        << QStringList{QStringLiteral("k=<&>\"")};
+}
+
+void TestPaymentFieldConvertor::attributesAtAnyDepth()
+{
+    QFETCH(QString, xml);
+    QFETCH(QStringList, pairs);
+    QStringList read;
+    for (const Attribute &attribute : PaymentFieldConvertor::getPaymentAttributesFromXML(xml))
+        read << attribute.name + QLatin1Char('=') + attribute.value;
+    QCOMPARE(read, pairs);
+}
+
+QTEST_GUILESS_MAIN(TestPaymentFieldConvertor)
+#include "tst_paymentfieldconvertor.moc"
