@@ -12,7 +12,8 @@ class VeltoHandlerPlugin : public VeltoHandler, public PluginsSystem::IPlugin
     Q_INTERFACES(PluginsSystem::IPlugin)
 
 public:
-    explicit VeltoHandlerPlugin(QObject *parent = nullptr);
+    // Invokable so that a fresh handler can be made from the loaded plug-in's meta-object (tests).
+    Q_INVOKABLE explicit VeltoHandlerPlugin(QObject *parent = nullptr);
     ~VeltoHandlerPlugin() override;
 
     QString pluginName() const override;
