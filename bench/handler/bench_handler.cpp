@@ -107,10 +107,14 @@ int main(int argc, char *argv[])
     Log::MemoryAppender gateLog(QString::fromLatin1(Log::GateLogger));
     int ticks = 0;
     int sendingTicks = 0;
+    qint64 longestTick = 0;
     QTimer mainTimer;
     QObject::connect(&mainTimer, &QTimer::timeout, &app, [&] {
         gateLog.clear();
+        QElapsedTimer tick;
+        tick.start();
         env.handler()->timerMainFunc();
+        longestTick = qMax(longestTick, tick.elapsed());
         ++ticks;
         if (gateLog.contains(QStringLiteral("Doing Batch command")) || gateLog.contains(QStringLiteral("Doing Cashin command")))
             ++sendingTicks;
@@ -147,8 +151,9 @@ int main(int argc, char *argv[])
     const qint64 floor = tickFloor + roundTrip;
     print(QStringLiteral("payments: %1, operators: %2, requests: %3, main tick: %4 ms")
               .arg(payments).arg(operators.size()).arg(bodies.size()).arg(tickMs));
-    print(QStringLiteral("wall time: %1 ms, %2 payments/s, main ticks run: %3")
-              .arg(elapsed).arg(payments * 1000.0 / qMax<qint64>(elapsed, 1), 0, 'f', 1).arg(ticks));
+    print(QStringLiteral("wall time: %1 ms, %2 payments/s, main ticks run: %3, longest tick (send loop): %4 ms")
+              .arg(elapsed).arg(payments * 1000.0 / qMax<qint64>(elapsed, 1), 0, 'f', 1).arg(ticks)
+              .arg(longestTick));
     print(QStringLiteral("floor: %1 sending ticks x %2 ms = %3 ms; bare round trip of the %4 requests: %5 ms; "
                          "together %6 ms")
               .arg(sendingTicks).arg(tickMs).arg(tickFloor).arg(bodies.size()).arg(roundTrip).arg(floor));

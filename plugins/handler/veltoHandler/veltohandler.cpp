@@ -223,11 +223,15 @@ void VeltoHandler::initRequest(Command &command, Request &request)
 
 void VeltoHandler::requestDisposableCode()
 {
-    if (!proxy || !proxy->sendDisposableCodeRequest())
+    // Without an operator the request could not be signed; the gate is not touched then.
+    if (!proxy || !activeUser) {
+        LOG_ERROR(Log::GateLogger, QStringLiteral("One-time code request refused: no operator is signed in"));
+        return;
+    }
+    if (!proxy->sendDisposableCodeRequest())
         return;
     Command command = Utillity::comDisposableCodeRequest(objectName());
-    if (!sendCommand(command))
-        proxy->requestFailed(command);
+    sendCommand(command);
 }
 
 void VeltoHandler::verifyDisposableCode(QString code)
