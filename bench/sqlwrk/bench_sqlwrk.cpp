@@ -23,6 +23,7 @@ namespace {
 constexpr int Providers = 5000;
 constexpr int FieldsPerProvider = 8;
 constexpr int CachedReads = 10000;
+constexpr int Rounds = 3;
 
 // Peak and current resident memory of the process, in KiB.
 QString memory()
@@ -157,6 +158,11 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+qint64 best(qint64 sofar, qint64 now)
+{
+    return sofar < 0 ? now : qMin(sofar, now);
+}
+
 double ms(qint64 ns)
 {
     return ns / 1e6;
@@ -169,18 +175,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     QTemporaryDir root;
-    const QString floorDir = root.path() + QStringLiteral("/floor/databases");
-    const QString storeDir = root.path() + QStringLiteral("/store/databases");
-    if (!makeDatabases(floorDir, root.path() + "/floor") || !makeDatabases(storeDir, root.path() + "/store"))
-        return 1;
-
     const ProviderList catalogue = makeCatalogue();
-    std::printf("catalogue: %d providers x %d fields, 2 groups, 2 schemes, 1 tag, 2 variants each\n",
-                Providers, FieldsPerProvider);
+    std::printf("catalogue: %d providers x %d fields, 2 groups, 2 schemes, 1 tag, 2 variants each; "
+                "best of %d rounds, each on fresh files\n",
+                Providers, FieldsPerProvider, Rounds);
     std::printf("start: %s\n", qPrintable(memory()));
-
-    const qint64 floor = floorInsert(floorDir + QStringLiteral("/static.dat"), catalogue);
-    std::printf("floor (bare prepared inserts, one transaction): %.1f ms; %s\n", ms(floor), qPrintable(memory()));
 
     PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
     manager->setSearchDeep(1);
@@ -188,53 +187,88 @@ int main(int argc, char **argv)
     manager->loadPlugins();
     const QSharedPointer<QObject> plugin = manager->plugin(QStringLiteral("database"));
     AbstractDb *db = qobject_cast<AbstractDb *>(plugin.data());
-    if (!db || !db->connectDB(storeDir)) {
-        std::fprintf(stderr, "the store did not load or connect\n");
-        return 1;
-    }
-    UserInfo user;
-    user.userId = 7;
-    user.login = QStringLiteral("bench");
-    user.password = QStringLiteral("pw");
-    user.hash = QStringLiteral("h");
-    user.signType = QStringLiteral("pwd");
-    if (!db->addNewUser(user) || !db->setActiveUser(7)) {
-        std::fprintf(stderr, "no operator for the benchmark\n");
+    if (!db) {
+        std::fprintf(stderr, "the store did not load\n");
         return 1;
     }
 
-    ProviderList list = catalogue;
-    QElapsedTimer timer;
-    timer.start();
-    const bool first = db->updateProvider(list, -1);
-    const qint64 update = timer.nsecsElapsed();
-    std::printf("updateProvider into empty tables: %.1f ms (%.2fx floor) %s; %s\n", ms(update),
-                double(update) / floor, first ? "ok" : "FAILED", qPrintable(memory()));
+    qint64 floor = -1, update = -1, replace = -1, list = -1, cached = -1, logoTime = -1;
+    bool ok = true;
+    int listed = 0;
+    for (int round = 0; round < Rounds && ok; ++round) {
+        const QString base = root.path() + QStringLiteral("/round%1").arg(round);
+        const QString floorDir = base + QStringLiteral("/floor/databases");
+        const QString storeDir = base + QStringLiteral("/store/databases");
+        if (!makeDatabases(floorDir, base + "/floor") || !makeDatabases(storeDir, base + "/store"))
+            return 1;
 
-    timer.restart();
-    const bool second = db->updateProvider(list, -1);
-    const qint64 replace = timer.nsecsElapsed();
-    std::printf("updateProvider replacing the same catalogue: %.1f ms (%.2fx floor) %s; %s\n", ms(replace),
-                double(replace) / floor, second ? "ok" : "FAILED", qPrintable(memory()));
+        const qint64 floorTime = floorInsert(floorDir + QStringLiteral("/static.dat"), catalogue);
+        ok = floorTime > 0;
+        floor = best(floor, floorTime);
 
-    timer.restart();
-    const ProviderList read = db->getProviderList(-1);
-    const qint64 listTime = timer.nsecsElapsed();
-    std::printf("getProviderList: %d providers in %.1f ms (%.1f us each); %s\n", read.size(), ms(listTime),
-                listTime / 1e3 / qMax(1, read.size()), qPrintable(memory()));
+        UserInfo user;
+        user.userId = 7;
+        user.login = QStringLiteral("bench");
+        user.password = QStringLiteral("pw");
+        user.hash = QStringLiteral("h");
+        user.signType = QStringLiteral("pwd");
+        if (!db->connectDB(storeDir) || !db->addNewUser(user) || !db->setActiveUser(7)) {
+            std::fprintf(stderr, "the store did not connect\n");
+            return 1;
+        }
+        ProviderList providers = catalogue;
+        QElapsedTimer timer;
+        timer.start();
+        ok = ok && db->updateProvider(providers, -1);
+        update = best(update, timer.nsecsElapsed());
 
-    qint64 fields = 0;
-    timer.restart();
-    for (int i = 0; i < CachedReads; ++i) {
-        const Provider p = db->getProvider(catalogue.at(i % Providers).providerId, -1);
-        fields += p.fields.size();
+        timer.restart();
+        ok = ok && db->updateProvider(providers, -1);
+        replace = best(replace, timer.nsecsElapsed());
+
+        timer.restart();
+        listed = db->getProviderList(-1).size();
+        list = best(list, timer.nsecsElapsed());
+
+        LogoList logos;
+        for (const Provider &p : catalogue) {
+            Logo logo;
+            logo.itemId = p.providerId;
+            logo.isProvider = true;
+            logo.url = QStringLiteral("http://logos/") + p.providerId;
+            logo.hash = QStringLiteral("0123456789abcdef0123456789abcdef");
+            logos << logo;
+        }
+        ok = ok && db->updateLogos(logos);
+        timer.restart();
+        ok = ok && db->updateLogos(logos);
+        logoTime = best(logoTime, timer.nsecsElapsed());
+
+        qint64 fields = 0;
+        timer.restart();
+        for (int i = 0; i < CachedReads; ++i)
+            fields += db->getProvider(catalogue.at(i % Providers).providerId, -1).fields.size();
+        cached = best(cached, timer.nsecsElapsed());
+        ok = ok && fields == qint64(CachedReads) * FieldsPerProvider;
+        db->disconnectDB();
+        if (round == 0)
+            std::printf("after the first round: %s\n", qPrintable(memory()));
     }
-    const qint64 cached = timer.nsecsElapsed();
-    std::printf("cached getProvider: %d calls in %.2f ms, %.3f us per call (%lld fields seen); %s\n", CachedReads,
-                ms(cached), cached / 1e3 / CachedReads, fields, qPrintable(memory()));
-
-    const bool targets = first && second && update <= 3 * floor && cached / 1e3 / CachedReads < 5.0;
+    if (!ok) {
+        std::fprintf(stderr, "a step failed\n");
+        return 1;
+    }
+    std::printf("floor (bare prepared inserts of the same rows, one transaction): %.1f ms\n", ms(floor));
+    std::printf("updateProvider into empty tables: %.1f ms (%.2fx floor)\n", ms(update), double(update) / floor);
+    std::printf("updateProvider replacing the same catalogue: %.1f ms (%.2fx floor)\n", ms(replace),
+                double(replace) / floor);
+    std::printf("getProviderList: %d providers in %.1f ms (%.1f us each)\n", listed, ms(list),
+                list / 1e3 / qMax(1, listed));
+    std::printf("cached getProvider: %d calls in %.2f ms, %.3f us per call\n", CachedReads, ms(cached),
+                cached / 1e3 / CachedReads);
+    std::printf("updateLogos replacing %d provider logos: %.1f ms\n", Providers, ms(logoTime));
+    std::printf("memory at the end: %s\n", qPrintable(memory()));
+    const bool targets = update <= 3 * floor && cached / 1e3 / CachedReads < 5.0;
     std::printf("targets (update within 3x floor, cached read under 5 us): %s\n", targets ? "met" : "NOT met");
-    db->disconnectDB();
     return 0;
 }

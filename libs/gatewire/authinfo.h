@@ -15,7 +15,7 @@ class GATEWIRE_EXPORT AuthInfo
 public:
     AuthInfo();
     // Reads the operator's key file once, here; a missing file leaves the key bytes empty.
-    explicit AuthInfo(UserInfo user);
+    AuthInfo(UserInfo user);
 
     // The signature of signText in the block's mode ("pwd", "md5", "capi", any letter case).
     QString sign();

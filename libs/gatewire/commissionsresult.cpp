@@ -17,14 +17,23 @@ bool CommissionsResult::init(QDomNode const &node)
     const QVector<QDomElement> records = descendantElements(node, QStringLiteral("commission"));
     const LiveToken::Watch alive = live.watch();
     QList<Commission> read;
+    read.reserve(records.size());
+    const QString providerName = QStringLiteral("provider");
+    const QString percentName = QStringLiteral("percent");
+    const QString minName = QStringLiteral("min");
+    const QString fixName = QStringLiteral("fix");
+    QString provider;
+    QString percent;
+    QString min;
+    QString fix;
     for (const QDomElement &record : records) {
-        if (record.hasAttribute(QStringLiteral("provider")) && record.hasAttribute(QStringLiteral("percent"))
-                && record.hasAttribute(QStringLiteral("min")) && record.hasAttribute(QStringLiteral("fix"))) {
+        if (readAttribute(record, providerName, provider) && readAttribute(record, percentName, percent)
+                && readAttribute(record, minName, min) && readAttribute(record, fixName, fix)) {
             Commission commission;
-            commission.providerId = record.attribute(QStringLiteral("provider"));
-            commission.percent = record.attribute(QStringLiteral("percent")).toDouble();
-            commission.min = record.attribute(QStringLiteral("min")).toDouble();
-            commission.fix = record.attribute(QStringLiteral("fix")).toDouble();
+            commission.providerId = provider;
+            commission.percent = percent.toDouble();
+            commission.min = min.toDouble();
+            commission.fix = fix.toDouble();
             read.append(commission);
         }
         if (!LiveToken::yield(alive))

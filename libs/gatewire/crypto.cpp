@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QList>
+#include <QMutex>
 
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
@@ -37,6 +39,58 @@ EVP_PKEY *readKeyBlob(const QByteArray &key)
     return pkey.release();
 }
 
+// Reading a blob costs more than a signature (OpenSSL prepares every new key for fast private
+// operations), and an operator signs every request with the same key: the last few keys read
+// stay loaded, looked up by their blob.
+class KeyCache
+{
+public:
+    ~KeyCache()
+    {
+        for (const Entry &entry : qAsConst(entries))
+            EVP_PKEY_free(entry.key);
+    }
+
+    // A new reference to the key of the blob, or null when the blob holds no RSA private key.
+    EVP_PKEY *acquire(const QByteArray &blob)
+    {
+        QMutexLocker locker(&mutex);
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries[i].blob == blob) {
+                entries.move(i, 0);
+                return upRef(entries.first().key);
+            }
+        }
+        EVP_PKEY *key = readKeyBlob(blob);
+        if (!key)
+            return nullptr;
+        entries.prepend(Entry{ blob, key });
+        if (entries.size() > Capacity)
+            EVP_PKEY_free(entries.takeLast().key);
+        return upRef(key);
+    }
+
+private:
+    struct Entry
+    {
+        QByteArray blob;
+        EVP_PKEY *key;
+    };
+    static const int Capacity = 4;
+
+    static EVP_PKEY *upRef(EVP_PKEY *key) { return EVP_PKEY_up_ref(key) == 1 ? key : nullptr; }
+
+    QMutex mutex;
+    QList<Entry> entries;
+};
+
+EVP_PKEY *loadKey(const QByteArray &blob)
+{
+    // Constructed after the crypto library's own start-up, so it is destroyed before its clean-up.
+    static KeyCache cache;
+    return cache.acquire(blob);
+}
+
 } // namespace
 
 qint32 Crypto::CalcCapi(QByteArray &data, QString &out, QByteArray key)
@@ -52,7 +106,7 @@ qint32 Crypto::CalcCapi(QByteArray &data, QString &out, QByteArray key)
         qDebug() << "EVP_MD is NULL";
         return -2;
     }
-    std::unique_ptr<EVP_PKEY, KeyFree> pkey(readKeyBlob(key));
+    std::unique_ptr<EVP_PKEY, KeyFree> pkey(loadKey(key));
     if (!pkey) {
         qDebug() << "Can`t load private key";
         return -3;

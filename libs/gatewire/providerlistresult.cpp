@@ -80,9 +80,9 @@ bool ProviderListResult::parseProviderIsOk(QDomNode const &node)
             ? blankSeparated(element.attribute(QStringLiteral("schema")))
             : QStringList(QStringLiteral("default"));
     provider.tags.clear();
-    for (const QString &part : blankSeparated(getAttributeValue(element, QStringLiteral("tags")))) {
-        const QStringList pieces = part.split(QLatin1Char(':'));
-        provider.tags.append(ProviderTag{ pieces.first(), pieces.last() });
+    for (const QString &item : blankSeparated(getAttributeValue(element, QStringLiteral("tags")))) {
+        const QStringList sections = item.split(QLatin1Char(':'));
+        provider.tags.append(ProviderTag{ sections.first(), sections.last() });
     }
     provider.active = true;
 

@@ -9,25 +9,28 @@ namespace {
 
 bool readRate(const QDomElement &provider, Rate &rate)
 {
-    if (!provider.hasAttribute(QStringLiteral("id")) || !provider.hasAttribute(QStringLiteral("currency_id")))
+    static const QString idName = QStringLiteral("id");
+    static const QString currencyName = QStringLiteral("currency_id");
+    QString id;
+    QString currency;
+    if (!readAttribute(provider, idName, id) || !readAttribute(provider, currencyName, currency))
         return false;
-    rate.providerId = provider.attribute(QStringLiteral("id"));
-    rate.currForSend = provider.attribute(QStringLiteral("currency_id")).toInt();
+    rate.providerId = id;
+    rate.currForSend = currency.toInt();
     for (QDomElement child = provider.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
         const QString name = child.nodeName().toLower();
         const bool isProviderRate = name == QLatin1String("provider_rate");
         if (!isProviderRate && name != QLatin1String("dealer_rate"))
             continue;
-        if (!child.hasAttribute(QStringLiteral("currency_id")))
+        if (!readAttribute(child, currencyName, currency))
             return false;
-        const int currency = child.attribute(QStringLiteral("currency_id")).toInt();
         const double value = child.text().toDouble();
         if (isProviderRate) {
-            rate.provCurr = currency;
+            rate.provCurr = currency.toInt();
             rate.provRate = value;
         } else {
-            rate.dealerCurr = currency;
+            rate.dealerCurr = currency.toInt();
             rate.dealerRate = value;
         }
     }
@@ -47,6 +50,7 @@ bool RatesResult::init(QDomNode const &node)
     const QVector<QDomElement> records = descendantElements(node, QStringLiteral("provider"));
     const LiveToken::Watch alive = live.watch();
     QList<Rate> read;
+    read.reserve(records.size());
     for (const QDomElement &record : records) {
         Rate rate;
         if (readRate(record, rate))

@@ -32,3 +32,13 @@ bool isElementNamed(const QDomNode &node, QLatin1String lowerName)
 {
     return node.isElement() && node.nodeName().toLower() == lowerName;
 }
+
+bool readAttribute(const QDomElement &element, const QString &name, QString &value)
+{
+    QDomElement handle = element; // attributeNode() is not const
+    const QDomAttr attribute = handle.attributeNode(name);
+    if (attribute.isNull())
+        return false;
+    value = attribute.value();
+    return true;
+}

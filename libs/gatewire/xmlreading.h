@@ -17,3 +17,6 @@ GATEWIRE_EXPORT QVector<QDomElement> descendantElements(const QDomNode &root, co
 
 // True for an element whose name, lowered to small letters, is lowerName.
 GATEWIRE_EXPORT bool isElementNamed(const QDomNode &node, QLatin1String lowerName);
+
+// One look-up instead of hasAttribute() and attribute(): false when the attribute is missing.
+GATEWIRE_EXPORT bool readAttribute(const QDomElement &element, const QString &name, QString &value);

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-class QSqlRecord;
+struct sqlite3_stmt;
 
 namespace DatabaseTools {
 
@@ -26,9 +26,20 @@ public:
     QString lastError() const;
 
 private:
+    // A prepared SQLite statement, finalized on every way out so that commit and close never
+    // meet a pending one.
+    struct Statement
+    {
+        sqlite3_stmt* handle = nullptr;
+        Statement() = default;
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+        ~Statement();
+    };
+
     bool copyRows(const TransferRule& rule, const QString& sourceName, const QString& destinationName);
-    static QString insertStatement(const QString& table, const QSqlRecord& record);
-    static QString valuesText(const QSqlRecord& record);
+    static QString insertStatement(const QString& table, const QStringList& columns);
+    static QString valuesText(const QStringList& columns, sqlite3_stmt* row);
 
     DatabaseConnectionsList m_connectionList;
     QStringList m_openTransactions;

@@ -88,6 +88,14 @@ bool DatabaseUpdater::run()
                                 .arg(current.toString(), m_updateDir));
         return testAndCreateMissingDatabases(m_updateFiles, m_databaseDir);
     }
+    // A database written by a newer program would be rebuilt empty at an older version.
+    if (databases.maxDatabaseVersion() > newest) {
+        const DatabaseInfo newer = databases.entryInfoList().last();
+        m_errorText = QStringLiteral("database '%1' has version '%2', newer than the newest version '%3' of the "
+                                     "update files").arg(newer.absolutePath(), newer.version().toString(), newest.toString());
+        Log::error(m_logger, m_errorText);
+        return false;
+    }
     Log::info(m_logger, QStringLiteral("Start update from '%1' to '%2' version").arg(current.toString(), newest.toString()));
 
     const QString tempDir = initTempDir(m_databaseDir);

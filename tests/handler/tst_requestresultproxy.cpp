@@ -95,6 +95,7 @@ private slots:
     void failedCarrierAllowsNewOne();
     void codeWithNothingHeldEndsHold();
     void requestTakenAgainIsHeldTwice();
+    void earlierRequestReleasesHold();
     void relaysTransportReplies();
     void noTransportFailsRequests();
     void againstGateway();
@@ -467,6 +468,35 @@ void TestRequestResultProxy::requestTakenAgainIsHeldTwice()
     proxy.SendPostQuery(c, "u", kBody);
     proxy.SendPostQuery(c, "u", kBody);
     QCOMPARE(proxy.blockedCount(), 2);
+    proxy.verifyDisposableCode("5");
+    proxy.removeRequest(c);
+    proxy.sendBlockedRequests();
+    QCOMPARE(m_fake->calls.size(), 2);
+    QCOMPARE(m_fake->calls.last().body, kBody);
+}
+
+void TestRequestResultProxy::earlierRequestReleasesHold()
+{
+    RequestResultProxy proxy;
+    Command early = command("early", CommandType::Commissions);
+    proxy.SendPostQuery(early, "u", kBody);
+    Command refused = command("refused", CommandType::Rates);
+    proxy.SendPostQuery(refused, "u", kBody);
+    proxy.moveRequestToBlocked(refused);
+    QVERIFY(proxy.sendDisposableCodeRequest());
+    Command later = command("later", CommandType::ProviderList);
+    proxy.SendPostQuery(later, "u", kBody);
+    proxy.inputDisposableCode();
+    proxy.verifyDisposableCode("77");
+    m_fake->calls.clear();
+    // The reply side handles the earlier request's success while the code is being checked.
+    proxy.removeRequest(early);
+    QVERIFY(proxy.isCodeVerifying());
+    proxy.sendBlockedRequests();
+    QCOMPARE(proxy.state(), 0);
+    QCOMPARE(m_fake->calls.size(), 1);
+    QCOMPARE(m_fake->calls.first().command.id, QStringLiteral("later"));
+    QCOMPARE(proxy.sentCount(), 2);  // the request with the code and the released one
 }
 
 void TestRequestResultProxy::relaysTransportReplies()

@@ -463,10 +463,12 @@ void TestHttpManager::renewalResendsUnanswered()
     for (int i = 0; i < 9999; ++i)
         send(*m_http, "e", QString(), QString());
     m_http->sendNow();
-    QCOMPARE(m_replies.size(), 9999);
-    gate.clear();
-    m_http->sendNow();
-    QVERIFY(gate.contains("Initializing QNetworkAccessManager"));
+    QVERIFY(m_replies.size() >= 9999);
+    m_http->sendNow();  // the queue timer may have renewed already, inside the last tick
+    const auto banners = [&gate] {
+        return gate.messages().filter("Initializing QNetworkAccessManager").size();
+    };
+    QCOMPARE(banners(), 2);
     const QList<Reply> replies = waitReplies(10000);
     QVERIFY(replies.size() >= 10000);
     QCOMPARE(replies.last().command.id, QStringLiteral("hung"));

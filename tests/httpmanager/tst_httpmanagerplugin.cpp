@@ -2,6 +2,7 @@
 #include "abstracthttpmanager.h"
 #include "iplugin.h"
 #include "pluginsmanager.h"
+#include "testgateway.h"
 
 #include <QtTest>
 
@@ -34,6 +35,21 @@ void TestHttpManagerPlugin::loadedByMetadataName()
     QCOMPARE(http->getVersion(), QStringLiteral("v2.0.2.1"));
     QCOMPARE(manager.plugin(QStringLiteral("httpmanager")), object);
     QVERIFY(!manager.plugin(QStringLiteral("httpManager")));
+
+    // The loaded transport carries a request to the gateway and back.
+    TestGateway gateway;
+    QVERIFY(gateway.listen());
+    gateway.setRawReply("/ping", "text/plain", "pong");
+    QStringList replies;
+    connect(http, &AbstractHttpManager::queryReplyRecived, this,
+            [&](Command &c, QString text, qlonglong, bool error) {
+                replies << c.id + ":" + text + (error ? ":error" : "");
+            });
+    Command c;
+    c.id = QStringLiteral("p1");
+    http->SendGetQuery(c, gateway.url("/ping"));
+    http->sendNow();
+    QTRY_COMPARE(replies, QStringList{"p1:pong"});
 }
 
 QTEST_MAIN(TestHttpManagerPlugin)

@@ -31,6 +31,7 @@ private slots:
     void cleanup();
 
     void addCommandGivesAFreshId();
+    void commandWithoutNamesIsStillQueued();
     void getCommandHandsOutByRunOrder();
     void takenCommandComesBackAfterTwoMinutes_data();
     void takenCommandComesBackAfterTwoMinutes();
@@ -80,6 +81,16 @@ void TestSqliteWrkCommands::addCommandGivesAFreshId()
     QCOMPARE(read.params, QStringLiteral("p'1"));
     QCOMPARE(read.who, QStringLiteral("starter"));
     QCOMPARE(read.state, 0);
+}
+
+void TestSqliteWrkCommands::commandWithoutNamesIsStillQueued()
+{
+    Command c;
+    c.type = CommandType::TypeId(0);
+    QVERIFY(db()->addCommand(c));
+    QCOMPARE(rows(queue(), "SELECT type, who, whom, status FROM commandQueue"),
+             QList<QVariantList>({{"", "", "", 1}}));
+    QCOMPARE(db()->getCommandByID(c.id).type, CommandType::NoCommand);
 }
 
 void TestSqliteWrkCommands::getCommandHandsOutByRunOrder()

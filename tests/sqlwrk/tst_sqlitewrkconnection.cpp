@@ -25,6 +25,7 @@ private slots:
     void missingFileStopsConnecting_data();
     void missingFileStopsConnecting();
     void connectDeletesCommandsOlderThanThreeDays();
+    void failedCleanUpFailsTheConnect();
     void disconnectWithoutConnectionSaysNothing();
 };
 
@@ -176,6 +177,23 @@ void TestSqliteWrkConnection::connectDeletesCommandsOlderThanThreeDays()
     db->disconnectDB();
     QCOMPARE(rows(command, "SELECT id FROM commandQueue ORDER BY id"),
              QList<QVariantList>({{QStringLiteral("recent")}}));
+}
+
+void TestSqliteWrkConnection::failedCleanUpFailsTheConnect()
+{
+    QString error;
+    QTemporaryDir root;
+    QVERIFY2(createDatabases(root.path(), error), qPrintable(error));
+    QCOMPARE(exec(root.path() + QStringLiteral("/databases/command.dat"), {"DROP TABLE commandQueue"}), QString());
+    QScopedPointer<AbstractDb> db(newStore());
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QVERIFY(!db->connectDB(root.path() + QStringLiteral("/databases")));
+    QVERIFY(texts(capture.messages()).last().startsWith("Error delete command: \""));
+    QVERIFY(texts(capture.messages()).last().contains("\"\nDELETE FROM commandQueue"));
+    for (const char *name : {"users", "command", "base", "static"})
+        QVERIFY2(QSqlDatabase::database(QString::fromLatin1(name), false).isOpen(), name);
+    QVERIFY(!db->getTables().isEmpty());
+    db->disconnectDB();
 }
 
 void TestSqliteWrkConnection::disconnectWithoutConnectionSaysNothing()

@@ -2,6 +2,7 @@
 // rows each step keeps, mixed versions, backups, and the faults that must leave the data intact.
 #include "upgradefixture.h"
 
+#include "databaseupdatefiledir.h"
 #include "databaseupdater.h"
 #include "memoryappender.h"
 #include "ziper.h"
@@ -244,6 +245,8 @@ private slots:
     void failingTransferQuery();
     void failedRowHidesSecrets();
     void failedMoveRestores();
+    void compression();
+    void newerDatabaseKept();
 
 private:
     bool run(const QString& updateDir = QStringLiteral(":/xml"));
@@ -643,6 +646,48 @@ void TestDatabaseUpdater::failedMoveRestores()
     QVERIFY(QDir(m_backupDir).entryList(QDir::Files).isEmpty());
     for (const QString& line : log.messages())
         QVERIFY2(!line.contains("after fail moving"), qPrintable(line));
+}
+
+// Rebuilding every database at the newest version keeps only what the last step's queries select.
+void TestDatabaseUpdater::compression()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.6", m_dir->path()));
+    QList<DatabaseTools::DatabaseUpdateFile> files;
+    for (const auto& info : DatabaseTools::DatabaseUpdateFileDir(":/xml").entryInfoList()) {
+        files << DatabaseTools::DatabaseUpdateFile(info);
+        QString error;
+        QVERIFY(files.last().load(error, true));
+    }
+    DatabaseTools::DatabaseUpdater updater;
+    QVERIFY(updater.initialize(m_dbDir, ":/xml", m_backupDir));
+    const QString tempDir = updater.initTempDir(m_dbDir);
+    QVERIFY(!tempDir.isEmpty());
+    QVERIFY2(updater.compressDatabases(files, DatabaseNames, m_dbDir, tempDir), qPrintable(updater.lastTextError()));
+    updater.deinitTempDir(tempDir);
+    QCOMPARE(column(m_dbDir + "/base.dat", "SELECT [ptId] FROM [payTransaction] ORDER BY 1"),
+             QStringList({"1", "3", "5", "6", "7", "8"}));
+    QCOMPARE(column(m_dbDir + "/static.dat", "SELECT [providerId] FROM [provider] ORDER BY 1"), QStringList({"100", "300"}));
+    QCOMPARE(value(m_dbDir + "/command.dat", "SELECT COUNT(*) FROM [commandQueue]").toInt(), 20);
+    QCOMPARE(value(m_dbDir + "/static.dat", "SELECT COUNT(*) FROM [requestResultCode]").toInt(), 32);
+    QVERIFY(QFileInfo::exists(QStringLiteral("%1/1_databases_%2.zip").arg(m_backupDir, today())));
+    QVERIFY(!QFileInfo::exists(tempDir));
+
+    QVERIFY(!updater.compressDatabases(files, {"nothing"}, m_dbDir, tempDir));
+    QCOMPARE(updater.lastTextError(),
+             QStringLiteral("not found rules for create databases(nothing) version '1.0.0.6' in update files"));
+}
+
+// One database from a newer program among older ones: nothing is rebuilt and the run says why.
+void TestDatabaseUpdater::newerDatabaseKept()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.5", m_dir->path()));
+    QCOMPARE(UpgradeFixture::exec(m_dbDir + "/users.dat", {"UPDATE [version] SET [version] = '1.0.0.9'"}), QString());
+    const auto before = fingerprint(m_dbDir);
+    QVERIFY(!run());
+    QCOMPARE(m_errorText, QStringLiteral("database '%1/users.dat' has version '1.0.0.9', newer than the newest version "
+                                         "'1.0.0.6' of the update files").arg(m_dbDir));
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(!QFileInfo::exists(m_backupDir));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseUpdater)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDomDocument>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -30,7 +31,7 @@ bool isWhole(const QString &text)
 class Reader
 {
 public:
-    explicit Reader(GatewayRequest &r) : req(r) {}
+    Reader(GatewayRequest &r, const QStringList &fieldTexts) : req(r), fieldTexts(fieldTexts) {}
 
     bool fail(const QString &why)
     {
@@ -55,7 +56,22 @@ private:
     bool readAsyncOrTimeout(const QDomElement &command);
 
     GatewayRequest &req;
+    // Field values in document order, white space kept (QDom drops white-space-only text).
+    QStringList fieldTexts;
+    int nextField = 0;
 };
+
+QStringList fieldTextsOf(const QByteArray &text)
+{
+    QStringList texts;
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && reader.name() == QLatin1String("field"))
+            texts << reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return texts;
+}
 
 bool Reader::readEnvelope(const QDomElement &root)
 {
@@ -115,8 +131,9 @@ bool Reader::readFields(const QList<QDomElement> &children, GatewayFieldList &fi
     for (const QDomElement &f : children) {
         if (f.tagName() != QLatin1String("field") || !f.hasAttribute(QStringLiteral("name")))
             return fail(QStringLiteral("payment child is not a named field"));
-        fields.append({f.attribute(QStringLiteral("name")), f.text()});
-        share += f.attribute(QStringLiteral("name")) + f.text();
+        const QString value = fieldTexts.value(nextField++, f.text());
+        fields.append({f.attribute(QStringLiteral("name")), value});
+        share += f.attribute(QStringLiteral("name")) + value;
     }
     return true;
 }
@@ -327,7 +344,7 @@ GatewayRequest GatewayRequest::parse(const QByteArray &method, const QByteArray 
         req.problemText = QStringLiteral("line %1: %2").arg(line).arg(error);
         return req;
     }
-    Reader reader(req);
+    Reader reader(req, fieldTextsOf(text));
     reader.readEnvelope(doc.documentElement());
     return req;
 }

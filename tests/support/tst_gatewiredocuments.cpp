@@ -22,6 +22,7 @@
 #include "providerlistcommand.h"
 #include "ratescommand.h"
 #include "request.h"
+#include "response.h"
 #include "statuscommand.h"
 #include "userinfo.h"
 
@@ -81,7 +82,8 @@ private slots:
     void signatureAlwaysHasEndTag();
 
 private:
-    QString post(const QString &body);
+    QByteArray post(const QString &body);
+    static QString resultCode(const QByteArray &reply);
     UserInfo user(const QString &mode) const;
 
     TestGateway m_gateway;
@@ -124,7 +126,14 @@ UserInfo TestGatewireDocuments::user(const QString &mode) const
     return u;
 }
 
-QString TestGatewireDocuments::post(const QString &body)
+QString TestGatewireDocuments::resultCode(const QByteArray &reply)
+{
+    QDomDocument doc;
+    doc.setContent(reply);
+    return doc.documentElement().firstChildElement("result").attribute("code");
+}
+
+QByteArray TestGatewireDocuments::post(const QString &body)
 {
     QNetworkRequest request(QUrl(m_gateway.url()));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml; charset=utf-8");
@@ -133,10 +142,9 @@ QString TestGatewireDocuments::post(const QString &body)
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    QDomDocument doc;
-    doc.setContent(reply->readAll());
+    const QByteArray answer = reply->readAll();
     reply->deleteLater();
-    return doc.documentElement().firstChildElement("result").attribute("code");
+    return answer;
 }
 
 void TestGatewireDocuments::everyCommandVerifies_data()
@@ -144,38 +152,44 @@ void TestGatewireDocuments::everyCommandVerifies_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<Factory>("factory");
     QTest::addColumn<QString>("share");
-    const QList<std::tuple<const char *, Factory, QString>> commands = {
-        {"balance", [] { return new BalanceCommand; }, "Balance"},
-        {"max id", [] { return new MaxIdCommand; }, "GetMaxId"},
-        {"commissions", [] { return new CommissionCommand; }, "Commissions"},
-        {"code request", [] { return new DisposableCodeCommand; }, "Disposablecode"},
-        {"init", [] { return new InitCommand; }, "Init"},
-        {"rates", [] { return new RatesCommand; }, "Rates"},
-        {"provider list", [] { return new ProviderListCommand("big"); }, "Provlistbig"},
-        {"transfer search", [] { return new FindMoneyTransferCommand("T-1"); }, "MoneyTransfersT-1"},
+    QTest::addColumn<int>("type");
+    using C = CommandType;
+    const QList<std::tuple<const char *, Factory, QString, int>> commands = {
+        {"balance", [] { return new BalanceCommand; }, "Balance", C::Balance},
+        {"max id", [] { return new MaxIdCommand; }, "GetMaxId", C::MaxId},
+        {"commissions", [] { return new CommissionCommand; }, "Commissions", C::Commissions},
+        {"code request", [] { return new DisposableCodeCommand; }, "Disposablecode", C::DisposableCode},
+        {"init", [] { return new InitCommand; }, "Init", C::Init},
+        {"rates", [] { return new RatesCommand; }, "Rates", C::Rates},
+        {"provider list", [] { return new ProviderListCommand("big"); }, "Provlistbig", C::ProviderList},
+        {"transfer search", [] { return new FindMoneyTransferCommand("T-1"); }, "MoneyTransfersT-1",
+         C::FindMoneyTransfer},
         {"code reminder", [] { return new MoneyTransferCodeRemindCommand("77"); },
-         "MoneyTransferCodeRemind77"},
-        {"person", [] { return new FindPersonCommand("+7900"); }, "FindPerson+7900"},
-        {"vouchers", [] { return new GetVouchersCommand("55"); }, "Vouchers55"},
+         "MoneyTransferCodeRemind77", C::MoneyTransferCodeRemind},
+        {"person", [] { return new FindPersonCommand("+7900"); }, "FindPerson+7900", C::FindPerson},
+        {"vouchers", [] { return new GetVouchersCommand("55"); }, "Vouchers55", C::GetVouchers},
         {"identification", [] { return new IdentificationCommand(fields("A1", "x")); },
-         "IdentificationaccountA1notex"},
+         "IdentificationaccountA1notex", C::Identification},
         {"check", [] { return new CheckCommand(false, 15000, payment(17)); },
-         "Check1710198.50100.002024-03-05T14:07:09account9001234567noteПривет"},
+         "Check1710198.50100.002024-03-05T14:07:09account9001234567noteПривет", C::Check},
         {"cash-in", [] { return new CashinCommand(payment(18), 0); },
-         "Cashin1810198.50100.002024-03-05T14:07:09account9001234567noteПривет"},
-        {"pay", [] { return new PayCommand(false, 15000, RegisteredPaymentInfo(17, 900)); }, "Pay17900"},
-        {"status", [] { return new StatusCommand(RegisteredPaymentInfo(17, 900)); }, "Status17900"},
+         "Cashin1810198.50100.002024-03-05T14:07:09account9001234567noteПривет", C::Cashin},
+        {"pay", [] { return new PayCommand(false, 15000, RegisteredPaymentInfo(17, 900)); },
+         "Pay17900", C::Pay},
+        {"status", [] { return new StatusCommand(RegisteredPaymentInfo(17, 900)); }, "Status17900",
+         C::Status},
         {"batch",
          [] {
              return new BatchCommand({payment(1)}, {payment(2)}, {RegisteredPaymentInfo(3, 30)},
                                      {RegisteredPaymentInfo(4, 40)});
          },
          "Batch" "210198.50100.002024-03-05T14:07:09account9001234567noteПривет"
-         "110198.50100.002024-03-05T14:07:09account9001234567noteПривет" "330" "440"},
+         "110198.50100.002024-03-05T14:07:09account9001234567noteПривет" "330" "440",
+         C::Batch},
     };
     for (const QString &mode : QStringList{"pwd", "md5", "capi"}) {
-        for (const auto &[name, factory, share] : commands)
-            QTest::newRow(qPrintable(mode + ": " + name)) << mode << factory << share;
+        for (const auto &[name, factory, share, type] : commands)
+            QTest::newRow(qPrintable(mode + ": " + name)) << mode << factory << share << type;
     }
 }
 
@@ -184,6 +198,7 @@ void TestGatewireDocuments::everyCommandVerifies()
     QFETCH(QString, mode);
     QFETCH(Factory, factory);
     QFETCH(QString, share);
+    QFETCH(int, type);
     Request request{AuthInfo(user(mode))};
     request.setCommand(factory());
     const QString xml = request.getXML();
@@ -194,7 +209,15 @@ void TestGatewireDocuments::everyCommandVerifies()
     QCOMPARE(parsed.signType, mode);
     if (mode == QLatin1String("capi"))
         QCOMPARE(parsed.signature.size(), 172);
-    QCOMPARE(post(xml), QStringLiteral("Success"));
+    const QByteArray answer = post(xml);
+    QCOMPARE(resultCode(answer), QStringLiteral("Success"));
+    // The answer is read by the client's own reply reader.
+    Response response;
+    QVERIFY2(response.init(CommandType::TypeId(type), QString::fromUtf8(answer)),
+             qPrintable(response.errorString() + "\n" + answer));
+    QCOMPARE(response.Result.code, RequestResultCode::Success);
+    QCOMPARE(response.Guid, request.guid);
+    QVERIFY(response.CommandResult);
 }
 
 void TestGatewireDocuments::carriageReturnSurvivesTheWire()
@@ -202,7 +225,7 @@ void TestGatewireDocuments::carriageReturnSurvivesTheWire()
     for (const QString &mode : QStringList{"md5", "capi"}) {
         Request request{AuthInfo(user(mode))};
         request.setCommand(new CheckCommand(false, 15000, payment(40, "line one\r\nline two\r")));
-        QCOMPARE(post(request.getXML()), QStringLiteral("Success"));
+        QCOMPARE(resultCode(post(request.getXML())), QStringLiteral("Success"));
     }
 }
 

@@ -79,6 +79,8 @@ private slots:
     void oneTimeCode();
     void ledgerFlow();
     void scriptedRequestResults();
+    void batchAnswersEachPayment();
+    void faultShareIsRepeatable();
     void faults_data();
     void faults();
 
@@ -176,6 +178,10 @@ void TestTestGateway::signedShares_data()
     QTest::newRow("identification")
         << "<identification><person><field name=\"doc\">X1</field></person></identification>"
         << "IdentificationdocX1";
+    QTest::newRow("white-space-only value kept")
+        << "<identification><person><field name=\"a\">  </field><field name=\"b\"> x&lt;</field>"
+           "</person></identification>"
+        << "Identificationa  b x<";
 }
 
 void TestTestGateway::signedShares()
@@ -408,6 +414,64 @@ void TestTestGateway::scriptedRequestResults()
     QCOMPARE(resultCode(post(doc).body), QStringLiteral("UserLock"));
     m_gateway.clearRequestResults();
     QCOMPARE(resultCode(post(doc).body), QStringLiteral("Success"));
+}
+
+void TestTestGateway::batchAnswersEachPayment()
+{
+    m_gateway.ledger().clear();
+    PaymentOutcome refused;
+    refused.result = PaymentResultCode::ProviderNotActive;
+    refused.fatal = true;
+    m_gateway.setPaymentOutcome("cashin", 22, refused);
+    const auto info = [](int id) {
+        return QStringLiteral("<payment id=\"%1\" provider=\"p\" amount=\"1.00\" user_amount=\"1.00\">"
+                              "<receipt/></payment>").arg(id);
+    };
+    const QString batch = "<batch><check>" + info(20) + "</check><cashin>" + info(21) + info(22)
+                          + "</cashin><status><payment id=\"99\" pt_id=\"1\"/></status></batch>";
+    const QString share = QStringLiteral("Batch" "21p1.001.00" "22p1.001.00" "20p1.001.00" "991");
+    const Answer a = post(envelope(header("anna", "pw1", "md5", md5Of(share + kGuid + "секрет")), batch));
+    QCOMPARE(resultCode(a.body), QStringLiteral("Success"));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(a.body));
+    const QDomElement b = doc.documentElement().firstChildElement("batch");
+    QStringList groups;
+    for (QDomElement g = b.firstChildElement(); !g.isNull(); g = g.nextSiblingElement())
+        groups << g.tagName() + ":" + QString::number(g.elementsByTagName("payment").count());
+    QCOMPARE(groups, (QStringList{"check:1", "cashin:2", "status:1"}));
+    const auto stateOf = [&](const QString &group, int index) {
+        const QDomElement p = b.firstChildElement(group).elementsByTagName("payment").at(index).toElement();
+        return p.firstChildElement("result").attribute("code") + "/"
+               + p.firstChildElement("state").attribute("code");
+    };
+    QCOMPARE(stateOf("check", 0), QStringLiteral("Success/PsChecked"));
+    QCOMPARE(stateOf("cashin", 0), QStringLiteral("Success/PsOk"));
+    QCOMPARE(stateOf("cashin", 1), QStringLiteral("ProviderNotActive/PsCheckError"));
+    QCOMPARE(stateOf("status", 0), QStringLiteral("PaymentNotFound/PsNone"));
+    QCOMPARE(m_gateway.ledger().entry(21).timesPaid, 1);
+    QCOMPARE(m_gateway.ledger().entry(22).timesPaid, 0);
+    QVERIFY(!m_gateway.ledger().contains(99));
+    m_gateway.clearPaymentOutcomes();
+}
+
+void TestTestGateway::faultShareIsRepeatable()
+{
+    const auto run = [this] {
+        QList<GatewayFault> seen;
+        m_gateway.setFaultShare({GatewayFault::MalformedXml, GatewayFault::TruncatedXml}, 50, 7);
+        const QString md5 = md5Of("Balance" + kGuid + "секрет");
+        for (int i = 0; i < 12; ++i) {
+            post(envelope(header("anna", "pw1", "md5", md5), "<balance/>"));
+            seen << m_gateway.exchanges().last().fault;
+        }
+        m_gateway.setFaultShare({}, 0);
+        return seen;
+    };
+    const QList<GatewayFault> first = run();
+    QCOMPARE(run(), first);
+    const int faulty = int(std::count_if(first.cbegin(), first.cend(),
+                                         [](GatewayFault f) { return f != GatewayFault::None; }));
+    QVERIFY(faulty > 0 && faulty < first.size());
 }
 
 void TestTestGateway::faults_data()

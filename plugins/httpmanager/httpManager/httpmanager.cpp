@@ -52,6 +52,8 @@ HttpManager::~HttpManager()
     timer->stop();
     clearQueueReply();
     if (networkManager) {
+        for (QNetworkReply *reply : networkManager->findChildren<QNetworkReply *>())
+            disconnect(reply, nullptr, this, nullptr);
         disconnect(networkManager, nullptr, this, nullptr);
         delete networkManager;
     }

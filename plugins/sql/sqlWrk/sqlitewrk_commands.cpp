@@ -58,8 +58,11 @@ bool SQLiteWrk::addCommand(Command &command)
         "INSERT INTO commandQueue (id, params, type, runOrder, postDate, stateUpdate, status, "
         "who, whom) VALUES (?, ?, ?, ?, datetime('now', 'localtime'), "
         "datetime('now', 'localtime'), 1, ?, ?)"));
-    SqlTools::bindAll(query, {command.id, command.params, MetaEnumHelper::keyName(command.type),
-                              command.runOrder, command.who, command.whom});
+    // A type without a key name is stored as an empty name, as are missing names of the ends.
+    SqlTools::bindAll(query, {command.id, command.params,
+                              SqlTools::notNull(MetaEnumHelper::keyName(command.type)),
+                              command.runOrder, SqlTools::notNull(command.who),
+                              SqlTools::notNull(command.whom)});
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add command: \"%1\"\n%2")
                                       .arg(SqlTools::errorText(query), SqlTools::statement(query)));

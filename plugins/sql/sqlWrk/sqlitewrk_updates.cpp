@@ -13,38 +13,46 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QVector>
+
+#include <initializer_list>
 
 namespace {
 
-// One prepared statement with one value list per positional parameter.
+// One prepared statement with one value list per positional parameter. The lists are vectors:
+// a QList of QVariant would allocate every cell on its own.
 struct Batch
 {
     QString text;
-    QList<QVariantList> columns;
+    QVector<QVector<QVariant>> columns;
 
     Batch(const QString &statement, int columnCount)
         : text(statement)
-        , columns(QList<QVariantList>())
+        , columns(columnCount)
     {
-        for (int i = 0; i < columnCount; ++i)
-            columns << QVariantList();
     }
 
-    void add(const QVariantList &row)
+    void add(std::initializer_list<QVariant> row)
     {
-        for (int i = 0; i < columns.size(); ++i)
-            columns[i] << row.at(i);
+        int column = 0;
+        for (const QVariant &value : row)
+            columns[column++].append(value);
     }
 
     bool run(QSqlQuery &query) const
     {
         if (!query.prepare(text))
             return false;
-        if (columns.isEmpty() || columns.first().isEmpty())
-            return true;
-        for (const QVariantList &column : columns)
-            query.addBindValue(column);
-        return query.execBatch();
+        // SQLite has no array binding: Qt's execBatch runs this same loop over the columns.
+        // The first failing row stops the batch.
+        const int rowCount = columns.isEmpty() ? 0 : columns.first().size();
+        for (int row = 0; row < rowCount; ++row) {
+            for (int column = 0; column < columns.size(); ++column)
+                query.bindValue(column, columns.at(column).at(row));
+            if (!query.exec())
+                return false;
+        }
+        return true;
     }
 };
 
@@ -227,25 +235,32 @@ bool SQLiteWrk::updateGroup(GroupList &groups)
 
 bool SQLiteWrk::updateLogos(const LogoList &logos)
 {
-    Batch deletes(QStringLiteral("DELETE FROM logos WHERE itemId = ?"), 1);
+    // The logos table has no key: the rows of the listed items go in one statement per slice of
+    // ids, not one per logo, each of which would read the whole table.
+    QVariantList ids;
     Batch inserts(QStringLiteral("INSERT INTO logos (itemId, isProvider, url, hash) "
                                  "VALUES (?, ?, ?, ?)"),
                   4);
     for (const Logo &logo : logos) {
-        deletes.add({logo.itemId});
+        ids << logo.itemId;
         inserts.add({logo.itemId, logo.isProvider ? 1 : 0, logo.url, logo.hash});
     }
     QSqlDatabase db = QSqlDatabase::database(m_staticConnection, false);
     if (!db.transaction()) {
-        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error delete logos: \"%1\"\n%2")
-                                      .arg(db.lastError().text(), deletes.text));
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error delete logos: \"%1\"\n")
+                                      .arg(db.lastError().text()));
         return false;
     }
-    QSqlQuery deleteQuery(db);
-    if (!deletes.run(deleteQuery)) {
-        LOG_ERROR(Log::SqlLogger, failure(QStringLiteral("Error delete logos: "), deleteQuery));
-        db.rollback();
-        return false;
+    for (const QVariantList &chunk : SqlTools::chunks(ids)) {
+        QSqlQuery deleteQuery(db);
+        deleteQuery.prepare(QStringLiteral("DELETE FROM logos WHERE itemId IN (%1)")
+                                .arg(SqlTools::placeholders(chunk.size())));
+        SqlTools::bindAll(deleteQuery, chunk);
+        if (!deleteQuery.exec()) {
+            LOG_ERROR(Log::SqlLogger, failure(QStringLiteral("Error delete logos: "), deleteQuery));
+            db.rollback();
+            return false;
+        }
     }
     QSqlQuery insertQuery(db);
     if (!inserts.run(insertQuery)) {

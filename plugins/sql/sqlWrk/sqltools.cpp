@@ -20,10 +20,10 @@ QString placeholders(int count)
 
 QList<QVariantList> chunks(const QVariantList &values)
 {
-    QList<QVariantList> pieces;
+    QList<QVariantList> slices;
     for (int from = 0; from < values.size(); from += MaxInList)
-        pieces << values.mid(from, MaxInList);
-    return pieces;
+        slices << values.mid(from, MaxInList);
+    return slices;
 }
 
 QString quoteIdentifier(const QString &name)

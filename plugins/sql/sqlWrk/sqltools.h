@@ -1,4 +1,4 @@
-// Small pieces every statement of the store shares: placeholder lists for bound value lists,
+// Helpers every statement of the store shares: placeholder lists for bound value lists,
 // identifier quoting, and the texts its messages quote.
 #pragma once
 
@@ -17,7 +17,7 @@ constexpr int MaxInList = 999;
 // "?,?,?" for `count` values.
 QString placeholders(int count);
 
-// The list cut into pieces of at most MaxInList values, so that each piece fits one statement.
+// The list cut into slices of at most MaxInList values, so that each slice fits one statement.
 QList<QVariantList> chunks(const QVariantList &values);
 
 // An SQL identifier in double quotes, inner quotes doubled.
