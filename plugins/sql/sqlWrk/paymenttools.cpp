@@ -23,11 +23,37 @@ QString dateText(const QDateTime &dateTime)
     return dateTime.toLocalTime().toString(DateFormat);
 }
 
+// Digits at [from, from + count) of text as a number; -1 when any is no digit.
+static int digits(const QString &text, int from, int count)
+{
+    int number = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        number = number * 10 + (c.unicode() - '0');
+    }
+    return number;
+}
+
+// The send selection reads a date per row: the store's own text is taken apart by hand (the
+// general parser costs ten times as much); any other form goes through it.
 QDateTime parseDate(const QVariant &value)
 {
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return QDateTime();
+    const bool plain = text.size() == 19;
+    const bool withMs = text.size() == 23 && text.at(19) == QLatin1Char('.');
+    if ((plain || withMs) && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':')
+        && text.at(16) == QLatin1Char(':')) {
+        const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+        const QTime time(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2),
+                         withMs ? digits(text, 20, 3) : 0);
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
     QDateTime parsed = QDateTime::fromString(text, DateFormat);
     if (!parsed.isValid())
         parsed = QDateTime::fromString(text, DateFormat + QStringLiteral(".zzz"));

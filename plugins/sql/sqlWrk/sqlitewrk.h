@@ -10,8 +10,8 @@
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
-#include <QSharedPointer>
 #include <QSet>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -219,6 +219,7 @@ private:
     QString openSecret(const QString &stored, const QString &column, qint32 userId);
 
     // Payment half.
+    int userCurrency(qint32 userId);
     bool insertRepay(qlonglong ptId, qint32 userId, qlonglong parentPtId, qint32 parentUserId);
     void raiseProviderPriority(const QString &providerId, qint32 userId);
     bool refundInTransaction(Payment &payment);
@@ -230,7 +231,8 @@ private:
     bool updateFindedPayment(const FindedPayment &record);
     bool insertFindedPayment(FindedPayment record);
     void ensurePaymentIndexes();
-    QString userCondition(qint32 userId, bool withExcluded, QVariantMap &values) const;
+    QString userCondition(qint32 userId, bool withExcluded, QVariantMap &values,
+                          bool byState = false) const;
     Payment sendPayment(const QSqlQuery &query, int limit, QHash<QString, bool> &currencies);
     bool sentInProviderCurrency(const QString &providerId, int limit);
     bool hashAccepted(qlonglong ptId, qint32 userId, bool accepted);

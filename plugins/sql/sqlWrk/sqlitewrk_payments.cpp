@@ -98,10 +98,8 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qr
     const qlonglong newId = getMaxId(-1) + 1;
     Rate rate;
     getRate(provider.providerId, rate, userId);
-    UserInfo user;
-    getUserInfo(userId, user);
     const StoredAmounts amounts =
-        storedAmounts(sum, commission, provider.currencyId, user.currencyId, rate);
+        storedAmounts(sum, commission, provider.currencyId, userCurrency(userId), rate);
     const QDateTime created = now();
     const QString hash = Utillity::getPaymentHash(newId, provider, amounts.sum, amounts.commission,
                                                   userId, created);
@@ -166,6 +164,21 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qr
         return -1;
     }
     return newId;
+}
+
+// Only the operator's currency is needed here: the rest of the users row (and its secrets) stays
+// unread. An operator without a row counts in 643, as a default UserInfo does.
+int SQLiteWrk::userCurrency(qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
+    query.prepare(QStringLiteral("SELECT currencyId FROM users WHERE userId = ?"));
+    query.addBindValue(userId);
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find user '%1': error in query '%2': %3")
+                                      .arg(userId).arg(SqlTools::statement(query), SqlTools::errorText(query)));
+        return UserInfo().currencyId;
+    }
+    return query.next() ? query.value(0).toInt() : UserInfo().currencyId;
 }
 
 bool SQLiteWrk::insertRepay(qlonglong ptId, qint32 userId, qlonglong parentPtId,

@@ -86,7 +86,7 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
     query.prepare(QStringLiteral(
         "UPDATE payTransaction SET stateId = CASE stateId WHEN :checking THEN :prepared "
         "WHEN :paying THEN :checked ELSE :status END, stateUpdate = datetime('now','localtime') "
-        "WHERE userId = :userId AND stateId IN (:inChecking, :inPaying, :inStatusChecking) "
+        "WHERE +userId = :userId AND stateId IN (:inChecking, :inPaying, :inStatusChecking) "
         "AND stateUpdate < datetime('now','localtime',:age)"));
     const auto key = [](PaymentStateCode::CodeId code) { return PaymentStateCode::getCodeName(code); };
     query.bindValue(QStringLiteral(":checking"), key(PaymentStateCode::PsChecking));
@@ -107,12 +107,16 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
 }
 
 // The user part of a selection: -1 the active user, 0 everybody (but the excluded users when
-// asked), any other id that user. Values go in as named placeholders of the query.
-QString SQLiteWrk::userCondition(qint32 userId, bool withExcluded, QVariantMap &values) const
+// asked), any other id that user. Values go in as named placeholders of the query. The send
+// paths keep SQLite off the operator index ("+"): one operator's rows are most of the table,
+// the due states a handful.
+QString SQLiteWrk::userCondition(qint32 userId, bool withExcluded, QVariantMap &values,
+                                 bool byState) const
 {
     if (userId != 0) {
         values.insert(QStringLiteral(":userId"), resolveUser(userId));
-        return QStringLiteral("p.userId = :userId AND ");
+        return byState ? QStringLiteral("+p.userId = :userId AND ")
+                       : QStringLiteral("p.userId = :userId AND ");
     }
     if (!withExcluded || m_excludedUsers.isEmpty())
         return QString();
@@ -132,7 +136,7 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
     if (limit < 0)
         return 0;
     QVariantMap values;
-    const QString users = userCondition(userId, true, values);
+    const QString users = userCondition(userId, true, values, true);
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
@@ -234,7 +238,7 @@ qint32 SQLiteWrk::getPaymentsCount(qint32 userId)
 {
     ensurePaymentIndexes();
     QVariantMap values;
-    const QString users = userCondition(userId, false, values);
+    const QString users = userCondition(userId, false, values, true);
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.prepare(QStringLiteral("SELECT COUNT(p.ptId) FROM payTransaction p WHERE %1"
                                  "p.providerId <> :service AND (%2 OR %3 OR %4)")

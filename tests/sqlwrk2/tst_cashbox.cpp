@@ -1,0 +1,305 @@
+// The cash-box ledger: running balance, refusals, cash-ins and encashments in one transaction each,
+// the ledger list with its kinds, fiscal numbers, and the marks aligned with the cash service.
+#include "memoryappender.h"
+#include "paymentcase.h"
+
+#include <QtTest>
+
+using namespace StoreFixture;
+using namespace PaymentCase;
+
+class TestCashBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyLedger();
+    void cashInAndRefusals_data();
+    void cashInAndRefusals();
+    void exactCentsLeaveEmptyBox();
+    void encashmentPeriods();
+    void encashmentRolledBackWhenLedgerFails();
+    void ledgerListWithKinds();
+    void fiscalNumbers();
+    void syncedCashIn();
+    void syncedEncashment_data();
+    void syncedEncashment();
+    void unsyncedRows();
+
+private:
+    qlonglong pay(const QString &providerId, double sum, const FieldShortInfoList &fields = {});
+    StoreCase *m_case = nullptr;
+    AbstractDb *db() const { return m_case->store(); }
+    QString base() const { return m_case->file(QStringLiteral("base")); }
+};
+
+void TestCashBox::init()
+{
+    m_case = new StoreCase;
+    QString error;
+    QVERIFY2(open(*m_case, error), qPrintable(error));
+    addProvider(*m_case, QStringLiteral("0001"), 643);
+    addProvider(*m_case, QStringLiteral("SEND"), 643, QStringLiteral("CreateMoneyTransfer"));
+    addProvider(*m_case, QStringLiteral("PAID"), 643, QStringLiteral("GRANTMONEYTRANSFER"));
+}
+
+void TestCashBox::cleanup()
+{
+    delete m_case;
+    m_case = nullptr;
+}
+
+qlonglong TestCashBox::pay(const QString &providerId, double sum, const FieldShortInfoList &fields)
+{
+    return db()->addPayment(provider(providerId), fields, sum, 0, 1, false, PaymentStateCode::PsPrepared,
+                            PaymentResultCode::Success, false, QString(), 0, 0);
+}
+
+void TestCashBox::emptyLedger()
+{
+    QCOMPARE(db()->getAmountInCashBox(), 0.0);
+    QCOMPARE(db()->getMaxCashInOperationId(), 0LL);
+    QCOMPARE(db()->getMaxEncashmentId(), 0LL);
+    const CashRefillInfo none = db()->getCashRefillInfo(1);
+    QCOMPARE(none.id, 0);
+    QVERIFY(!none.postDate.isValid());
+    QVERIFY(db()->getCashOperations(QDateTime::currentDateTime(), QDateTime::currentDateTime()).isEmpty());
+}
+
+void TestCashBox::cashInAndRefusals_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("cash-in") << 150.25 << 1 << 1;
+    QTest::newRow("zero") << 0.0 << 0 << 0;
+    QTest::newRow("negative") << -5.0 << 0 << 0;
+}
+
+void TestCashBox::cashInAndRefusals()
+{
+    QFETCH(double, amount);
+    QTEST(db()->registerCashIn(amount, QStringLiteral("Ivanov 'I.'"), 700, -1), "result");
+    QTEST(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM cashbox")), "rows");
+    QTEST(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM toBoxOperation")), "rows");
+    if (amount > 0) {
+        const CashRefillInfo info = db()->getCashRefillInfo(1);
+        QCOMPARE(info.amount, amount);
+        QCOMPARE(info.userId, 1);
+        QCOMPARE(info.inspector, QStringLiteral("Ivanov 'I.'"));
+        QCOMPARE(info.serverId, 700LL);
+        QVERIFY(qAbs(info.postDate.secsTo(QDateTime::currentDateTime())) < 5);
+        QCOMPARE(db()->getAmountInCashBox(), amount);
+        QCOMPARE(value(base(), QStringLiteral("SELECT operationId FROM cashbox WHERE id = 1")).toInt(), 1);
+    }
+}
+
+void TestCashBox::exactCentsLeaveEmptyBox()
+{
+    // 0.7 + 0.1 is 0.7999... in binary; paying out 0.80 must still be allowed and leave 0.
+    QCOMPARE(db()->registerCashIn(0.7, QStringLiteral("a"), 0, 1), 1);
+    QCOMPARE(db()->registerCashIn(0.1, QStringLiteral("a"), 0, 1), 2);
+    const qlonglong out = pay(QStringLiteral("PAID"), 0, {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("0.80"))});
+    QVERIFY(out > 0);
+    QCOMPARE(db()->getAmountInCashBox(), 0.0);
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM cashbox")), 3);
+
+    // One cent more than the box holds is refused, nothing written.
+    QCOMPARE(db()->registerCashIn(10, QStringLiteral("a"), 0, 1), 3);
+    Log::MemoryAppender capture(Log::SqlLogger);
+    pay(QStringLiteral("PAID"), 0, {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("10.01"))});
+    QVERIFY(texts(capture.messages()).contains(QStringLiteral("not enough money for cash operation!")));
+    QCOMPARE(db()->getAmountInCashBox(), 10.0);
+    // Payout fields that are no amount write nothing.
+    for (const QString &text : {QString(), QStringLiteral("abc"), QStringLiteral("0")})
+        pay(QStringLiteral("PAID"), 5, {FieldShortInfo(QStringLiteral("amount"), text)});
+    // Without the field a payout goes out at its sum.
+    pay(QStringLiteral("PAID"), 4, {});
+    QCOMPARE(db()->getAmountInCashBox(), 6.0);
+}
+
+void TestCashBox::encashmentPeriods()
+{
+    // Empty box: an encashment of 0 with its own ledger row.
+    QCOMPARE(db()->registerEncashment(QStringLiteral("collector"), 0, 1), 1);
+    QCOMPARE(value(base(), QStringLiteral("SELECT amount || '/' || startCBop || '/' || endCBop FROM encashment "
+                                          "WHERE ecId = 1")).toString(), QStringLiteral("0.0/1/1"));
+    QCOMPARE(value(base(), QStringLiteral("SELECT encId FROM cashbox WHERE id = 1")).toInt(), 1);
+
+    pay(QStringLiteral("0001"), 40);
+    QCOMPARE(db()->registerCashIn(60, QStringLiteral("i"), 0, 2), 1);
+    QCOMPARE(db()->getAmountInCashBox(), 100.0);
+    QCOMPARE(db()->registerEncashment(QStringLiteral("collector"), 55, -1), 2);
+    QCOMPARE(db()->getAmountInCashBox(), 0.0);
+    QCOMPARE(value(base(), QStringLiteral("SELECT amount || '/' || startCBop || '/' || endCBop || '/' || "
+                                          "serverEcId || '/' || userId FROM encashment WHERE ecId = 2")).toString(),
+             QStringLiteral("100.0/2/4/55/1"));
+    // Nothing between two encashments: the period is the encashment's own row.
+    QCOMPARE(db()->registerEncashment(QStringLiteral("collector"), 0, 1), 3);
+    QCOMPARE(value(base(), QStringLiteral("SELECT startCBop = endCBop FROM encashment WHERE ecId = 3")).toInt(), 1);
+    QCOMPARE(db()->getMaxEncashmentId(), 3LL);
+}
+
+void TestCashBox::encashmentRolledBackWhenLedgerFails()
+{
+    QCOMPARE(db()->registerCashIn(60, QStringLiteral("i"), 0, 1), 1);
+    QVERIFY(exec(base(), {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cashbox WHEN NEW.encId > 0 "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")}).isEmpty());
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QCOMPARE(db()->registerEncashment(QStringLiteral("collector"), 0, 1), -1);
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM encashment")), 0);
+    QVERIFY(texts(capture.messages()).join('\n').contains(QStringLiteral("Error insert record to cashbox table: error in query '")));
+    QVERIFY(exec(base(), {QStringLiteral("DROP TRIGGER refuse"),
+                          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON encashment "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")}).isEmpty());
+    QCOMPARE(db()->registerEncashment(QStringLiteral("collector"), 0, 1), -2);
+    QCOMPARE(db()->getAmountInCashBox(), 60.0);
+    QVERIFY(exec(base(), {QStringLiteral("DROP TRIGGER refuse"),
+                          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cashbox WHEN NEW.operationId > 0 "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")}).isEmpty());
+    QCOMPARE(db()->registerCashIn(5, QStringLiteral("i"), 0, 1), -1);
+    QCOMPARE(db()->getMaxCashInOperationId(), 1LL);
+}
+
+void TestCashBox::ledgerListWithKinds()
+{
+    QCOMPARE(db()->registerCashIn(500, QStringLiteral("i"), 0, 1), 1);
+    const qlonglong accepted = pay(QStringLiteral("0001"), 10);
+    const qlonglong sent = pay(QStringLiteral("SEND"), 20);
+    const qlonglong paid = pay(QStringLiteral("PAID"), 0, {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("30"))});
+    Payment refund = payment(QStringLiteral("SEND"), 1, 20, 0);
+    refund.ptId = sent;
+    QVERIFY(db()->refundPayment(refund));
+    Payment back = payment(QStringLiteral("0001"), 1, 10, 0);
+    back.ptId = accepted;
+    QVERIFY(db()->refundPayment(back));
+    QVERIFY(db()->registerEncashment(QStringLiteral("c"), 0, 1) > 0);
+    // A row of another day stays out of today's list.
+    QVERIFY(exec(base(), {QStringLiteral("UPDATE cashbox SET postDate = '2020-01-01 10:00:00' WHERE id = 1")}).isEmpty());
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<CashOperation> list = db()->getCashOperations(now, now);
+    QStringList kinds;
+    for (const CashOperation &operation : list)
+        kinds << QStringLiteral("%1:%2:%3:%4").arg(operation.id).arg(int(operation.type))
+                     .arg(operation.toBox ? "in" : "out").arg(operation.ptId);
+    QCOMPARE(kinds, (QStringList{QStringLiteral("7:5:out:0"), QStringLiteral("6:1:out:%1").arg(accepted),
+                                 QStringLiteral("5:2:out:%1").arg(sent), QStringLiteral("4:3:out:%1").arg(paid),
+                                 QStringLiteral("3:2:in:%1").arg(sent), QStringLiteral("2:0:in:%1").arg(accepted)}));
+    QCOMPARE(list.first().balance, 0.0);
+    QCOMPARE(list.last().amount, 10.0);
+    const QDateTime old(QDate(2020, 1, 1), QTime(23, 0));
+    QCOMPARE(db()->getCashOperations(old, old).size(), 1);
+    QCOMPARE(int(db()->getCashOperations(old, old).first().type), int(sitMoneyAdded));
+    QVERIFY(db()->getCashOperations(now, old).isEmpty());
+}
+
+void TestCashBox::fiscalNumbers()
+{
+    qint32 session = 9;
+    qint32 document = 9;
+    QVERIFY(!db()->getFiscalPayment(5, 1, session, document));
+    QCOMPARE(session, 0);
+    QCOMPARE(document, 0);
+    QVERIFY(db()->addFiscalPayment(5, 1, 12, 345));
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QVERIFY(!db()->addFiscalPayment(5, 1, 13, 346));
+    QVERIFY(texts(capture.messages()).value(0).startsWith(QStringLiteral("Error add command: \"")));
+    QVERIFY(db()->getFiscalPayment(5, 1, session, document));
+    QCOMPARE(session, 12);
+    QCOMPARE(document, 345);
+    QVERIFY(!db()->getFiscalPayment(5, 2, session, document));
+}
+
+void TestCashBox::syncedCashIn()
+{
+    db()->updateLastSyncedCashIn(57, 900);
+    const CashRefillInfo placeholder = db()->getCashRefillInfo(57);
+    QCOMPARE(placeholder.inspector, QStringLiteral("sync record"));
+    QCOMPARE(placeholder.amount, 0.0);
+    QCOMPARE(placeholder.userId, 0);
+    QCOMPARE(placeholder.serverId, 900LL);
+    QCOMPARE(db()->registerCashIn(5, QStringLiteral("i"), 0, 1), 58);
+    db()->updateLastSyncedCashIn(58, 901);
+    db()->updateLastSyncedCashIn(10, 902);
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM toBoxOperation")), 2);
+    // The ledger holds no row for a placeholder.
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM cashbox")), 1);
+}
+
+void TestCashBox::syncedEncashment_data()
+{
+    QTest::addColumn<bool>("byPayments");
+    QTest::addColumn<bool>("ownRow");
+    QTest::newRow("bounds from the payments") << true << false;
+    QTest::newRow("no payments, no row of its own") << false << false;
+    QTest::newRow("no payments, its own ledger row") << false << true;
+}
+
+void TestCashBox::syncedEncashment()
+{
+    QFETCH(bool, byPayments);
+    QFETCH(bool, ownRow);
+    const qlonglong first = pay(QStringLiteral("0001"), 10);
+    const qlonglong last = pay(QStringLiteral("0001"), 20);
+    pay(QStringLiteral("0001"), 30);
+    QVERIFY(execBound(base(), QStringLiteral("UPDATE payTransaction SET serverPtId = ptId + 1000"), {}));
+    if (ownRow)
+        QVERIFY(execBound(base(), QStringLiteral("INSERT INTO cashbox (id, amount, toBox, ptId, operationId, encId, "
+                                                 "userId, postDate, balance) VALUES (10, 0, 0, 0, 0, 7, 1, "
+                                                 "datetime('now','localtime'), 60)"), {}));
+    db()->updateLastSyncedEncashment(7, 800, byPayments ? int(first + 1000) : 0,
+                                     byPayments ? int(last + 1000) : 0);
+    const QList<QVariantList> row = rows(base(), QStringLiteral("SELECT startCBop, endCBop, serverEcId, inspector, "
+                                                                "amount, userId FROM encashment WHERE ecId = 7"));
+    QCOMPARE(row.size(), 1);
+    QCOMPARE(row[0][0].toInt(), byPayments ? 1 : 0);
+    QCOMPARE(row[0][1].toInt(), byPayments ? 2 : (ownRow ? 10 : 0));
+    QCOMPARE(row[0][2].toLongLong(), 800LL);
+    QCOMPARE(row[0][3].toString(), QStringLiteral("sync record"));
+    db()->updateLastSyncedEncashment(7, 801, 0, 0);
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM encashment")), 1);
+
+    // The next encashment continues the numbering and starts after the placeholder's period.
+    QCOMPARE(db()->registerEncashment(QStringLiteral("c"), 0, 1), 8);
+    QCOMPARE(value(base(), QStringLiteral("SELECT startCBop FROM encashment WHERE ecId = 8")).toInt(),
+             byPayments ? 3 : (ownRow ? 11 : 1));
+}
+
+void TestCashBox::unsyncedRows()
+{
+    qint32 user = 9;
+    int id = 9;
+    double amount = 9;
+    QString inspector;
+    QVERIFY(!db()->getCashInForSync(user, id, amount, inspector));
+    QCOMPARE(id, 0);
+    db()->updateLastSyncedCashIn(3, 300);
+    QCOMPARE(db()->registerCashIn(7.5, QStringLiteral("first"), 0, 2), 4);
+    QCOMPARE(db()->registerCashIn(2.5, QStringLiteral("second"), 0, 1), 5);
+    QVERIFY(db()->getCashInForSync(user, id, amount, inspector));
+    QCOMPARE(QStringLiteral("%1/%2/%3/%4").arg(user).arg(id).arg(amount).arg(inspector),
+             QStringLiteral("2/4/7.5/first"));
+    QVERIFY(db()->updateCashIn(4, 301));
+    QVERIFY(db()->updateCashIn(404, 1));
+    QVERIFY(db()->getCashInForSync(user, id, amount, inspector));
+    QCOMPARE(id, 5);
+
+    Encashment found;
+    QVERIFY(!db()->getEncashmentForSync(found));
+    QCOMPARE(db()->registerEncashment(QStringLiteral("one"), 0, 1), 1);
+    QCOMPARE(db()->registerEncashment(QStringLiteral("two"), 0, 1), 2);
+    QVERIFY(db()->getEncashmentForSync(found));
+    QCOMPARE(found.ecId, 1);
+    QCOMPARE(found.inspector, QStringLiteral("one"));
+    QVERIFY(db()->updateEncashment(1, 99));
+    QVERIFY(db()->getEncashmentForSync(found));
+    QCOMPARE(found.ecId, 2);
+}
+
+QTEST_GUILESS_MAIN(TestCashBox)
+#include "tst_cashbox.moc"
