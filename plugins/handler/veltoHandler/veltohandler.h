@@ -48,9 +48,6 @@ public:
     PaymentStateCode::CodeId getPaymentState(PaymentStatus &status, CommandType::TypeId type);
     void processingPayment(PaymentStatus &status, CommandType::TypeId type, int userId);
 
-    RequestResultProxy *requestProxy() const { return proxy; }
-    bool isDisabled() const { return disable; }
-
 public slots:
     void parseReply(Command &aCommand, QString aReply, qlonglong requestId, bool hasError) override;
     void timerMainFunc() override;

@@ -51,7 +51,11 @@ void VeltoHandler::parsePaymentAnswer(Command &command, Response *response)
     const Payment *payment = command.payment();
     PaymentStatus *status = resultOf<PaymentStatus>(response);
     const QSharedPointer<AbstractDb> store = db();
-    if (!payment || !store) {
+    if (!store) {
+        delete response;
+        return;
+    }
+    if (!payment) {
         LOG_ERROR(Log::GateLogger, QStringLiteral("Error assign object Payment"));
         if (!status)
             LOG_ERROR(Log::GateLogger, QStringLiteral("Error assign object PaymentStatus"));
@@ -87,8 +91,9 @@ void VeltoHandler::parseBatchAnswer(Command &command, Response *response)
     if (!result)
         LOG_ERROR(Log::GateLogger, QStringLiteral("Error assign object BatchResult"));
     const QSharedPointer<AbstractDb> store = db();
-    if (!payments || !store) {
+    if (!payments)
         LOG_ERROR(Log::GateLogger, QStringLiteral("Error assign object QList<Payment>"));
+    if (!payments || !store) {
         delete response;
         return;
     }
