@@ -70,6 +70,7 @@ private:
     void noteFailure(Command &command, RequestResultCode::CodeId code);
     int activeUserId() const;
 
+    void dispatch(Command &command, Response *response);
     void parsePaymentAnswer(Command &command, Response *response);
     void parseBatchAnswer(Command &command, Response *response);
     void parseBalanceAnswer(Command &command, Response *response);

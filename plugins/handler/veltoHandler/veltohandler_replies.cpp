@@ -18,6 +18,33 @@ bool isPaymentCommand(CommandType::TypeId type)
            || type == CommandType::Check;
 }
 
+// The command types whose replies one of the answer parsers takes over.
+bool hasParser(CommandType::TypeId type)
+{
+    switch (type) {
+    case CommandType::ProviderList:
+    case CommandType::Commissions:
+    case CommandType::MaxId:
+    case CommandType::Balance:
+    case CommandType::Cashin:
+    case CommandType::Pay:
+    case CommandType::Status:
+    case CommandType::Check:
+    case CommandType::Batch:
+    case CommandType::Init:
+    case CommandType::Rates:
+    case CommandType::DisposableCode:
+    case CommandType::FindMoneyTransfer:
+    case CommandType::MoneyTransferCodeRemind:
+    case CommandType::Identification:
+    case CommandType::FindPerson:
+    case CommandType::GetVouchers:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void VeltoHandler::parseReply(Command &aCommand, QString aReply, qlonglong requestId, bool hasError)
@@ -49,25 +76,33 @@ void VeltoHandler::parseReply(Command &aCommand, QString aReply, qlonglong reque
         return;
     }
     // Each parser acts on its own command type only and owns the reply from then on.
-    parsePaymentAnswer(aCommand, response);
-    parseBatchAnswer(aCommand, response);
-    parseBalanceAnswer(aCommand, response);
-    parseProviderListAnswer(aCommand, response);
-    parseComissionAnswer(aCommand, response);
-    parseMaxIdAnswer(aCommand, response);
-    parseInitAnswer(aCommand, response);
-    parseRatesAnswer(aCommand, response);
-    parseFindMoneyTransferAnswer(aCommand, response);
-    parseMoneyTransferCodeRemindAnswer(aCommand, response);
-    parseIdentification(aCommand, response);
-    parseFindPerson(aCommand, response);
-    parseGetVouchers(aCommand, response);
-    parseDisposableCode(aCommand, response);
+    if (hasParser(aCommand.type))
+        dispatch(aCommand, response);
+    else
+        delete response;
     if (!proxy)
         return;
     proxy->removeRequest(aCommand);
     if (proxy->isCodeVerifying())
         proxy->sendBlockedRequests();
+}
+
+void VeltoHandler::dispatch(Command &command, Response *response)
+{
+    parsePaymentAnswer(command, response);
+    parseBatchAnswer(command, response);
+    parseBalanceAnswer(command, response);
+    parseProviderListAnswer(command, response);
+    parseComissionAnswer(command, response);
+    parseMaxIdAnswer(command, response);
+    parseInitAnswer(command, response);
+    parseRatesAnswer(command, response);
+    parseFindMoneyTransferAnswer(command, response);
+    parseMoneyTransferCodeRemindAnswer(command, response);
+    parseIdentification(command, response);
+    parseFindPerson(command, response);
+    parseGetVouchers(command, response);
+    parseDisposableCode(command, response);
 }
 
 void VeltoHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QString message,
