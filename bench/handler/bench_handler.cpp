@@ -9,12 +9,16 @@
 #include "testgateway.h"
 
 #include "memoryappender.h"
+#include "utillity.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <cstdio>
@@ -66,6 +70,56 @@ qint64 bareRoundTrip(const QString &url, const QList<QByteArray> &bodies)
     return timer.elapsed();
 }
 
+// Copies of a payment the store wrote, each with its own id, account and integrity hash, in one
+// transaction: the store's own insert costs a commit per payment, which only slows the set-up.
+bool clonePayments(const QString &baseFile, qlonglong templateId, qint32 userId, int copies, int first)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        db.setDatabaseName(baseFile);
+        QSqlQuery read(db);
+        if (db.open() && read.exec(QStringLiteral("SELECT * FROM payTransaction WHERE ptId = %1 AND userId = %2")
+                                       .arg(templateId).arg(userId))
+            && read.next() && db.transaction()) {
+            const QSqlRecord row = read.record();
+            QStringList columns;
+            QStringList marks;
+            for (int i = 0; i < row.count(); ++i) {
+                columns << row.fieldName(i);
+                marks << QStringLiteral("?");
+            }
+            QSqlQuery insert(db);
+            insert.prepare(QStringLiteral("INSERT INTO payTransaction (%1) VALUES (%2)")
+                               .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+            const QString account = QStringLiteral("79%1").arg(first, 9, 10, QLatin1Char('0'));
+            Provider provider;
+            provider.providerId = row.value(QStringLiteral("providerId")).toString();
+            const QDateTime posted = QDateTime::fromString(row.value(QStringLiteral("postDate")).toString(),
+                                                           QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            ok = true;
+            for (int k = 1; k <= copies && ok; ++k) {
+                const qlonglong ptId = templateId + k;
+                for (int i = 0; i < row.count(); ++i) {
+                    QVariant value = row.value(i);
+                    const QString name = row.fieldName(i);
+                    if (name == QLatin1String("ptId"))
+                        value = ptId;
+                    else if (name == QLatin1String("data"))
+                        value = value.toString().replace(account, QStringLiteral("79%1").arg(first + k, 9, 10, QLatin1Char('0')));
+                    else if (name == QLatin1String("hash"))
+                        value = Utillity::getPaymentHash(ptId, provider, 0, 0, userId, posted);
+                    insert.bindValue(i, value);
+                }
+                ok = insert.exec();
+            }
+            ok = ok && db.commit();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,10 +148,16 @@ int main(int argc, char *argv[])
     QElapsedTimer setup;
     setup.start();
     for (int n = 0; n < operators.size(); ++n) {
-        env.signIn(operators.at(n).userId, false);
-        for (int i = n; i < payments; i += operators.size())
-            env.addPayment(operators.at(n).userId, 100 + i % 900, 1.5, false,
-                           QStringLiteral("79%1").arg(i, 9, 10, QLatin1Char('0')));
+        const qint32 user = operators.at(n).userId;
+        const int share = payments / operators.size() + (n < payments % operators.size() ? 1 : 0);
+        const int first = n * 1000000;
+        env.signIn(user, false);
+        const qlonglong id = env.addPayment(user, 100 + n, 1.5, false,
+                                            QStringLiteral("79%1").arg(first, 9, 10, QLatin1Char('0')));
+        if (id <= 0 || !clonePayments(env.databases() + QStringLiteral("/base.dat"), id, user, share - 1, first)) {
+            print(QStringLiteral("cannot store the payments of operator %1").arg(user));
+            return 1;
+        }
     }
     env.signIn(1);
     print(QStringLiteral("stored %1 payments of %2 operators in %3 ms")
