@@ -27,6 +27,7 @@ class TestHandlerCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void ticksBySlotName();
     void oneQueuedCommandPerTick();
     void temporaryModeSendsNoPayments();
     void paymentTypeNeverQueued();
@@ -49,6 +50,24 @@ bool TestHandlerCommands::openWith(Environment &env, bool fullMode)
         return false;
     }
     return env.signIn(Anna.userId, fullMode);
+}
+
+// The program wires its timers to the ticks by slot name, queued.
+void TestHandlerCommands::ticksBySlotName()
+{
+    Environment env;
+    QVERIFY(openWith(env));
+    const qlonglong id = env.addPayment(1, 10, 0);
+    QTimer mainTimer;
+    QTimer balanceTimer;
+    QVERIFY(connect(&mainTimer, SIGNAL(timeout()), env.handler(), SLOT(timerMainFunc()), Qt::QueuedConnection));
+    QVERIFY(connect(&balanceTimer, SIGNAL(timeout()), env.handler(), SLOT(timerBalanceFunc()),
+                    Qt::QueuedConnection));
+    mainTimer.start(50);
+    balanceTimer.setSingleShot(true);
+    balanceTimer.start(10);
+    QTRY_COMPARE_WITH_TIMEOUT(env.state(id, 1), PaymentStateCode::PsOk, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(env.gateway()->count(QStringLiteral("balance")), 1, 5000);
 }
 
 void TestHandlerCommands::oneQueuedCommandPerTick()
