@@ -45,6 +45,18 @@ bool hasParser(CommandType::TypeId type)
     }
 }
 
+// The operator of a batch: the first non-zero user id of its payments.
+int firstUser(const QList<Payment> *payments)
+{
+    if (payments) {
+        for (const Payment &payment : *payments) {
+            if (payment.userId != 0)
+                return payment.userId;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 void VeltoHandler::parseReply(Command &aCommand, QString aReply, qlonglong requestId, bool hasError)
@@ -149,14 +161,25 @@ void VeltoHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QS
     emit requestResultError(code, message);
 }
 
-// Tells the proxy of every failure except a one-time code demand on a request it can hold, so
-// that a failed code request or a failed code carrier opens the way to a new code.
+// Tells the proxy of every failure except a one-time code demand on a request that will be held,
+// so that a failed code request or a failed code carrier opens the way to a new code.
 void VeltoHandler::noteFailure(Command &command, RequestResultCode::CodeId code)
 {
     if (!proxy)
         return;
-    if (code == RequestResultCode::DisposableCodeRequired && command.type != CommandType::DisposableCode)
-        return;
+    if (code == RequestResultCode::DisposableCodeRequired && command.type != CommandType::DisposableCode
+        && activeUser) {
+        // Other commands are held whoever sent them; payments only when they are the operator's.
+        bool held = true;
+        if (isPaymentCommand(command.type)) {
+            held = command.payment() && command.payment()->userId == activeUserId();
+        } else if (command.type == CommandType::Batch) {
+            const QList<Payment> *payments = command.payments();
+            held = payments && !payments->isEmpty() && firstUser(payments) == activeUserId();
+        }
+        if (held)
+            return;
+    }
     proxy->requestFailed(command);
 }
 
