@@ -44,6 +44,8 @@ private slots:
     void answerStates_data();
     void answerStates();
     void deletedPaymentIsNotSent();
+    void deletedWhileUnderWay_data();
+    void deletedWhileUnderWay();
     void exportFiles();
 
 private:
@@ -266,6 +268,50 @@ void TestHandlerRoad::deletedPaymentIsNotSent()
     QVERIFY(env.runUntil([&] { return env.state(kept, 1) == PaymentStateCode::PsOk; }));
     QCOMPARE(env.state(deleted, 1), PaymentStateCode::PsDeleted);
     QVERIFY(!env.gateway()->ledger().contains(deleted));
+}
+
+void TestHandlerRoad::deletedWhileUnderWay_data()
+{
+    QTest::addColumn<int>("payments");
+    QTest::addColumn<bool>("fails"); // the gateway refuses the payment, or the transfer fails
+    QTest::newRow("single, answered") << 1 << false;
+    QTest::newRow("batch, answered") << 3 << false;
+    QTest::newRow("single, refused") << 1 << true;
+    QTest::newRow("batch, transfer failed") << 3 << true;
+}
+
+// The operator deletes a payment while its request is out: whatever comes back, it stays deleted.
+void TestHandlerRoad::deletedWhileUnderWay()
+{
+    QFETCH(int, payments);
+    QFETCH(bool, fails);
+    Environment env;
+    QVERIFY(openWith(env, {Anna}));
+    TestGateway &gateway = *env.gateway();
+    QList<qlonglong> ids;
+    for (int i = 0; i < payments; ++i)
+        ids << env.addPayment(1, 60 + i, 0);
+    gateway.setDelay(400);
+    gateway.injectFault(fails && payments > 1 ? GatewayFault::DropMidReply : GatewayFault::Delay);
+    if (fails && payments == 1)
+        gateway.setPaymentOutcome(QStringLiteral("cashin"), ids.first(),
+                                  {PaymentResultCode::FieldsError, false, QStringLiteral("no"),
+                                   PaymentStateCode::PsNone, PaymentStateType::Final});
+    QList<int> signalled;
+    connect(env.handler(), &AbstractHandler::paymentResultError, this,
+            [&](PaymentResultCode::CodeId c, QString) { signalled << c; });
+    env.handler()->timerMainFunc();
+    env.http()->sendNow();
+    QTRY_VERIFY_WITH_TIMEOUT(gateway.exchanges().size() == 1, 5000);
+    QVERIFY(env.store()->changePaymentState(ids.first(), PaymentStateCode::PsDeleted,
+                                            PaymentResultCode::Success, QString(), 1));
+    QTest::qWait(900);
+    QCOMPARE(env.state(ids.first(), 1), PaymentStateCode::PsDeleted);
+    QVERIFY(signalled.isEmpty());
+    if (payments > 1 && !fails)
+        QCOMPARE(env.state(ids.last(), 1), PaymentStateCode::PsOk);
+    if (payments > 1 && fails)
+        QCOMPARE(env.state(ids.last(), 1), PaymentStateCode::PsPrepared);
 }
 
 void TestHandlerRoad::exportFiles()

@@ -3,8 +3,6 @@
 // in-process state; answers come back through the state table into the store.
 #include "veltohandler.h"
 
-#include "paymentexporter.h"
-#include "requestresultproxy.h"
 
 #include "abstractdb.h"
 #include "batchcommand.h"
