@@ -30,6 +30,7 @@ private slots:
     void ticksBySlotName();
     void oneQueuedCommandPerTick();
     void temporaryModeSendsNoPayments();
+    void fullModeFailsStaleCatalogueCommands();
     void paymentTypeNeverQueued();
     void answersIntoStore();
     void answersPassedOn_data();
@@ -103,6 +104,22 @@ void TestHandlerCommands::temporaryModeSendsNoPayments()
     QCOMPARE(env.state(id, 1), PaymentStateCode::PsPrepared);
     QVERIFY(env.signIn(1, true));
     QVERIFY(env.runUntil([&] { return env.state(id, 1) == PaymentStateCode::PsOk; }));
+}
+
+void TestHandlerCommands::fullModeFailsStaleCatalogueCommands()
+{
+    Environment env;
+    QString error;
+    QVERIFY(env.open(error) && env.addOperator(Anna, error));
+    Command catalogue = Utillity::comUpdProviderList(QStringLiteral("test"), QString());
+    Command init = Utillity::comUpdInit(QStringLiteral("test"));
+    QVERIFY(env.store()->addCommand(catalogue));
+    QVERIFY(env.store()->addCommand(init));
+    QVERIFY(env.signIn(1, false));
+    QCOMPARE(env.store()->getCommandStateById(catalogue.id), CommandState::New);
+    QVERIFY(env.signIn(1, true));
+    QCOMPARE(env.store()->getCommandStateById(catalogue.id), CommandState::Error);
+    QCOMPARE(env.store()->getCommandStateById(init.id), CommandState::New);
 }
 
 void TestHandlerCommands::paymentTypeNeverQueued()
