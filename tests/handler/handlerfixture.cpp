@@ -7,6 +7,7 @@
 #include "testgateway.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -96,6 +97,22 @@ bool isFinal(PaymentStateCode::CodeId state)
     default:
         return false;
     }
+}
+
+bool openWith(Environment &env, const QList<OperatorSpec> &operators, bool fullMode)
+{
+    QString error;
+    if (!env.open(error)) {
+        qWarning() << error;
+        return false;
+    }
+    for (const OperatorSpec &op : operators) {
+        if (!env.addOperator(op, error)) {
+            qWarning() << error;
+            return false;
+        }
+    }
+    return operators.isEmpty() || env.signIn(operators.first().userId, fullMode);
 }
 
 Environment::Environment() = default;

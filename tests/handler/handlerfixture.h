@@ -58,6 +58,18 @@ struct OperatorSpec
     int pointId = 0;
 };
 
+// Operators of the tests: md5 with a pass phrase, capi with a key made at test time.
+inline const OperatorSpec Anna{1, QStringLiteral("anna"), QStringLiteral("pw-anna"), QStringLiteral("md5"),
+                               QStringLiteral("phrase-anna")};
+inline const OperatorSpec Boris{2, QStringLiteral("boris"), QStringLiteral("pw-boris"),
+                                QStringLiteral("capi"), QString()};
+inline const OperatorSpec Vera{3, QStringLiteral("vera"), QStringLiteral("pw-vera"), QStringLiteral("md5"),
+                               QStringLiteral("phrase-vera")};
+
+class Environment;
+// Opens the environment with the operators and signs the first one in; warns why it could not.
+bool openWith(Environment &env, const QList<OperatorSpec> &operators, bool fullMode = true);
+
 // States a payment never leaves.
 bool isFinal(PaymentStateCode::CodeId state);
 

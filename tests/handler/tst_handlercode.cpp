@@ -16,9 +16,6 @@ namespace {
 
 const QString Code = QStringLiteral("4711");
 
-const OperatorSpec Anna{1, QStringLiteral("anna"), QStringLiteral("pw-anna"), QStringLiteral("md5"),
-                        QStringLiteral("phrase-anna")};
-
 } // namespace
 
 class TestHandlerCode : public QObject
@@ -39,26 +36,9 @@ private slots:
     void carriageReturnSignedAsIs();
 
 private:
-    bool openWith(Environment &env, const QList<OperatorSpec> &operators);
     // Answers every code window with the code, as the operator would.
     void typeCodes(Environment &env, QList<int> &asked, const QString &code = Code);
 };
-
-bool TestHandlerCode::openWith(Environment &env, const QList<OperatorSpec> &operators)
-{
-    QString error;
-    if (!env.open(error)) {
-        qWarning() << error;
-        return false;
-    }
-    for (const OperatorSpec &op : operators) {
-        if (!env.addOperator(op, error)) {
-            qWarning() << error;
-            return false;
-        }
-    }
-    return env.signIn(operators.first().userId);
-}
 
 void TestHandlerCode::typeCodes(Environment &env, QList<int> &asked, const QString &code)
 {

@@ -15,13 +15,6 @@
 
 using namespace HandlerFixture;
 
-namespace {
-
-const OperatorSpec Anna{1, QStringLiteral("anna"), QStringLiteral("pw-anna"), QStringLiteral("md5"),
-                        QStringLiteral("phrase-anna")};
-
-} // namespace
-
 class TestHandlerCommands : public QObject
 {
     Q_OBJECT
@@ -39,25 +32,14 @@ private slots:
     void nothingWithoutUserOrWhenDisabled();
     void exportInactiveOrFailing();
 
-private:
-    bool openWith(Environment &env, bool fullMode = true);
 };
 
-bool TestHandlerCommands::openWith(Environment &env, bool fullMode)
-{
-    QString error;
-    if (!env.open(error) || !env.addOperator(Anna, error)) {
-        qWarning() << error;
-        return false;
-    }
-    return env.signIn(Anna.userId, fullMode);
-}
 
 // The program wires its timers to the ticks by slot name, queued.
 void TestHandlerCommands::ticksBySlotName()
 {
     Environment env;
-    QVERIFY(openWith(env));
+    QVERIFY(openWith(env, {Anna}));
     const qlonglong id = env.addPayment(1, 10, 0);
     QTimer mainTimer;
     QTimer balanceTimer;
@@ -74,7 +56,7 @@ void TestHandlerCommands::ticksBySlotName()
 void TestHandlerCommands::oneQueuedCommandPerTick()
 {
     Environment env;
-    QVERIFY(openWith(env));
+    QVERIFY(openWith(env, {Anna}));
     Command first = Utillity::comUpdComission(QStringLiteral("test"));
     Command second = Utillity::comUpdRates(QStringLiteral("test"));
     second.runOrder = 2;
@@ -94,7 +76,7 @@ void TestHandlerCommands::oneQueuedCommandPerTick()
 void TestHandlerCommands::temporaryModeSendsNoPayments()
 {
     Environment env;
-    QVERIFY(openWith(env, false));
+    QVERIFY(openWith(env, {Anna}, false));
     const qlonglong id = env.addPayment(1, 10, 0);
     Command init = Utillity::comUpdInit(QStringLiteral("test"));
     QVERIFY(env.store()->addCommand(init));
@@ -125,7 +107,7 @@ void TestHandlerCommands::fullModeFailsStaleCatalogueCommands()
 void TestHandlerCommands::paymentTypeNeverQueued()
 {
     Environment env;
-    QVERIFY(openWith(env));
+    QVERIFY(openWith(env, {Anna}));
     Command pay;
     pay.type = CommandType::Pay;
     pay.who = QStringLiteral("test");
@@ -142,7 +124,7 @@ void TestHandlerCommands::paymentTypeNeverQueued()
 void TestHandlerCommands::answersIntoStore()
 {
     Environment env;
-    QVERIFY(openWith(env));
+    QVERIFY(openWith(env, {Anna}));
     TestGateway &gateway = *env.gateway();
     gateway.setMaxId(555000);
     gateway.setBalance(1234.5, 100, 643);
@@ -196,7 +178,7 @@ void TestHandlerCommands::answersPassedOn()
     QFETCH(int, type);
     QFETCH(int, state);
     Environment env;
-    QVERIFY(openWith(env));
+    QVERIFY(openWith(env, {Anna}));
     Command command;
     command.type = CommandType::TypeId(type);
     command.params = QStringLiteral("42");
@@ -218,7 +200,7 @@ void TestHandlerCommands::answersPassedOn()
 void TestHandlerCommands::identificationFields()
 {
     Environment env;
-    QVERIFY(openWith(env));
+    QVERIFY(openWith(env, {Anna}));
     Field field;
     field.name = QStringLiteral("surname");
     field.value = QStringLiteral("Ivanov");
@@ -237,7 +219,7 @@ void TestHandlerCommands::identificationFields()
 void TestHandlerCommands::nothingWithoutUserOrWhenDisabled()
 {
     Environment env;
-    QVERIFY(openWith(env));
+    QVERIFY(openWith(env, {Anna}));
     const qlonglong id = env.addPayment(1, 10, 0);
     env.handler()->setActiveUser(nullptr, true);
     env.handler()->timerMainFunc();
@@ -266,7 +248,7 @@ void TestHandlerCommands::nothingWithoutUserOrWhenDisabled()
 void TestHandlerCommands::exportInactiveOrFailing()
 {
     Environment env;
-    QVERIFY(openWith(env));
+    QVERIFY(openWith(env, {Anna}));
     Log::MemoryAppender general(Log::DefaultLogger);
     const QString cwd = QDir::currentPath();
     QVERIFY(QDir().mkpath(env.root() + QStringLiteral("/bin")));

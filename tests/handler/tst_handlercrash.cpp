@@ -10,13 +10,6 @@
 
 using namespace HandlerFixture;
 
-namespace {
-
-const OperatorSpec Anna{1, QStringLiteral("anna"), QStringLiteral("pw-anna"), QStringLiteral("md5"),
-                        QStringLiteral("phrase-anna")};
-
-} // namespace
-
 class TestHandlerCrash : public QObject
 {
     Q_OBJECT

@@ -17,13 +17,6 @@ using namespace HandlerFixture;
 
 namespace {
 
-const OperatorSpec Anna{1, QStringLiteral("anna"), QStringLiteral("pw-anna"), QStringLiteral("md5"),
-                        QStringLiteral("phrase-anna")};
-const OperatorSpec Boris{2, QStringLiteral("boris"), QStringLiteral("pw-boris"), QStringLiteral("capi"),
-                         QString()};
-const OperatorSpec Vera{3, QStringLiteral("vera"), QStringLiteral("pw-vera"), QStringLiteral("md5"),
-                        QStringLiteral("phrase-vera")};
-
 const char *const Loggers[] = {Log::DefaultLogger, Log::GateLogger, Log::SqlLogger, Log::DeviceHub,
                                Log::DatabaseUpdater};
 
@@ -41,25 +34,7 @@ private slots:
     void failedQueuedCommand();
     void secretsNeverLogged();
 
-private:
-    bool openWith(Environment &env, const QList<OperatorSpec> &operators);
 };
-
-bool TestHandlerFaults::openWith(Environment &env, const QList<OperatorSpec> &operators)
-{
-    QString error;
-    if (!env.open(error)) {
-        qWarning() << error;
-        return false;
-    }
-    for (const OperatorSpec &op : operators) {
-        if (!env.addOperator(op, error)) {
-            qWarning() << error;
-            return false;
-        }
-    }
-    return env.signIn(operators.first().userId);
-}
 
 void TestHandlerFaults::misbehavingGatewayLosesNothing()
 {

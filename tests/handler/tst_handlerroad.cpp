@@ -18,11 +18,6 @@ using namespace HandlerFixture;
 
 namespace {
 
-const OperatorSpec Anna{1, QStringLiteral("anna"), QStringLiteral("pw-anna"), QStringLiteral("md5"),
-                        QStringLiteral("phrase-anna")};
-const OperatorSpec Boris{2, QStringLiteral("boris"), QStringLiteral("pw-boris"), QStringLiteral("capi"),
-                         QString()};
-
 bool inProcess(PaymentStateCode::CodeId s)
 {
     return s == PaymentStateCode::PsChecking || s == PaymentStateCode::PsPaying
@@ -48,25 +43,7 @@ private slots:
     void deletedWhileUnderWay();
     void exportFiles();
 
-private:
-    bool openWith(Environment &env, const QList<OperatorSpec> &operators);
 };
-
-bool TestHandlerRoad::openWith(Environment &env, const QList<OperatorSpec> &operators)
-{
-    QString error;
-    if (!env.open(error)) {
-        qWarning() << error;
-        return false;
-    }
-    for (const OperatorSpec &op : operators) {
-        if (!env.addOperator(op, error)) {
-            qWarning() << error;
-            return false;
-        }
-    }
-    return env.signIn(operators.first().userId);
-}
 
 void TestHandlerRoad::pluginIdentity()
 {
