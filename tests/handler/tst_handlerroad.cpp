@@ -57,6 +57,8 @@ void TestHandlerRoad::pluginIdentity()
     QCOMPARE(iplugin->pluginName(), QStringLiteral("handler"));
     QCOMPARE(iplugin->pluginType(), 20);
     QVERIFY(handler->inherits("VeltoHandlerPlugin"));
+    QCOMPARE(handler->qt_metacast("PluginsSystem::IPlugin"), static_cast<void *>(iplugin));
+    QCOMPARE(handler->qt_metacast("Velto.IPlugin"), static_cast<void *>(iplugin));
     QVERIFY(qobject_cast<AbstractHandler *>(handler));
     QCOMPARE(handler->objectName(), QStringLiteral("vevuvoridi"));
     auto *http = qobject_cast<PluginsSystem::IPlugin *>(plugin(QStringLiteral("httpmanager")).data());
