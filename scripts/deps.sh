@@ -4,10 +4,9 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
-    qtbase5-dev libqt5sql5-sqlite libqt5serialport5-dev
-    qttools5-dev qttools5-dev-tools
+    qtbase5-dev libqt5sql5-sqlite libsqlite3-dev
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
-    openssl sqlite3
+    openssl
 )
 
 missing=()

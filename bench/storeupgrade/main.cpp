@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <ctime>
 #include <algorithm>
 #include <functional>
 
@@ -49,6 +50,12 @@ long peakKiB()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// Processor time of the whole process (all threads), in ms: the backup runs beside the build.
+qint64 cpuMs()
+{
+    return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC;
 }
 
 void resetPeak()
@@ -195,8 +202,10 @@ bool copyFolder(const QString& from, const QString& to)
 struct Round
 {
     qint64 upgradeMs = 0;
+    qint64 upgradeCpuMs = 0;
     qint64 zipMs = 0;
     qint64 floorMs = 0;
+    qint64 floorCpuMs = 0;
     long baseline = 0;
     long upgradePeak = 0;
     long floorPeak = 0;
@@ -218,9 +227,11 @@ bool runRound(const QString& seeded, const QString& folder, const QList<Database
     resetPeak();
     round.baseline = peakKiB();
     clock.start();
+    qint64 cpu = cpuMs();
     DatabaseTools::DatabaseUpdater updater;
     const bool upgraded = updater.initialize(upgradeDir, QStringLiteral(":/xml"), folder + QStringLiteral("/upgrade/backup"));
     round.upgradeMs = clock.elapsed();
+    round.upgradeCpuMs = cpuMs() - cpu;
     round.upgradePeak = peakKiB();
     if (!upgraded) {
         std::fprintf(stderr, "upgrade failed: %s\n", qPrintable(updater.lastTextError()));
@@ -232,8 +243,10 @@ bool runRound(const QString& seeded, const QString& folder, const QList<Database
     round.zipMs = clock.elapsed();
     resetPeak();
     clock.restart();
+    cpu = cpuMs();
     const bool copied = floorCopy(floorOld, floorNew, rules);
     round.floorMs = clock.elapsed();
+    round.floorCpuMs = cpuMs() - cpu;
     round.floorPeak = peakKiB();
     return copied;
 }
@@ -265,9 +278,10 @@ int main(int argc, char* argv[])
         if (!runRound(seeded, work.filePath(QStringLiteral("round%1").arg(i)), chain.last().transferRules(), round))
             return 1;
         rounds << round;
-        std::printf("round %d: upgrade %lld ms (peak RSS %ld KiB, baseline %ld KiB), zip backup alone %lld ms, "
-                    "floor %lld ms (peak RSS %ld KiB), ratio %.2f\n",
-                    i, round.upgradeMs, round.upgradePeak, round.baseline, round.zipMs, round.floorMs, round.floorPeak,
+        std::printf("round %d: upgrade %lld ms, CPU %lld ms (peak RSS %ld KiB, baseline %ld KiB), zip backup alone "
+                    "%lld ms, floor %lld ms, CPU %lld ms (peak RSS %ld KiB), ratio %.2f\n",
+                    i, round.upgradeMs, round.upgradeCpuMs, round.upgradePeak, round.baseline, round.zipMs,
+                    round.floorMs, round.floorCpuMs, round.floorPeak,
                     double(round.upgradeMs) / double(qMax<qint64>(1, round.floorMs)));
     }
     std::sort(rounds.begin(), rounds.end(), [](const Round& a, const Round& b) {
@@ -276,8 +290,11 @@ int main(int argc, char* argv[])
     const Round& median = rounds.at(rounds.size() / 2);
     std::printf("median round: upgrade 1.0.0.5 -> 1.0.0.6 (backup, build, transfer, replace) %lld ms, "
                 "floor INSERT INTO ... SELECT over attached databases %lld ms\n", median.upgradeMs, median.floorMs);
-    std::printf("ratio upgrade/floor: %.2f (target <= 3.00); without the backup: %.2f\n",
+    // The backup is zipped on a second thread while the new files are built, so its time overlaps
+    // the rest: the processor-time ratio shows the work done, the wall-clock ratio the wait.
+    std::printf("ratio upgrade/floor: %.2f (target <= 3.00); processor time: %.2f; zip backup alone / floor: %.2f\n",
                 double(median.upgradeMs) / double(qMax<qint64>(1, median.floorMs)),
-                double(median.upgradeMs - median.zipMs) / double(qMax<qint64>(1, median.floorMs)));
+                double(median.upgradeCpuMs) / double(qMax<qint64>(1, median.floorCpuMs)),
+                double(median.zipMs) / double(qMax<qint64>(1, median.floorMs)));
     return 0;
 }

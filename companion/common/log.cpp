@@ -1,6 +1,9 @@
 // log4cxx does the routing and the files; this keeps its types out of every other header.
 #include "log.h"
 
+// Before any Qt header: it declares a function named like Qt's "emit" keyword.
+#include <log4cxx/helpers/loglog.h>
+
 #include <QDate>
 #include <QDebug>
 #include <QDir>
@@ -29,8 +32,10 @@ void configureOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // No appender on the root: loggers without files stay silent instead of warning.
+        // Loggers without files (before start-up opens them, in tests) stay silent instead of
+        // warning on stderr; file failures are checked where the files are attached.
         log4cxx::LogManager::getLoggerRepository()->setConfigured(true);
+        log4cxx::helpers::LogLog::setQuietMode(true);
     });
 }
 

@@ -40,6 +40,9 @@ public:
         proxy__port = 25,
         main__timerInterval = 26,
         main__updateProviders = 27,
+        // Numbered after noKey, which keeps its number, and declared before it, so that noKey
+        // stays the last key.
+        uri__schemaHost = 29,
         noKey = 28 // last key: a name that is no key
     };
     Q_ENUM(Id)

@@ -41,6 +41,10 @@ public:
         proxy__port = 26,
         main__timerInterval = 27,
         main__updateProviders = 28,
+        // Host of the request schema URI written into every gateway request; empty: the gateway's host.
+        // Numbered after noKey, which keeps its number, and declared before it, so that noKey
+        // stays the last key.
+        uri__schemaHost = 30,
         noKey = 29 // last key: a name that is no key
     };
     Q_ENUM(Id)

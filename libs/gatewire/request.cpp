@@ -67,7 +67,7 @@ QString Request::schemaUri()
     const QSharedPointer<AbstractSetting> settings =
             InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
     if (settings) {
-        host = settings->valueByName(QStringLiteral("uri__schemaHost")).trimmed();
+        host = settings->value(SettingKey::uri__schemaHost).trimmed();
         if (host.isEmpty())
             host = QUrl(settings->value(SettingKey::uri__gateUrl).trimmed()).host();
     }

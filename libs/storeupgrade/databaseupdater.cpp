@@ -9,9 +9,13 @@
 #include "ziper.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <memory>
 
 namespace DatabaseTools {
 
@@ -19,6 +23,8 @@ namespace {
 
 const char TempFolder[] = "tempdatabaseupdater";
 const char RemovalSuffix[] = ".back";
+// The archive of the live files while the update runs: in the temporary folder, no database name.
+const char PendingArchive[] = "databases.zip";
 
 QString databaseFile(const QString& dir, const QString& name)
 {
@@ -35,7 +41,50 @@ QFileInfoList databaseFiles(const QString& dir)
     return QDir(dir).entryInfoList(QStringList() << QStringLiteral("*.dat"), QDir::Files, QDir::Name);
 }
 
+QStringList databaseFileNames(const QString& dir)
+{
+    QStringList names;
+    for (const QFileInfo& file : databaseFiles(dir))
+        names.append(file.fileName());
+    return names;
+}
+
+// Name, size and modification time of each database file: what an archive made of them holds.
+QStringList folderState(const QString& dir)
+{
+    QStringList state;
+    for (const QFileInfo& file : databaseFiles(dir))
+        state.append(QStringLiteral("%1 %2 %3")
+                         .arg(file.fileName())
+                         .arg(file.size())
+                         .arg(file.lastModified().toMSecsSinceEpoch()));
+    return state;
+}
+
+// What the zip utility gets: each database file as folder, separator and file name.
+QStringList backupList(const QString& dir, const QStringList& names)
+{
+    QStringList files;
+    for (const QString& name : names)
+        files.append(dir + QDir::separator() + name);
+    return files;
+}
+
 } // namespace
+
+struct DatabaseUpdater::PendingBackup
+{
+    QString file;
+    QStringList state;
+    bool zipped = false;
+    std::unique_ptr<QThread> worker;
+
+    ~PendingBackup()
+    {
+        if (worker)
+            worker->wait();
+    }
+};
 
 DatabaseUpdater::DatabaseUpdater()
     : m_logger(QString::fromLatin1(Log::DatabaseUpdater))
@@ -170,13 +219,17 @@ bool DatabaseUpdater::update(const QList<DatabaseUpdateFile>& files, const Datab
     }
     if (first < 0)
         return true;
+    PendingBackup backup;
+    startBackup(dbDir, tempDir, backup);
     DatabaseCreater creater;
     DatabaseDataTransfer transfer;
     for (int step = first; step < files.size(); ++step) {
-        if (!updateStep(files, first, step, dbDir, tempDir, creater, transfer))
+        if (!updateStep(files, first, step, dbDir, tempDir, creater, transfer)) {
+            discardBackup(backup);
             return false;
+        }
     }
-    return replaceDatabasesWithBackup(tempDir, dbDir, files.last().fileInfo().newVersion());
+    return replaceWithBackup(tempDir, dbDir, files.last().fileInfo().newVersion(), &backup);
 }
 
 // Builds the databases of one version from nothing and fills them from the version before: from
@@ -285,8 +338,15 @@ bool DatabaseUpdater::setAsideUnreadable(const QStringList& names, const QString
 bool DatabaseUpdater::replaceDatabasesWithBackup(const QString& tempDir, const QString& dbDir,
                                                  const DatabaseVersion& version)
 {
+    return replaceWithBackup(tempDir, dbDir, version, nullptr);
+}
+
+bool DatabaseUpdater::replaceWithBackup(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
+                                        PendingBackup* backup)
+{
     const QString zipFile = nextBackupName();
-    if (!backupDatabases(dbDir, zipFile)) {
+    const QStringList backedUp = databaseFileNames(dbDir);
+    if (!finishBackup(dbDir, zipFile, backup)) {
         m_errorText = QStringLiteral("error backuping databases in directory '%1' to file '%2'").arg(m_databaseDir, zipFile);
         return false;
     }
@@ -297,7 +357,45 @@ bool DatabaseUpdater::replaceDatabasesWithBackup(const QString& tempDir, const Q
             Log::error(m_logger, QStringLiteral("Error removing databases backup file '%1'").arg(zipFile));
         return false;
     }
-    return moveVersionedFiles(tempDir, dbDir, version, zipFile);
+    return moveVersionedFiles(tempDir, dbDir, version, zipFile, backedUp);
+}
+
+void DatabaseUpdater::startBackup(const QString& dbDir, const QString& tempDir, PendingBackup& backup) const
+{
+    backup.file = QStringLiteral("%1/%2").arg(tempDir, QLatin1String(PendingArchive));
+    backup.state = folderState(dbDir);
+    const QStringList files = backupList(dbDir, databaseFileNames(dbDir));
+    const QString zipFile = backup.file;
+    bool* zipped = &backup.zipped;
+    backup.worker.reset(QThread::create([files, zipFile, zipped]() {
+        Ziper ziper(nullptr);
+        *zipped = ziper.zipFiles(files, zipFile);
+    }));
+    backup.worker->start();
+}
+
+// The archive made meanwhile is kept under its name when it holds the folder's files as they are
+// now; otherwise (it failed, or the folder changed) they are zipped here as without it.
+bool DatabaseUpdater::finishBackup(const QString& dbDir, const QString& zipFile, PendingBackup* backup)
+{
+    if (backup && backup->worker) {
+        backup->worker->wait();
+        backup->worker.reset();
+        if (backup->zipped && backup->state == folderState(dbDir)
+            && QDir().mkpath(QFileInfo(zipFile).absolutePath()) && QFile::rename(backup->file, zipFile))
+            return true;
+        QFile::remove(backup->file);
+    }
+    return backupDatabases(dbDir, zipFile);
+}
+
+void DatabaseUpdater::discardBackup(PendingBackup& backup)
+{
+    if (!backup.worker)
+        return;
+    backup.worker->wait();
+    backup.worker.reset();
+    QFile::remove(backup.file);
 }
 
 QString DatabaseUpdater::nextBackupName() const
@@ -312,7 +410,8 @@ QString DatabaseUpdater::nextBackupName() const
 }
 
 bool DatabaseUpdater::moveVersionedFiles(const QString& tempDir, const QString& dbDir,
-                                         const DatabaseVersion& version, const QString& zipFile)
+                                         const DatabaseVersion& version, const QString& zipFile,
+                                         const QStringList& backedUp)
 {
     const QString prefix = version.toString() + QLatin1Char('_');
     const QStringList files =
@@ -324,7 +423,12 @@ bool DatabaseUpdater::moveVersionedFiles(const QString& tempDir, const QString& 
             continue;
         const QString moveError = QStringLiteral("error move file '%1' to '%2'").arg(source, target);
         removeDatabases(dbDir);
-        if (restoreDatabases(zipFile)) {
+        // The archive goes only when every file it was made of is back; a partly damaged one is
+        // the only copy of the rest.
+        bool restored = restoreDatabases(zipFile);
+        for (const QString& name : backedUp)
+            restored = restored && QFileInfo::exists(QStringLiteral("%1/%2").arg(m_databaseDir, name));
+        if (restored) {
             if (!QFile::remove(zipFile))
                 Log::error(m_logger, QStringLiteral("Error removing databases backup file '%1' after restore").arg(zipFile));
         } else {
@@ -339,11 +443,8 @@ bool DatabaseUpdater::moveVersionedFiles(const QString& tempDir, const QString& 
 
 bool DatabaseUpdater::backupDatabases(const QString& dir, const QString& zipFile)
 {
-    QStringList files;
-    for (const QFileInfo& file : databaseFiles(dir))
-        files.append(dir + QDir::separator() + file.fileName());
     Ziper ziper(nullptr);
-    return ziper.zipFiles(files, zipFile);
+    return ziper.zipFiles(backupList(dir, databaseFileNames(dir)), zipFile);
 }
 
 bool DatabaseUpdater::restoreDatabases(const QString& zipFile)

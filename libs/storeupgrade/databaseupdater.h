@@ -41,6 +41,15 @@ public:
                            const QString& tempDir);
 
 private:
+    // The live files are only read while the newer versions are built, so their archive is made
+    // meanwhile on a worker thread and only named and kept at the replacement.
+    struct PendingBackup;
+    void startBackup(const QString& dbDir, const QString& tempDir, PendingBackup& backup) const;
+    bool finishBackup(const QString& dbDir, const QString& zipFile, PendingBackup* backup);
+    static void discardBackup(PendingBackup& backup);
+    bool replaceWithBackup(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
+                           PendingBackup* backup);
+
     bool loadUpdateFiles(const DatabaseUpdateFileInfoList& infos);
     bool copyDatabasesAbove(const QList<DatabaseInfo>& databases, const DatabaseVersion& current,
                             const QString& tempDir);
@@ -49,7 +58,7 @@ private:
     bool setAsideUnreadable(const QStringList& names, const QString& dbDir);
     QString nextBackupName() const;
     bool moveVersionedFiles(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
-                            const QString& zipFile);
+                            const QString& zipFile, const QStringList& backedUp);
 
     QString m_logger;
     int m_errorCode = 0;

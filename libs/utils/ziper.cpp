@@ -166,10 +166,12 @@ QString partSuffix(qint64 number)
     return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
 }
 
+// The decimal number after the last dot of the file name; 0 when there is none.
 qint64 partNumber(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLongLong();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : name.mid(dot + 1).toLongLong();
 }
 
 QStringList scanFolder(const QString& dir, bool recursive, QSet<QString>& visited)
@@ -321,6 +323,7 @@ QString Ziper::mergeZips(QStringList parts, bool removeParts)
         return QString();
     const QFileInfo first(parts.first());
     const QString joinedPath = first.absolutePath() + QLatin1Char('/') + first.completeBaseName();
+    // By number rather than by text: past part 9999 the padding no longer keeps the text order.
     std::sort(parts.begin(), parts.end(), [](const QString& a, const QString& b) {
         const qint64 na = partNumber(a);
         const qint64 nb = partNumber(b);

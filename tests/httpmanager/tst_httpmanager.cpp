@@ -389,6 +389,7 @@ void TestHttpManager::proxy_data()
     QTest::newRow("no host") << true << "" << 3128 << 0;
     QTest::newRow("port 0") << true << "proxy.local" << 0 << 0;
     QTest::newRow("off") << false << "proxy.local" << 3128 << 0;
+    QTest::newRow("placeholder in host") << true << "proxy%2.local" << 3128 << 1;
 }
 
 void TestHttpManager::proxy()
@@ -400,10 +401,9 @@ void TestHttpManager::proxy()
     Log::MemoryAppender gate(Log::GateLogger);
     const QNetworkProxy before = QNetworkProxy::applicationProxy();
     m_http->setProxy(use, host, port, "bob", "pw");
-    QVERIFY(gate.contains(QStringLiteral("Set proxy: enabled=%1 host=%2:%3 user=bob")
-                              .arg(enabled)
-                              .arg(host)
-                              .arg(port)));
+    QVERIFY(gate.contains(QStringLiteral("Set proxy: enabled=") + QString::number(enabled)
+                          + QStringLiteral(" host=") + host + QLatin1Char(':') + QString::number(port)
+                          + QStringLiteral(" user=bob")));
     // Before the first tick only the stored proxy changes.
     QCOMPARE(QNetworkProxy::applicationProxy(), before);
 }

@@ -152,6 +152,17 @@ void TestSqliteWrkConnection::missingFileStopsConnecting()
     if (open.contains(QStringLiteral("users"))) {
         QStringList ids;
         QVERIFY(db->getRegisteredUserIds(ids));
+        // Registering an operator, secrets and all, works on the open "users" connection.
+        UserInfo user;
+        user.userId = 4;
+        user.password = QStringLiteral("pw");
+        user.passPhrase = QStringLiteral("phrase");
+        user.hash = QStringLiteral("abc");
+        QVERIFY(db->addNewUser(user));
+        UserInfo read;
+        QVERIFY(db->getUserInfo(4, read));
+        QCOMPARE(read.password, user.password);
+        QCOMPARE(read.passPhrase, user.passPhrase);
     }
     db->disconnectDB();
 }

@@ -245,6 +245,7 @@ private slots:
     void failingTransferQuery();
     void failedRowHidesSecrets();
     void failedMoveRestores();
+    void failedMoveIncompleteRestoreKeepsArchive();
     void compression();
     void newerDatabaseKept();
 
@@ -646,6 +647,28 @@ void TestDatabaseUpdater::failedMoveRestores()
     QVERIFY(QDir(m_backupDir).entryList(QDir::Files).isEmpty());
     for (const QString& line : log.messages())
         QVERIFY2(!line.contains("after fail moving"), qPrintable(line));
+}
+
+// A file of the archive that cannot be written back (a folder of its name where the archive is
+// unpacked): the archive is its only copy and stays.
+void TestDatabaseUpdater::failedMoveIncompleteRestoreKeepsArchive()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.6", m_dir->path()));
+    QVERIFY(QDir().mkpath(m_dbDir + "/extra.dat"));
+    QVERIFY(QDir().mkpath(m_backupDir + "/users.dat"));
+    const QString updates = m_dir->filePath("updates");
+    const QString extra = "<database name=\"extra\"><DDL>" + step("CREATE TABLE [version] ([version] VARCHAR(255))")
+                          + "</DDL><DML>" + step("INSERT INTO [version] ([version]) VALUES ('1.0.0.7')") + "</DML></database>";
+    QVERIFY(writeNextStep(updates, {QString(), QString(), extra, QString::fromLatin1(UsersTransfer)}));
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    QVERIFY(!run(updates));
+    const QString archive = QStringLiteral("%1/1_databases_%2.zip").arg(m_backupDir, today());
+    QVERIFY(log.messages().contains(
+        QStringLiteral("Error restore databases from backup file '%1' after fail moving new databases").arg(archive)));
+    QVERIFY(QFileInfo::exists(archive));
+    QVERIFY(!QFileInfo::exists(m_dbDir + "/users.dat"));
+    QCOMPARE(value(m_dbDir + "/base.dat", "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
+    QVERIFY(!QFileInfo::exists(m_dbDir + "/tempdatabaseupdater"));
 }
 
 // Rebuilding every database at the newest version keeps only what the last step's queries select.

@@ -469,6 +469,8 @@ void tst_Ziper::sortByPartNumber_data()
     QTest::newRow("past padding") << "f.9999" << "f.10000" << true;
     QTest::newRow("not a number reads as zero") << "f.zip.part" << "f.zip.0001" << true;
     QTest::newRow("dot only in folder") << "/d.0005/f" << "/d/f.0001" << true;
+    QTest::newRow("no dot, a number name") << "/d/7" << "/d/f.0001" << true;
+    QTest::newRow("no dot reads as zero") << "/d/f.0001" << "/d/7" << false;
 }
 
 void tst_Ziper::sortByPartNumber()

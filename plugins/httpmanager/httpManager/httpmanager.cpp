@@ -119,11 +119,10 @@ void HttpManager::setProxy(bool useProxy, const QString &pHost, const int &pPort
         networkManager->setProxy(proxy);
         QNetworkProxy::setApplicationProxy(proxy);
     }
+    // One pass over the pattern, so a host or user text holding "%2" cannot take another's place.
     LOG_INFO(Log::GateLogger, QStringLiteral("Set proxy: enabled=%1 host=%2:%3 user=%4")
-                                  .arg(enabled ? 1 : 0)
-                                  .arg(pHost)
-                                  .arg(pPort)
-                                  .arg(pUser));
+                                  .arg(QString::number(enabled ? 1 : 0), pHost, QString::number(pPort),
+                                       pUser));
 }
 
 void HttpManager::timeToWork()
@@ -338,17 +337,15 @@ void HttpManager::replyPath(QNetworkReply *reply)
         // Qt names the URL in its error texts, user info included.
         if (!reply->url().password().isEmpty())
             reason.replace(reply->url().password(), kMask);
-        log += tr("Download failed: %1. Error code %2").arg(reason).arg(int(reply->error()));
+        log += tr("Download failed: %1. Error code %2").arg(reason, QString::number(int(reply->error())));
         LOG_ERROR(Log::DefaultLogger, log);
         emit httpError(reply->errorString());
     } else {
         req->state = 2;
         log += QStringLiteral("ReqId=%1 Command %2 reply size=%3 finished\nbody:\n %4\n"
                               "********************************")
-                   .arg(req->reqId)
-                   .arg(req->command.id)
-                   .arg(bytes.size())
-                   .arg(isText ? maskSecrets(text) : QStringLiteral("<binary reply>"));
+                   .arg(QString::number(req->reqId), req->command.id, QString::number(bytes.size()),
+                        isText ? maskSecrets(text) : QStringLiteral("<binary reply>"));
         LOG_INFO(Log::GateLogger, log);
         emit recievedData(bytes.size());
     }

@@ -100,8 +100,10 @@ bool SQLiteWrk::connectDB(const QString &folder)
             return false;
         }
         LOG_INFO(Log::SqlLogger, QStringLiteral("Success connect to database '%1'").arg(name));
+        // A connect that stops at a later file leaves "users" open and usable, secrets included.
+        if (name == m_usersConnection)
+            m_secrets.setKeyFile(secretKeyPath(folder));
     }
-    m_secrets.setKeyFile(secretKeyPath(folder));
 
     m_tables.clear();
     for (const QString &name : names)

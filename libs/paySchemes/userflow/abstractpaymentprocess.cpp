@@ -1,0 +1,81 @@
+#include "abstractpaymentprocess.h"
+
+#include "abstractdb.h"
+#include "abstracthandler.h"
+#include "instanceholder.h"
+#include "log.h"
+
+#include <QTimer>
+
+AbstractPaymentProcess::AbstractPaymentProcess(QObject *parent) : UserFlow(parent)
+{
+    // No payment yet: the reset state, not a payment prepared for the store.
+    payment.state = PaymentStateCode::PsNone;
+}
+
+AbstractPaymentProcess::~AbstractPaymentProcess()
+{
+    // The timer has no parent; without this it would outlive the process.
+    delete checkTimer;
+}
+
+Provider AbstractPaymentProcess::provider() const
+{
+    return m_provider;
+}
+
+void AbstractPaymentProcess::setProvider(const Provider &provider)
+{
+    m_provider = provider;
+}
+
+int AbstractPaymentProcess::userCurrencyId() const
+{
+    return m_userCurrencyId;
+}
+
+void AbstractPaymentProcess::setUserCurrencyId(int currencyId)
+{
+    m_userCurrencyId = currencyId;
+}
+
+void AbstractPaymentProcess::onCheckingComplete()
+{
+}
+
+void AbstractPaymentProcess::onCheckingError(QString errorText)
+{
+    Q_UNUSED(errorText)
+}
+
+void AbstractPaymentProcess::onCheckingTimeout()
+{
+}
+
+bool AbstractPaymentProcess::checkEnoughMoney(double amount)
+{
+    if (!qIsFinite(amount)) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Amount is not a number"));
+        return false;
+    }
+    qreal balance = 0;
+    qreal overdraft = 0;
+    if (const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database")))
+        db->getBalance(balance, overdraft);
+    // Money is compared in whole cents: 100.1 + 0.2 must cover 100.3.
+    if (qRound64(amount * 100) <= qRound64((balance + overdraft) * 100))
+        return true;
+    const PaymentResultCode::CodeId code = PaymentResultCode::DealerBalanceLimit;
+    if (const QSharedPointer<AbstractHandler> handler =
+            InstanceHolder::instance()->get<AbstractHandler>(QStringLiteral("handler")))
+        emit handler->paymentResultError(code, PaymentResultCode::getCodeDescription(code));
+    return false;
+}
+
+bool AbstractPaymentProcess::copyRecipe(const Payment &storedPayment, bool needRegister)
+{
+    payment = storedPayment;
+    createPaymentReceipt(needRegister);
+    delayedFinish(100);
+    return true;
+}

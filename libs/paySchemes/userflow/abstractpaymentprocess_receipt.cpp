@@ -1,0 +1,190 @@
+// The receipt of a payment: a text template per provider or a common one, in the interface
+// language, with %%name%% placeholders filled from the payment, the provider, the operator's
+// record in the store and the dealer data of the settings.
+#include "abstractpaymentprocess.h"
+
+#include "abstractdb.h"
+#include "abstractsetting.h"
+#include "instanceholder.h"
+#include "log.h"
+#include "utillity.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QTextCodec>
+
+namespace {
+
+const QString TemplateFolder = QStringLiteral("../templates/");
+const QString TemplatePattern = QStringLiteral("/%1check_payment.tmp");
+
+// Provider ids come from the gateway: only ids that cannot leave the templates folder name a file.
+bool isSafeFileNamePart(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+                             || u == '_' || u == '-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+QString settingValue(const QSharedPointer<AbstractSetting> &settings, SettingKey::Id key)
+{
+    return settings ? settings->value(key) : QString();
+}
+
+} // namespace
+
+QString AbstractPaymentProcess::templatePath() const
+{
+    const QString language = settingValue(InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings")),
+                                          SettingKey::main__language);
+    const QString pattern = TemplateFolder + language + TemplatePattern;
+    const QString id = m_provider.providerId.trimmed();
+    if (isSafeFileNamePart(id)) {
+        const QString own = pattern.arg(id + QLatin1Char('_'));
+        if (QFile::exists(own))
+            return own;
+    } else if (!id.isEmpty()) {
+        LOG_WARN(Log::DefaultLogger, QStringLiteral("Provider id '%1' cannot name a check template file: "
+                                                    "the common template is used")
+                                         .arg(m_provider.providerId));
+    }
+    const QString common = pattern.arg(QString());
+    return QFile::exists(common) ? common : QString();
+}
+
+QString AbstractPaymentProcess::loadReceiptTempate()
+{
+    const QString path = templatePath();
+    if (path.isEmpty()) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Not found check template for provider '%1'")
+                                          .arg(m_provider.providerId));
+        return QString();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Can't open check template file: %1").arg(path));
+        return QString();
+    }
+    const QByteArray bytes = file.readAll();
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (readFailed) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Can't read check template file: %1").arg(path));
+        return QString();
+    }
+    // Templates are UTF-8, the locale codec the program sets at start-up.
+    return QTextCodec::codecForName("UTF-8")->toUnicode(bytes);
+}
+
+QString AbstractPaymentProcess::moneyText(double amount) const
+{
+    QString currency;
+    QString name;
+    bool before = false;
+    Utillity::currencyInfo(m_userCurrencyId, currency, name, before, true);
+    const QString number = QString::number(amount, 'f', 2);
+    return before ? currency + QLatin1Char(' ') + number : number + QLatin1Char(' ') + currency;
+}
+
+QString AbstractPaymentProcess::fieldListText() const
+{
+    QString text;
+    for (const Field &field : m_provider.fields) {
+        if (field.type == QLatin1String("image") || field.value.isEmpty())
+            continue;
+        const QString value = field.type == QLatin1String("list") ? field.getCurrentAttributeName() : field.value;
+        text += QStringLiteral("%1: %2\n").arg(field.caption, value);
+    }
+    return text;
+}
+
+QString AbstractPaymentProcess::getReceiptText()
+{
+    QString text = loadReceiptTempate();
+    if (text.isEmpty()) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Check template for provider '%1' is empty")
+                                          .arg(m_provider.providerId));
+        return QString();
+    }
+    QString fields = fieldListText();
+    const QString amount = moneyText(payment.sum);
+    const QString toPay = moneyText(payment.sum - payment.commission);
+    const QString commission = moneyText(payment.commission);
+
+    UserInfo user;
+    qlonglong transaction = 1; // no store: the first number
+    QDateTime date;
+    if (const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"))) {
+        db->getUserInfo(payment.userId, user);
+        const FindedPayment stored = payment.ptId > 0 ? db->findPaymentById(payment.ptId, payment.userId)
+                                                      : FindedPayment();
+        if (stored.ptId > 0) {
+            transaction = stored.ptId;
+            date = stored.postDate;
+            for (const Attribute &attribute : stored.attributes) {
+                if (attribute.needPrint())
+                    fields += QStringLiteral("%1: %2\n").arg(attribute.displayName(), attribute.value);
+            }
+        } else {
+            transaction = db->getMaxId(payment.userId) + 1;
+        }
+    }
+    if (!date.isValid())
+        date = QDateTime::currentDateTime();
+
+    const QList<QPair<QString, QString>> values = {
+        {QStringLiteral("%%providerLogo%%"), Utillity::getProviderIcon(m_provider.providerId)},
+        {QStringLiteral("%%providerName%%"), m_provider.getCaption()},
+        {QStringLiteral("%%fieldList%%"), fields},
+        {QStringLiteral("%%amount%%"), amount},
+        {QStringLiteral("%%commission%%"), commission},
+        {QStringLiteral("%%toPay%%"), toPay},
+        {QStringLiteral("%%transactionID%%"), QString::number(transaction)},
+        {QStringLiteral("%%userID%%"), QString::number(payment.userId)},
+        {QStringLiteral("%%dateTime%%"), date.toString(QStringLiteral("dd.MM.yyyy hh:mm"))},
+    };
+    for (const auto &value : values)
+        text.replace(value.first, value.second);
+
+    const QSharedPointer<AbstractSetting> settings =
+        InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
+    const QList<QPair<QString, QString>> dealer = {
+        {QStringLiteral("%%pointID%%"), QString::number(user.pointId)},
+        {QStringLiteral("%%pointName%%"), user.pointName},
+        {QStringLiteral("%%userName%%"), user.userName},
+        {QStringLiteral("%%dealerName%%"), settingValue(settings, SettingKey::info__dealerName)},
+        {QStringLiteral("%%INN%%"), settingValue(settings, SettingKey::info__inn)},
+        {QStringLiteral("%%officeAddress%%"), settingValue(settings, SettingKey::info__officeAddress)},
+        {QStringLiteral("%%supportEMail%%"), settingValue(settings, SettingKey::info__supportEMail)},
+        {QStringLiteral("%%supportPhone%%"), settingValue(settings, SettingKey::info__supportPhone)},
+        {QStringLiteral("%%pointAddress%%"), settingValue(settings, SettingKey::info__pointAddress)},
+    };
+    for (const auto &value : dealer)
+        text.replace(value.first, value.second);
+    return text;
+}
+
+void AbstractPaymentProcess::createPaymentReceipt(bool needRegister)
+{
+    PrintablePaymentReceipt receipt;
+    receipt.providerName = m_provider.getCaption();
+    receipt.amount = QString::number(payment.sum, 'f', 2);
+    receipt.text = getReceiptText();
+    receipt.needRegister = needRegister;
+    receipt.printOnDevice = true;
+    receipt.isHtml = false;
+    receipt.isSale = true;
+    receipt.paymentId = payment.ptId;
+    receipt.userId = payment.userId;
+    if (!receipt.text.isEmpty())
+        emit printReceipt(receipt);
+}
