@@ -1,7 +1,7 @@
 // Times one send-selection call (check, pay and status) over 100,000 stored payments of four
-// operators of which 100 are due, and addPayment, on files made by the real upgrader and through
-// the loaded "database" plug-in. Floors: a bare indexed SELECT of the same due rows, and a bare
-// INSERT of one payment row in its own transaction, on the same file.
+// operators of which 100 are due (a third in each role), and addPayment, on files made by the
+// real upgrader and through the loaded "database" plug-in. Floors: a bare indexed SELECT of the
+// same due rows, and a bare INSERT of one payment row in its own transaction, on the same file.
 #include "abstractdb.h"
 #include "databaseupdater.h"
 #include "pluginsmanager.h"
@@ -94,7 +94,8 @@ bool fillCatalogue(QSqlDatabase db)
     return db.commit() || fail(db.lastError().text());
 }
 
-// 100,000 paid payments of four operators, 100 of them (spread over the table) due for their check.
+// 100,000 paid payments of four operators; 100 of them, spread over the table, are due: a third
+// for their check, a third for their pay and a third for a status request.
 bool fillPayments(QSqlDatabase db)
 {
     QSqlQuery query(db);
@@ -105,23 +106,28 @@ bool fillPayments(QSqlDatabase db)
         "'<parameters>\n <parameter name=\"receipt\">1</parameter>\n</parameters>\n', ?, ?, 0, "
         "'Success', '', ?, ?, '')"));
     const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QStringList dueStates{QStringLiteral("PsPrepared"), QStringLiteral("PsChecked"),
+                                QStringLiteral("PsStatus")};
+    const QList<int> dueChange{0, 5, 20}; // seconds from storing to the last change
     db.transaction();
+    int dueCount = 0;
     for (int i = 0; i < Payments; ++i) {
         const int user = i % Operators + 1;
         const qlonglong ptId = i / Operators + 1;
         const bool due = i % (Payments / Due) == 7;
+        const int role = due ? dueCount++ % 3 : -1;
         const QDateTime posted = start.addSecs(i);
-        const QString postText = posted.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         Provider provider;
         provider.providerId = providerId(i);
         query.addBindValue(ptId);
-        query.addBindValue(due ? QStringLiteral("PsPrepared") : QStringLiteral("PsOk"));
+        query.addBindValue(due ? dueStates.at(role) : QStringLiteral("PsOk"));
         query.addBindValue(provider.providerId);
         query.addBindValue(Data.arg(1000000 + i));
-        query.addBindValue(postText);
-        query.addBindValue(due ? 0 : 500000 + i);
+        query.addBindValue(posted.toString(format));
+        query.addBindValue(role == 0 ? 0 : 500000 + i);
         query.addBindValue(user);
-        query.addBindValue(due ? postText : posted.addSecs(20).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        query.addBindValue(posted.addSecs(due ? dueChange.at(role) : 20).toString(format));
         query.addBindValue(Utillity::getPaymentHash(ptId, provider, 100, 1, user, posted));
         if (!query.exec())
             return fail(query.lastError().text());
@@ -202,7 +208,7 @@ int main(int argc, char **argv)
     bare.prepare(QStringLiteral(
         "SELECT ptId, providerId, data, toPay, commission, onlyCheck, stateId, serverPtId, userId, "
         "dealerToPay, dealerCommission, hash, postDate, comment FROM payTransaction "
-        "INDEXED BY payTransaction_due WHERE stateId = 'PsPrepared'"));
+        "INDEXED BY payTransaction_due WHERE stateId IN ('PsPrepared', 'PsChecked', 'PsStatus')"));
     const double selectionFloor = median(SelectionRuns, [&] {
         if (!bare.exec())
             return fail(bare.lastError().text());

@@ -75,6 +75,15 @@ void TestPaymentStates::detailsOfMissingAndUnknown()
     QCOMPARE(db()->getPaymentState(id, 1), PaymentStateCode::PsNone);
     QCOMPARE(db()->findPaymentById(id, 1).result, PaymentResultCode::UnknownError);
     QVERIFY(qAbs(db()->paymentPostDate(id, -1).secsTo(QDateTime::currentDateTime())) < 5);
+
+    // A state without a key name is stored as an empty key and reads back as the last state.
+    const qlonglong keyless = add(PaymentStateCode::CodeId(77));
+    QVERIFY(keyless > 0);
+    QCOMPARE(column(*m_case, QStringLiteral("stateId"), keyless, 1).toString(), QString(""));
+    QCOMPARE(db()->getPaymentState(keyless, 1), PaymentStateCode::PsNone);
+    QVERIFY(db()->changePaymentState(keyless, PaymentStateCode::CodeId(78), PaymentResultCode::CodeId(99),
+                                     QString(), 1));
+    QCOMPARE(column(*m_case, QStringLiteral("payResultCode"), keyless, 1).toString(), QString(""));
 }
 
 void TestPaymentStates::shortChange()
@@ -335,9 +344,16 @@ void TestPaymentStates::importStoredAndNew()
     fresh.state = PaymentStateCode::PsPrepared;
     fresh.result = PaymentResultCode::Success;
 
-    QList<FindedPayment> records{update, fresh};
+    // Dates given in UTC are stored, and checked, in local time like every other row.
+    FindedPayment utc = fresh;
+    utc.ptId = 903;
+    utc.postDate = QDateTime::currentDateTimeUtc().addSecs(-45);
+    utc.stateUpdate = utc.postDate;
+
+    QList<FindedPayment> records{update, fresh, utc};
     QVERIFY(db()->addFindedPayments(records));
-    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(db()->findPaymentById(903, 2).ptId, 903LL);
 
     QCOMPARE(db()->getPaymentState(storedId, 1), PaymentStateCode::PsOk);
     QCOMPARE(column(*m_case, QStringLiteral("stateUpdate"), storedId, 1).toString(),
@@ -356,8 +372,8 @@ void TestPaymentStates::importStoredAndNew()
     QCOMPARE(column(*m_case, QStringLiteral("toPay"), 900, 2).toDouble(), 12.35);
     QCOMPARE(column(*m_case, QStringLiteral("commission"), 900, 2).toDouble(), 0.56);
     QList<Payment> due;
-    QCOMPARE(db()->getPayments(due, 0, 2), 1);
-    QCOMPARE(due.first().ptId, 900LL);
+    QCOMPARE(db()->getPayments(due, 0, 2), 2);
+    QCOMPARE(due.first().ptId, 903LL);
 
     QList<FindedPayment> empty;
     QVERIFY(db()->addFindedPayments(empty));

@@ -31,6 +31,9 @@ private slots:
     void serviceRowCarriesTheCounter();
     void notRegisteredPayments();
     void nextPaymentOfOneOperator();
+    void roadOfOnePayment();
+    void sendIndex();
+    void sendWithoutIndex();
 
 private:
     qlonglong stored(PaymentStateCode::CodeId state, qint32 userId, int postAge, int updateAge,
@@ -309,6 +312,62 @@ void TestSendSelection::nextPaymentOfOneOperator()
     stored(PaymentStateCode::PsPrepared, 1, 60, 60);
     QCOMPARE(db()->getPayment(unchanged, 1), 1);
     QCOMPARE(unchanged.ptId, first);
+}
+
+// Stored, checked, paid: the states the handler writes and the roles the selection gives them.
+void TestSendSelection::roadOfOnePayment()
+{
+    Payment made = payment(QStringLiteral("0001"), 1, 100.004, 1.004);
+    const qlonglong id = db()->addPayment(made);
+    QList<Payment> due;
+    QCOMPARE(db()->getPayments(due, 0, 0), 1);
+    QCOMPARE(due.first().state, PaymentStateCode::PsPrepared);
+    QCOMPARE(due.first().sum, 100.0);
+    QCOMPARE(due.first().commission, 1.0);
+
+    QVERIFY(db()->changePaymentState(id, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 1));
+    QCOMPARE(db()->getPaymentsCount(1), 0);
+    PaymentStatus checked;
+    checked.ptId = id;
+    checked.serverPtId = 7001;
+    checked.state.code = PaymentStateCode::PsChecked;
+    checked.paymentResult.code = PaymentResultCode::Success;
+    QList<PaymentStatus> answer{checked};
+    QVERIFY(db()->processPaymentStatuses(&answer, 1));
+    // Checked within 10 seconds of storing: paid at once.
+    QCOMPARE(db()->getPayments(due, 0, 0), 1);
+    QCOMPARE(due.first().state, PaymentStateCode::PsChecked);
+    QCOMPARE(due.first().serverPtId, 7001LL);
+
+    QVERIFY(db()->changePaymentState(id, PaymentStateCode::PsPaying, PaymentResultCode::Success, QString(), 1));
+    QCOMPARE(db()->getNotRegisteredPayments(&answer, 1).size(), 1); // paying counts as not registered
+    answer.first().state.code = PaymentStateCode::PsOk;
+    QVERIFY(db()->processPaymentStatuses(&answer, -1));
+    QCOMPARE(db()->getPayments(due, 0, 0), 0);
+    QCOMPARE(db()->getPaymentState(id, 1), PaymentStateCode::PsOk);
+    QVERIFY(db()->getNotRegisteredPayments(&answer, 1).isEmpty());
+    QCOMPARE(db()->getAmountInCashBox(), 100.0);
+}
+
+void TestSendSelection::sendIndex()
+{
+    const QString indexes = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                                           "WHERE type = 'index' AND name LIKE 'payTransaction_%' ORDER BY name)");
+    QVERIFY(value(m_case->file(QStringLiteral("base")), indexes).isNull());
+    stored(PaymentStateCode::PsPrepared, 1, 60, 60);
+    QCOMPARE(value(m_case->file(QStringLiteral("base")), indexes).toString(),
+             QStringLiteral("payTransaction_due,payTransaction_user"));
+}
+
+void TestSendSelection::sendWithoutIndex()
+{
+    // A file where the index cannot be made still sends, only slower; the reason is logged.
+    QVERIFY(exec(m_case->file(QStringLiteral("base")),
+                 {QStringLiteral("CREATE TABLE payTransaction_due (x)")}).isEmpty());
+    Log::MemoryAppender capture(Log::SqlLogger);
+    const qlonglong id = stored(PaymentStateCode::PsPrepared, 1, 60, 60);
+    QCOMPARE(dueIds(0), QList<qlonglong>{id});
+    QVERIFY(capture.contains(QStringLiteral("Error create index: ")));
 }
 
 QTEST_GUILESS_MAIN(TestSendSelection)

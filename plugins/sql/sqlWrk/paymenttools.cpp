@@ -1,7 +1,6 @@
 #include "paymenttools.h"
 
 #include <QMap>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -62,6 +61,18 @@ QDateTime parseDate(const QVariant &value)
     return parsed;
 }
 
+QString stateKey(PaymentStateCode::CodeId state)
+{
+    const QString key = PaymentStateCode::getCodeName(state);
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
+QString resultKey(PaymentResultCode::CodeId result)
+{
+    const QString key = PaymentResultCode::getCodeName(result);
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
 static QString literal(const QVariant &value)
 {
     if (value.isNull())
@@ -84,29 +95,31 @@ static QString literal(const QVariant &value)
 
 QString executed(const QSqlQuery &query)
 {
-    QString text = query.lastQuery();
+    const QString text = query.lastQuery();
     const QMap<QString, QVariant> bound = query.boundValues();
-    if (text.contains(QLatin1Char('?'))) {
-        // Positional: values in binding order.
-        int at = 0;
-        for (int i = 0; i < bound.size(); ++i) {
-            at = text.indexOf(QLatin1Char('?'), at);
-            if (at < 0)
-                break;
-            const QString value = literal(query.boundValue(i));
-            text.replace(at, 1, value);
-            at += value.size();
+    QString out;
+    out.reserve(text.size() + 64);
+    int positional = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('?')) {
+            out += literal(query.boundValue(positional++));
+            continue;
         }
-        return text;
+        int end = i + 1;
+        if (c == QLatin1Char(':')) {
+            while (end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('_')))
+                ++end;
+        }
+        const auto value = end > i + 1 ? bound.constFind(text.mid(i, end - i)) : bound.constEnd();
+        if (value == bound.constEnd()) {
+            out += c;
+            continue;
+        }
+        out += literal(value.value());
+        i = end - 1;
     }
-    // Named: longest names first, so that ":user" does not eat into ":userId".
-    QStringList names = bound.keys();
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const QString &name : names)
-        text.replace(QRegularExpression(QRegularExpression::escape(name) + QStringLiteral("\\b")),
-                     literal(bound.value(name)));
-    return text;
+    return out;
 }
 
 QString quotedError(const QSqlQuery &query)

@@ -2,6 +2,9 @@
 // hold, reading it back (also the milliseconds of imported rows), and statements as logs quote them.
 #pragma once
 
+#include "paymentresultcode.h"
+#include "paymentstatecode.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -19,6 +22,10 @@ QDateTime now();
 QString dateText(const QDateTime &dateTime);
 // A stored date-time ("yyyy-MM-dd hh:mm:ss", with or without ".zzz"); invalid for anything else.
 QDateTime parseDate(const QVariant &value);
+
+// Key names as stored: a value without a key is stored as an empty text (never NULL).
+QString stateKey(PaymentStateCode::CodeId state);
+QString resultKey(PaymentResultCode::CodeId result);
 
 // The statement with its bound values put in place of the placeholders, for the log.
 QString executed(const QSqlQuery &query);

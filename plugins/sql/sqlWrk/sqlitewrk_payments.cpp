@@ -3,7 +3,6 @@
 #include "sqlitewrk.h"
 
 #include "log.h"
-#include "metaenumhelper.h"
 #include "paymentfieldconvertor.h"
 #include "paymenttools.h"
 #include "sqltools.h"
@@ -89,6 +88,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qr
                                 qint32 parentUserId)
 {
     const QString data = PaymentFieldConvertor::getPaymentFieldsXML(provider.fields, fields);
+    ensurePaymentIndexes();
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     if (!db.transaction()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment: \"%1\"")
@@ -118,7 +118,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qr
         "dealerCommission, hash, comment) VALUES (:stateId, :data, :postDate, :stateUpdate, "
         ":providerId, :toPay, :onlyCheck, :commission, :userId, :serverPtId, :payResultCode, "
         ":ptId, :dealerToPay, :dealerCommission, :hash, :comment)"));
-    query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(state));
+    query.bindValue(QStringLiteral(":stateId"), stateKey(state));
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":postDate"), dateText(created));
     query.bindValue(QStringLiteral(":stateUpdate"), dateText(created));
@@ -128,7 +128,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qr
     query.bindValue(QStringLiteral(":commission"), amounts.commission);
     query.bindValue(QStringLiteral(":userId"), userId);
     query.bindValue(QStringLiteral(":serverPtId"), 0);
-    query.bindValue(QStringLiteral(":payResultCode"), MetaEnumHelper::keyName(result));
+    query.bindValue(QStringLiteral(":payResultCode"), resultKey(result));
     query.bindValue(QStringLiteral(":ptId"), newId);
     query.bindValue(QStringLiteral(":dealerToPay"), amounts.dealerToPay);
     query.bindValue(QStringLiteral(":dealerCommission"), amounts.dealerCommission);
@@ -261,7 +261,7 @@ FindedPayment SQLiteWrk::parsePaymentQuery(QSqlQuery &query)
     payment.errorMsg = query.value(11).toString().trimmed();
     payment.userId = query.value(12).toInt();
     payment.serverPtId = query.value(13).toLongLong();
-    payment.result = MetaEnumHelper::keyValue<PaymentResultCode::CodeId>(query.value(14).toString());
+    payment.result = PaymentResultCode::getCodeId(query.value(14).toString());
     payment.dealerToPay = query.value(15).toDouble();
     payment.dealerCommission = query.value(16).toDouble();
     payment.hash = query.value(17).toString().trimmed();

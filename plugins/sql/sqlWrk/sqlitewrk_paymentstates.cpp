@@ -4,7 +4,6 @@
 #include "sqlitewrk.h"
 
 #include "log.h"
-#include "metaenumhelper.h"
 #include "paymentfieldconvertor.h"
 #include "paymentstatus.h"
 #include "paymenttools.h"
@@ -110,8 +109,8 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, PaymentStateCode::CodeId
         "UPDATE payTransaction SET stateId = :stateId, payResultCode = :payResultCode, "
         "stateUpdate = datetime('now','localtime'), errorMsg = :errorMsg "
         "WHERE ptId = :ptId AND userId = :userId"));
-    query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(state));
-    query.bindValue(QStringLiteral(":payResultCode"), MetaEnumHelper::keyName(result));
+    query.bindValue(QStringLiteral(":stateId"), stateKey(state));
+    query.bindValue(QStringLiteral(":payResultCode"), resultKey(result));
     query.bindValue(QStringLiteral(":errorMsg"), errorText);
     query.bindValue(QStringLiteral(":ptId"), paymentId);
     query.bindValue(QStringLiteral(":userId"), resolveUser(userId));
@@ -121,7 +120,7 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, PaymentStateCode::CodeId
         return false;
     }
     LOG_INFO(Log::SqlLogger, QStringLiteral("Set state '%1' for payment %2.\n%3")
-                                 .arg(PaymentStateCode::getCodeName(state)).arg(paymentId)
+                                 .arg(stateKey(state)).arg(paymentId)
                                  .arg(executed(query)));
     return true;
 }
@@ -138,10 +137,10 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, qlonglong serverPaymentI
         "UPDATE payTransaction SET stateId = :stateId, stateUpdate = datetime('now','localtime'), "
         "attributes = :attributes, serverPtId = :serverPtId, payResultCode = :payResultCode, "
         "errorMsg = :errorMsg, fatalError = :fatalError WHERE ptId = :ptId AND userId = :userId"));
-    query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(state));
+    query.bindValue(QStringLiteral(":stateId"), stateKey(state));
     query.bindValue(QStringLiteral(":attributes"), xml);
     query.bindValue(QStringLiteral(":serverPtId"), serverPaymentId);
-    query.bindValue(QStringLiteral(":payResultCode"), MetaEnumHelper::keyName(result));
+    query.bindValue(QStringLiteral(":payResultCode"), resultKey(result));
     query.bindValue(QStringLiteral(":errorMsg"), errorText);
     query.bindValue(QStringLiteral(":fatalError"), fatal ? 1 : 0);
     query.bindValue(QStringLiteral(":ptId"), paymentId);
@@ -175,18 +174,18 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 us
     }
     const qint32 user = resolveUser(userId);
     for (const PaymentStatus &status : *statuses) {
-        query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(status.state.code));
+        query.bindValue(QStringLiteral(":stateId"), stateKey(status.state.code));
         query.bindValue(QStringLiteral(":attributes"),
                         PaymentFieldConvertor::getPaymentAttributesXML(status.parameters));
         query.bindValue(QStringLiteral(":serverPtId"), status.serverPtId);
         query.bindValue(QStringLiteral(":payResultCode"),
-                        MetaEnumHelper::keyName(status.paymentResult.code));
+                        resultKey(status.paymentResult.code));
         query.bindValue(QStringLiteral(":errorMsg"), statusErrorText(status));
         query.bindValue(QStringLiteral(":fatalError"), status.paymentResult.fatal ? 1 : 0);
         query.bindValue(QStringLiteral(":ptId"), status.ptId);
         query.bindValue(QStringLiteral(":userId"), user);
         query.bindValue(QStringLiteral(":deleted"),
-                        PaymentStateCode::getCodeName(PaymentStateCode::PsDeleted));
+                        stateKey(PaymentStateCode::PsDeleted));
         if (!query.exec()) {
             LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:%1\n%2")
                                           .arg(quotedError(query), executed(query)));
@@ -298,9 +297,9 @@ bool SQLiteWrk::resetPayments(QList<long long int> paymentIds, qint32 userId)
                                      "WHERE stateId IN (?, ?)%1%2")
                           .arg(step.payOnly ? QStringLiteral(" AND onlyCheck = 0") : QString(),
                                restriction));
-        SqlTools::bindAll(query, {PaymentStateCode::getCodeName(step.target),
-                                  PaymentStateCode::getCodeName(step.target),
-                                  PaymentStateCode::getCodeName(step.underWay)});
+        SqlTools::bindAll(query, {stateKey(step.target),
+                                  stateKey(step.target),
+                                  stateKey(step.underWay)});
         SqlTools::bindAll(query, restrictionValues);
         if (!query.exec()) {
             LOG_ERROR(Log::SqlLogger, QString::fromLatin1(step.message) + quotedError(query)
@@ -343,10 +342,10 @@ bool SQLiteWrk::updateFindedPayment(const FindedPayment &record)
         "UPDATE payTransaction SET stateId = :stateId, serverPtId = :serverPtId, "
         "fatalError = :fatalError, payResultCode = :payResultCode, errorMsg = :errorMsg, "
         "stateUpdate = :stateUpdate WHERE ptId = :ptId AND userId = :userId"));
-    query.bindValue(QStringLiteral(":stateId"), PaymentStateCode::getCodeName(record.state));
+    query.bindValue(QStringLiteral(":stateId"), stateKey(record.state));
     query.bindValue(QStringLiteral(":serverPtId"), record.serverPtId);
     query.bindValue(QStringLiteral(":fatalError"), record.fatalError ? 1 : 0);
-    query.bindValue(QStringLiteral(":payResultCode"), MetaEnumHelper::keyName(record.result));
+    query.bindValue(QStringLiteral(":payResultCode"), resultKey(record.result));
     query.bindValue(QStringLiteral(":errorMsg"), record.errorMsg);
     query.bindValue(QStringLiteral(":stateUpdate"),
                     record.stateUpdate.toLocalTime().toString(ImportDateFormat));
@@ -372,12 +371,12 @@ bool SQLiteWrk::insertFindedPayment(FindedPayment record)
         "stateUpdate, dealerToPay, dealerCommission, hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?, ?, ?, ?, ?, ?, ?, ?)"));
     SqlTools::bindAll(query, {
-        record.ptId, PaymentStateCode::getCodeName(record.state), record.providerId,
+        record.ptId, stateKey(record.state), record.providerId,
         PaymentFieldConvertor::getPaymentFieldsXML(record.fields, record.serviceFields),
         record.postDate.toLocalTime().toString(ImportDateFormat), money(record.toPay),
         money(record.commission), record.onlyCheck ? 1 : 0,
         PaymentFieldConvertor::getPaymentAttributesXML(record.attributes), record.serverPtId,
-        record.userId, record.fatalError ? 1 : 0, MetaEnumHelper::keyName(record.result),
+        record.userId, record.fatalError ? 1 : 0, resultKey(record.result),
         record.errorMsg, record.stateUpdate.toLocalTime().toString(ImportDateFormat),
         money(record.dealerToPay), money(record.dealerCommission), Utillity::getPaymentHash(record)});
     if (!query.exec()) {

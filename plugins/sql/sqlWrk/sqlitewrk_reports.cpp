@@ -17,18 +17,18 @@ bool SQLiteWrk::updateReport(const ReportProviderItemList &items)
     QVariantList ids, providers, names, types, counts, commissions, bonuses, amounts, dates;
     int reportId = 0;
     for (const ReportProviderItem &item : items) {
-        const QList<QPair<QString, ReportItem>> parts = {{QStringLiteral("processing"), item.processing},
+        const QList<QPair<QString, ReportItem>> blocks = {{QStringLiteral("processing"), item.processing},
                                                          {QStringLiteral("error"), item.error},
                                                          {QStringLiteral("success"), item.success}};
-        for (const auto &part : parts) {
+        for (const auto &block : blocks) {
             ids << ++reportId;
             providers << item.providerId;
             names << item.providerName;
-            types << part.first;
-            counts << part.second.count;
-            commissions << part.second.commission;
-            bonuses << part.second.bonus;
-            amounts << part.second.amount;
+            types << block.first;
+            counts << block.second.count;
+            commissions << block.second.commission;
+            bonuses << block.second.bonus;
+            amounts << block.second.amount;
             dates << item.date.toString(DayFormat);
         }
     }

@@ -26,17 +26,19 @@ const QString PaymentRowSelect = QStringLiteral(
 const QString NotRepeated = QStringLiteral(
     "NOT EXISTS (SELECT 1 FROM repay r WHERE r.parentPtId = p.ptId AND r.parentUserId = p.userId)");
 
-// "p.stateId IN (:state0, ...)" with the key names added to values.
+// "p.stateId IN (:state0, ...)" with the key names added to values. `unindexed` keeps SQLite off
+// the state index where the listed states are most of the table (paid payments by period).
 QString statesCondition(const QList<PaymentStateCode::CodeId> &states, QVariantMap &values,
-                        QStringList &keys)
+                        QStringList &keys, bool unindexed = false)
 {
     QStringList names;
     for (PaymentStateCode::CodeId state : states) {
         names << QStringLiteral(":state%1").arg(names.size());
-        keys << PaymentStateCode::getCodeName(state);
+        keys << stateKey(state);
         values.insert(names.last(), keys.last());
     }
-    return QStringLiteral("p.stateId IN (%1)").arg(names.join(QStringLiteral(", ")));
+    return QStringLiteral("%1p.stateId IN (%2)")
+        .arg(unindexed ? QStringLiteral("+") : QString(), names.join(QStringLiteral(", ")));
 }
 
 void bindMap(QSqlQuery &query, const QVariantMap &values)
@@ -76,7 +78,7 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
         return FindedPaymentList();
     QVariantMap values;
     QStringList keys;
-    QString condition = statesCondition(states, values, keys);
+    QString condition = statesCondition(states, values, keys, true);
     if (!withOnlyCheck)
         condition += QStringLiteral(" AND p.onlyCheck = 0");
     condition += QStringLiteral(" AND p.providerId <> :service AND ") + NotRepeated

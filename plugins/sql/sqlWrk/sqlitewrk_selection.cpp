@@ -23,11 +23,11 @@ namespace {
 void bindDueStates(QSqlQuery &query)
 {
     query.bindValue(QStringLiteral(":duePrepared"),
-                    PaymentStateCode::getCodeName(PaymentStateCode::PsPrepared));
+                    stateKey(PaymentStateCode::PsPrepared));
     query.bindValue(QStringLiteral(":dueChecked"),
-                    PaymentStateCode::getCodeName(PaymentStateCode::PsChecked));
+                    stateKey(PaymentStateCode::PsChecked));
     query.bindValue(QStringLiteral(":dueStatus"),
-                    PaymentStateCode::getCodeName(PaymentStateCode::PsStatus));
+                    stateKey(PaymentStateCode::PsStatus));
 }
 
 } // namespace
@@ -88,7 +88,7 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
         "WHEN :paying THEN :checked ELSE :status END, stateUpdate = datetime('now','localtime') "
         "WHERE +userId = :userId AND stateId IN (:inChecking, :inPaying, :inStatusChecking) "
         "AND stateUpdate < datetime('now','localtime',:age)"));
-    const auto key = [](PaymentStateCode::CodeId code) { return PaymentStateCode::getCodeName(code); };
+    const auto key = [](PaymentStateCode::CodeId code) { return stateKey(code); };
     query.bindValue(QStringLiteral(":checking"), key(PaymentStateCode::PsChecking));
     query.bindValue(QStringLiteral(":prepared"), key(PaymentStateCode::PsPrepared));
     query.bindValue(QStringLiteral(":paying"), key(PaymentStateCode::PsPaying));
@@ -106,7 +106,7 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
     return false;
 }
 
-// The user part of a selection: -1 the active user, 0 everybody (but the excluded users when
+// The operator condition of a selection: -1 the active user, 0 everybody (but the excluded users when
 // asked), any other id that user. Values go in as named placeholders of the query. The send
 // paths keep SQLite off the operator index ("+"): one operator's rows are most of the table,
 // the due states a handful.
@@ -267,10 +267,10 @@ bool SQLiteWrk::updateMaxId(qlonglong maxId, qint32 userId)
         "INSERT INTO payTransaction (ptId, stateId, data, postDate, stateUpdate, providerId, toPay, "
         "onlyCheck, commission, userId, payResultCode, dealerToPay, dealerCommission, hash, comment) "
         "VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, ?)"));
-    SqlTools::bindAll(query, {maxId, PaymentStateCode::getCodeName(PaymentStateCode::PsOk),
+    SqlTools::bindAll(query, {maxId, stateKey(PaymentStateCode::PsOk),
                               QStringLiteral(""), created, created, ServiceProviderId,
                               resolveUser(userId),
-                              PaymentResultCode::getCodeName(PaymentResultCode::Success),
+                              resultKey(PaymentResultCode::Success),
                               QStringLiteral(""), QStringLiteral("this is service transaction")});
     if (query.exec())
         return true;
@@ -304,8 +304,8 @@ FindedPaymentList SQLiteWrk::getNotRegisteredPayments(QList<PaymentStatus> *stat
                       .arg(users, idNames.join(QLatin1Char(','))));
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         query.bindValue(it.key(), it.value());
-    query.bindValue(QStringLiteral(":paying"), PaymentStateCode::getCodeName(PaymentStateCode::PsPaying));
-    query.bindValue(QStringLiteral(":deleted"), PaymentStateCode::getCodeName(PaymentStateCode::PsDeleted));
+    query.bindValue(QStringLiteral(":paying"), stateKey(PaymentStateCode::PsPaying));
+    query.bindValue(QStringLiteral(":deleted"), stateKey(PaymentStateCode::PsDeleted));
     query.bindValue(QStringLiteral(":service"), ServiceProviderId);
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find not registered payments : %1\n%2")
