@@ -72,13 +72,18 @@ const char *const AllLoggers[] = {DefaultLogger, GateLogger, SqlLogger, DeviceHu
 void write(const QString &logger, Level level, const QString &message)
 {
     const log4cxx::LoggerPtr target = loggerFor(logger);
-    const std::string text = message.toStdString();
+    log4cxx::LevelPtr threshold;
     switch (level) {
-    case Level::Debug: LOG4CXX_DEBUG(target, text); break;
-    case Level::Info: LOG4CXX_INFO(target, text); break;
-    case Level::Warn: LOG4CXX_WARN(target, text); break;
-    case Level::Error: LOG4CXX_ERROR(target, text); break;
+    case Level::Debug: threshold = log4cxx::Level::getDebug(); break;
+    case Level::Info: threshold = log4cxx::Level::getInfo(); break;
+    case Level::Warn: threshold = log4cxx::Level::getWarn(); break;
+    case Level::Error: threshold = log4cxx::Level::getError(); break;
     }
+    // A line below the logger's level goes nowhere, the debug stream included: the upgrader
+    // writes one per copied row.
+    if (!target->isEnabledFor(threshold))
+        return;
+    target->forcedLog(threshold, message.toStdString(), LOG4CXX_LOCATION);
     qDebug().noquote() << message;
 }
 

@@ -330,7 +330,7 @@ QString Utillity::getPhoneTooltip()
 
 QString Utillity::hashText(qlonglong ptId, int userId, const QString &providerId, const QDateTime &postDate)
 {
-    // Whole seconds, in the date's own time spec: the text the store writes for it.
+    // Whole seconds, in the date's own Qt::TimeSpec: the text the store writes for it.
     const QString date = postDate.isValid() ? postDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
     return QStringLiteral("payment-v1|%1|%2|%3|%4").arg(ptId).arg(userId).arg(providerId.trimmed(), date);
 }

@@ -1,6 +1,6 @@
 // Brings the database folder to the newest version of the update-file chain: every newer version
-// is built in a temporary folder and filled from the one before; only then are the live files
-// zipped into the backup folder and replaced, and restored from the archive when that fails.
+// is built in a temporary folder and filled from the one before; only then is the archive of the
+// live files put into the backup folder and the files replaced, and restored from it when that fails.
 #pragma once
 
 #include "databaseupdatefile.h"
@@ -41,15 +41,6 @@ public:
                            const QString& tempDir);
 
 private:
-    // The live files are only read while the newer versions are built, so their archive is made
-    // meanwhile on a worker thread and only named and kept at the replacement.
-    struct PendingBackup;
-    void startBackup(const QString& dbDir, const QString& tempDir, PendingBackup& backup) const;
-    bool finishBackup(const QString& dbDir, const QString& zipFile, PendingBackup* backup);
-    static void discardBackup(PendingBackup& backup);
-    bool replaceWithBackup(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
-                           PendingBackup* backup);
-
     bool loadUpdateFiles(const DatabaseUpdateFileInfoList& infos);
     bool copyDatabasesAbove(const QList<DatabaseInfo>& databases, const DatabaseVersion& current,
                             const QString& tempDir);

@@ -90,7 +90,11 @@ void TestDatabaseUpdateFile::readingRules()
     <DDL><step><![CDATA[CREATE TABLE [t] (
     [x] INT)]]></step></DDL>
     <DDL><step><![CDATA[S2]]></step></DDL>
-    <DML><step><![CDATA[S3]]></step></DML>
+    <DML><step><![CDATA[S3]]></step>
+      <step>
+        <![CDATA[ S4 ]]>
+      </step>
+    </DML>
   </database>
   <database name="b"/>
   <transfer>
@@ -106,7 +110,8 @@ void TestDatabaseUpdateFile::readingRules()
     QVERIFY2(file.load(error, true), qPrintable(error));
     QCOMPARE(file.updatingDatabases(), QStringList({"a", "b", "c"}));
     QCOMPARE(file.createRules().first().ddlSteps, QStringList({"CREATE TABLE [t] (\n    [x] INT)", "S2"}));
-    QCOMPARE(file.createRules().first().dmlSteps, QStringList({"S3"}));
+    // White space between the elements is no node; inside the CDATA section it is the statement's.
+    QCOMPARE(file.createRules().first().dmlSteps, QStringList({"S3", " S4 "}));
     QVERIFY(file.createRules().at(1).ddlSteps.isEmpty());
     QCOMPARE(file.transferRules().size(), 2);
     QCOMPARE(file.transferRules().at(1).destinationTable, QStringLiteral("u"));
