@@ -169,45 +169,45 @@ void Environment::close()
     m_store->disconnectDB();
 }
 
-bool Environment::addOperator(const OperatorSpec &spec, QString &error)
+bool Environment::addOperator(const OperatorSpec &account, QString &error)
 {
     auto user = std::make_shared<UserInfo>();
-    user->userId = spec.userId;
-    user->pointId = spec.pointId ? spec.pointId : 100 + spec.userId;
-    user->login = spec.login;
-    user->password = spec.password;
-    user->signType = spec.signType;
-    user->passPhrase = spec.passPhrase;
-    user->userName = QStringLiteral("Operator ") + spec.login;
-    user->hash = QStringLiteral("%1").arg(spec.userId, 32, 10, QLatin1Char('0'));
+    user->userId = account.userId;
+    user->pointId = account.pointId ? account.pointId : 100 + account.userId;
+    user->login = account.login;
+    user->password = account.password;
+    user->signType = account.signType;
+    user->passPhrase = account.passPhrase;
+    user->userName = QStringLiteral("Operator ") + account.login;
+    user->hash = QStringLiteral("%1").arg(account.userId, 32, 10, QLatin1Char('0'));
     GatewayOperator op;
     op.pointId = user->pointId;
-    op.login = spec.login;
-    op.password = spec.password;
-    op.signType = spec.signType;
-    op.passPhrase = spec.passPhrase;
-    op.userId = spec.userId;
-    if (spec.signType.compare(QLatin1String("capi"), Qt::CaseInsensitive) == 0) {
+    op.login = account.login;
+    op.password = account.password;
+    op.signType = account.signType;
+    op.passPhrase = account.passPhrase;
+    op.userId = account.userId;
+    if (account.signType.compare(QLatin1String("capi"), Qt::CaseInsensitive) == 0) {
         const TestKeyPair pair = GatewayCrypto::generateKeyPair();
-        const QString path = root() + QStringLiteral("/key_%1.bin").arg(spec.userId);
+        const QString path = root() + QStringLiteral("/key_%1.bin").arg(account.userId);
         QFile file(path);
         if (!pair.isValid() || !file.open(QIODevice::WriteOnly) || file.write(pair.privateBlob) < 0) {
-            error = QStringLiteral("no key for operator ") + spec.login;
+            error = QStringLiteral("no key for operator ") + account.login;
             return false;
         }
         user->privateKey = path;
         op.publicKeyPem = pair.publicPem;
-        m_keyFiles.insert(spec.userId, path);
+        m_keyFiles.insert(account.userId, path);
     }
     if (!m_store->addNewUser(*user)) {
-        error = QStringLiteral("the store refuses operator ") + spec.login;
+        error = QStringLiteral("the store refuses operator ") + account.login;
         return false;
     }
     if (m_gateway)
         m_gateway->addOperator(op);
     // Each operator numbers its payments in a range of its own.
-    m_store->updateMaxId(qlonglong(m_operators++) * 100000, spec.userId);
-    m_users.insert(spec.userId, user);
+    m_store->updateMaxId(qlonglong(m_operators++) * 100000, account.userId);
+    m_users.insert(account.userId, user);
     return true;
 }
 

@@ -88,7 +88,7 @@ public:
 
     // Registers the operator in the store and at the gateway; capi operators get a key made now.
     // Payment ids of the n-th operator start above n * 100000, so that they never meet.
-    bool addOperator(const OperatorSpec &spec, QString &error);
+    bool addOperator(const OperatorSpec &account, QString &error);
     // Makes the operator the store's and the handler's active user (full mode unless told).
     bool signIn(qint32 userId, bool fullMode = true);
     UserInfo *user(qint32 userId) { return m_users.value(userId).get(); }
