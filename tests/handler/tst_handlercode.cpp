@@ -76,11 +76,16 @@ void TestHandlerCode::heldUntilCodeVerified()
     QStringList order;
     for (const GatewayExchange &e : all)
         order << e.request.command + (e.request.hasOneTimeCode ? QStringLiteral("+code") : QString());
-    QVERIFY2(order == (QStringList{"cashin", "disposablecode", "cashin+code", "balance"}),
+    // Both held requests leave on the release and may arrive in either order.
+    QStringList released = order.mid(2);
+    released.sort();
+    QVERIFY2(order.mid(0, 2) == (QStringList{"cashin", "disposablecode"})
+                 && released == (QStringList{"balance", "cashin+code"}),
              qPrintable(order.join(QLatin1Char(' '))));
     QCOMPARE(all.at(1).reply.contains("<disposablecode code=\"Success\"/>"), true);
-    QCOMPARE(all.at(2).request.oneTimeCode, Code);
-    QCOMPARE(all.at(2).result, RequestResultCode::Success); // the signature still holds
+    const GatewayExchange &carrier = all.at(order.indexOf(QStringLiteral("cashin+code")));
+    QCOMPARE(carrier.request.oneTimeCode, Code);
+    QCOMPARE(carrier.result, RequestResultCode::Success); // the signature still holds
     QCOMPARE(gateway.ledger().entry(id).timesPaid, 1);
 }
 

@@ -65,12 +65,14 @@ void TestHandlerCommands::oneQueuedCommandPerTick()
     env.handler()->timerMainFunc();
     QCOMPARE(env.store()->getCommandStateById(first.id), CommandState::Taken);
     QCOMPARE(env.store()->getCommandStateById(second.id), CommandState::New);
+    // Requests of later ticks may overtake on parallel connections, so look at the first one alone.
+    env.http()->sendNow();
+    QTRY_COMPARE_WITH_TIMEOUT(env.gateway()->exchanges().size(), 1, 5000);
+    QCOMPARE(env.gateway()->exchanges().first().request.command, QStringLiteral("commissions"));
     QVERIFY(env.runUntil([&] { return env.store()->getCommandStateById(second.id) == CommandState::Done; }));
     QCOMPARE(env.store()->getCommandStateById(first.id), CommandState::Done);
-    QStringList order;
-    for (const GatewayExchange &e : env.gateway()->exchanges())
-        order << e.request.command;
-    QCOMPARE(order, (QStringList{QStringLiteral("commissions"), QStringLiteral("rates")}));
+    QCOMPARE(env.gateway()->exchanges().size(), 2);
+    QCOMPARE(env.gateway()->exchanges().last().request.command, QStringLiteral("rates"));
 }
 
 void TestHandlerCommands::temporaryModeSendsNoPayments()
