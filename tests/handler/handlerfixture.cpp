@@ -1,9 +1,8 @@
 #include "handlerfixture.h"
 
-#include "databaseupdater.h"
 #include "gatewaycrypto.h"
 #include "instanceholder.h"
-#include "pluginsmanager.h"
+#include "storefixture.h"
 #include "testgateway.h"
 
 #include <QCoreApplication>
@@ -18,72 +17,9 @@
 
 namespace HandlerFixture {
 
-namespace {
-
-const QStringList DatabaseNames = {QStringLiteral("users"), QStringLiteral("command"),
-                                   QStringLiteral("base"), QStringLiteral("static")};
-
-template <typename Work>
-auto withConnection(const QString &path, Work work)
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("handlerfixture_%1").arg(++counter);
-    auto result = [&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        db.open();
-        auto r = work(db);
-        db.close();
-        return r;
-    }();
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
-
-} // namespace
-
-QSharedPointer<QObject> plugin(const QString &name)
-{
-    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    if (manager->plugins().isEmpty()) {
-        manager->setSearchDeep(1);
-        manager->setPluginPath(QStringLiteral(VELTO_PLUGIN_DIR));
-        manager->loadPlugins();
-    }
-    return manager->plugin(name);
-}
-
-QObject *freshInstance(const QString &name)
-{
-    const QSharedPointer<QObject> loaded = plugin(name);
-    return loaded ? loaded->metaObject()->newInstance() : nullptr;
-}
-
-bool createDatabases(const QString &folder, QString &error)
-{
-    static QTemporaryDir made;
-    static bool ready = false;
-    if (!ready) {
-        DatabaseTools::DatabaseUpdater updater;
-        const QString dir = made.path() + QStringLiteral("/databases");
-        QDir().mkpath(dir);
-        if (!updater.initialize(dir, QStringLiteral(":/xml"), made.path() + QStringLiteral("/backup"))) {
-            error = updater.lastTextError();
-            return false;
-        }
-        ready = true;
-    }
-    QDir().mkpath(folder);
-    for (const QString &name : DatabaseNames) {
-        const QString file = QStringLiteral("/%1.dat").arg(name);
-        if (!QFile::copy(made.path() + QStringLiteral("/databases") + file, folder + file)) {
-            error = QStringLiteral("cannot copy %1").arg(name);
-            return false;
-        }
-    }
-    return true;
-}
+using StoreFixture::copyDatabases;
+using StoreFixture::freshInstance;
+using StoreFixture::loadedPlugin;
 
 bool isFinal(PaymentStateCode::CodeId state)
 {
@@ -125,9 +61,9 @@ Environment::~Environment()
 bool Environment::open(QString &error, bool withGateway)
 {
     QStandardPaths::setTestModeEnabled(true);
-    if (!m_root.isValid() || !createDatabases(databases(), error))
+    if (!m_root.isValid() || !copyDatabases(databases(), error))
         return false;
-    m_http = plugin(QStringLiteral("httpmanager")).dynamicCast<AbstractHttpManager>();
+    m_http = loadedPlugin(QStringLiteral("httpmanager")).dynamicCast<AbstractHttpManager>();
     m_store.reset(qobject_cast<AbstractDb *>(freshInstance(QStringLiteral("database"))));
     m_handler.reset(qobject_cast<AbstractHandler *>(freshInstance(QStringLiteral("handler"))));
     if (!m_http || !m_store || !m_handler) {
@@ -278,26 +214,12 @@ bool Environment::allFinal(const QList<QPair<qlonglong, qint32>> &payments)
 
 QVariant Environment::value(const QString &database, const QString &query, const QVariantList &values)
 {
-    const QString path = databases() + QLatin1Char('/') + database + QStringLiteral(".dat");
-    return withConnection(path, [&](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        q.prepare(query);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        return q.exec() && q.next() ? q.value(0) : QVariant();
-    });
+    return StoreFixture::value(file(database), query, values);
 }
 
 bool Environment::exec(const QString &database, const QString &statement, const QVariantList &values)
 {
-    const QString path = databases() + QLatin1Char('/') + database + QStringLiteral(".dat");
-    return withConnection(path, [&](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        q.prepare(statement);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        return q.exec();
-    });
+    return StoreFixture::execBound(file(database), statement, values);
 }
 
 } // namespace HandlerFixture

@@ -41,13 +41,6 @@ private:
     QHash<QString, QString> m_values;
 };
 
-// Loads every plug-in of the folder once per process; null when the name is not there.
-QSharedPointer<QObject> plugin(const QString &name);
-// A new object of the loaded plug-in's class (fresh state); caller owns it.
-QObject *freshInstance(const QString &name);
-// Upgraded, empty databases copied into folder (made once per process by the upgrader).
-bool createDatabases(const QString &folder, QString &error);
-
 struct OperatorSpec
 {
     qint32 userId = 0;
@@ -109,6 +102,7 @@ public:
 
     QString root() const { return m_root.path(); }
     QString databases() const { return m_root.path() + QStringLiteral("/databases"); }
+    QString file(const QString &database) const { return databases() + QLatin1Char('/') + database + QStringLiteral(".dat"); }
     TestGateway *gateway() const { return m_gateway.get(); }
     AbstractDb *store() const { return m_store.data(); }
     AbstractHandler *handler() const { return m_handler.data(); }

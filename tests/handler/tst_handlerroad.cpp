@@ -3,6 +3,7 @@
 // table over the gateway's answers; batches per operator, each signed by its own operator; the
 // export files of newly registered payments; the plug-in's identity.
 #include "handlerfixture.h"
+#include "storefixture.h"
 #include "testgateway.h"
 
 #include "iplugin.h"
@@ -48,10 +49,10 @@ private slots:
 void TestHandlerRoad::pluginIdentity()
 {
     PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    QVERIFY(plugin(QStringLiteral("handler")));
+    QVERIFY(StoreFixture::loadedPlugin(QStringLiteral("handler")));
     QVERIFY(manager->findWithType(QStringLiteral("core")).contains(QStringLiteral("handler")));
     QVERIFY(manager->findWithType(QStringLiteral("core")).contains(QStringLiteral("httpmanager")));
-    QObject *handler = plugin(QStringLiteral("handler")).data();
+    QObject *handler = StoreFixture::loadedPlugin(QStringLiteral("handler")).data();
     auto *iplugin = qobject_cast<PluginsSystem::IPlugin *>(handler);
     QVERIFY(iplugin);
     QCOMPARE(iplugin->pluginName(), QStringLiteral("handler"));
@@ -61,7 +62,7 @@ void TestHandlerRoad::pluginIdentity()
     QCOMPARE(handler->qt_metacast("Velto.IPlugin"), static_cast<void *>(iplugin));
     QVERIFY(qobject_cast<AbstractHandler *>(handler));
     QCOMPARE(handler->objectName(), QStringLiteral("vevuvoridi"));
-    auto *http = qobject_cast<PluginsSystem::IPlugin *>(plugin(QStringLiteral("httpmanager")).data());
+    auto *http = qobject_cast<PluginsSystem::IPlugin *>(StoreFixture::loadedPlugin(QStringLiteral("httpmanager")).data());
     QVERIFY(http);
     QCOMPARE(http->pluginName(), QStringLiteral("httpManager"));
 }

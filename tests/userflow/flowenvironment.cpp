@@ -1,95 +1,18 @@
 #include "flowenvironment.h"
 
-#include "databaseupdater.h"
 #include "inisetting.h"
 #include "instanceholder.h"
-#include "pluginsmanager.h"
+#include "storefixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace FlowEnvironment {
-
-namespace {
-
-const QStringList DatabaseNames = {QStringLiteral("users"), QStringLiteral("command"),
-                                   QStringLiteral("base"), QStringLiteral("static")};
-
-// Upgraded databases are made once per process and copied for every case.
-bool copyUpgradedDatabases(const QString &target, QString &error)
-{
-    static QTemporaryDir made;
-    static bool ready = false;
-    const QString source = made.path() + QStringLiteral("/databases");
-    if (!ready) {
-        QDir().mkpath(source);
-        DatabaseTools::DatabaseUpdater updater;
-        if (!updater.initialize(source, QStringLiteral(":/xml"), made.path() + QStringLiteral("/backup"))) {
-            error = updater.lastTextError();
-            return false;
-        }
-        ready = true;
-    }
-    QDir().mkpath(target);
-    for (const QString &name : DatabaseNames) {
-        const QString file = QStringLiteral("/%1.dat").arg(name);
-        if (!QFile::copy(source + file, target + file)) {
-            error = QStringLiteral("cannot copy %1").arg(name);
-            return false;
-        }
-    }
-    return true;
-}
-
-AbstractDb *newStore()
-{
-    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    if (manager->plugins().isEmpty()) {
-        manager->setSearchDeep(1);
-        manager->setPluginPath(QStringLiteral(VELTO_PLUGIN_DIR));
-        manager->loadPlugins();
-    }
-    const QSharedPointer<QObject> plugin = manager->plugin(QStringLiteral("database"));
-    return plugin ? qobject_cast<AbstractDb *>(plugin->metaObject()->newInstance()) : nullptr;
-}
-
-template <typename Work>
-auto withConnection(const QString &path, Work work)
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("flowtest_%1").arg(++counter);
-    auto result = [&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        auto r = work(query);
-        query.finish();
-        db.close();
-        return r;
-    }();
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
-
-} // namespace
 
 void useTemporaryWritableFolder()
 {
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
-}
-
-QStringList texts(const QStringList &messages)
-{
-    QStringList result;
-    for (const QString &message : messages) {
-        const int cut = message.indexOf(QStringLiteral("]\n"));
-        result << (cut < 0 ? message : message.mid(cut + 2));
-    }
-    return result;
 }
 
 void unregister(const QString &key)
@@ -106,9 +29,9 @@ bool Services::open(QString &error)
 {
     useTemporaryWritableFolder();
     const QString folder = m_root.path() + QStringLiteral("/databases");
-    if (!copyUpgradedDatabases(folder, error))
+    if (!StoreFixture::copyDatabases(folder, error))
         return false;
-    AbstractDb *store = newStore();
+    AbstractDb *store = StoreFixture::newStore();
     if (!store) {
         error = QStringLiteral("the database plug-in did not load");
         return false;
@@ -186,24 +109,14 @@ bool Services::addActiveOperator(qint32 userId, double balance, double overdraft
            && m_store->updateBalance(643, overdraft, balance, userId);
 }
 
-QVariant Services::value(const QString &database, const QString &queryText, const QVariantList &values) const
+QVariant Services::value(const QString &database, const QString &query, const QVariantList &values) const
 {
-    return withConnection(databaseFile(database), [&](QSqlQuery &query) {
-        query.prepare(queryText);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        return query.exec() && query.next() ? query.value(0) : QVariant();
-    });
+    return StoreFixture::value(databaseFile(database), query, values);
 }
 
 bool Services::exec(const QString &database, const QString &statement, const QVariantList &values) const
 {
-    return withConnection(databaseFile(database), [&](QSqlQuery &query) {
-        query.prepare(statement);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        return query.exec();
-    });
+    return StoreFixture::execBound(databaseFile(database), statement, values);
 }
 
 } // namespace FlowEnvironment

@@ -6,6 +6,7 @@
 #include "abstractdb.h"
 #include "abstractsetting.h"
 #include "recordinghandler.h"
+#include "storefixture.h"
 
 #include <QSharedPointer>
 #include <QTemporaryDir>
@@ -56,7 +57,7 @@ private:
 };
 
 // The messages without their "[signature]\n" head; a signature alone stays as it is.
-QStringList texts(const QStringList &messages);
+using StoreFixture::texts;
 
 // Registers nothing under a key: the registry keeps its entries, a null one reads as missing.
 void unregister(const QString &key);

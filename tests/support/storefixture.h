@@ -4,6 +4,7 @@
 #pragma once
 
 #include "abstractdb.h"
+#include "sqlfile.h"
 
 #include <QSharedPointer>
 #include <QTemporaryDir>
@@ -14,22 +15,24 @@
 
 namespace StoreFixture {
 
-// The plug-in's root object, loaded once through PluginsSystem::PluginsManager.
-QSharedPointer<QObject> loadedPlugin();
+// A plug-in's root object; the build's plug-ins are loaded once through PluginsSystem::PluginsManager.
+QSharedPointer<QObject> loadedPlugin(const QString &name = QStringLiteral("database"));
+// A new object of that plug-in's class; caller owns it.
+QObject *freshInstance(const QString &name);
 
 // A new store object of the loaded plug-in's class (fresh cache and active user); caller owns it.
 AbstractDb *newStore();
 
-// Copies upgraded databases (made once per process by DatabaseUpdater) into <root>/databases.
+// Copies upgraded databases (made once per process by DatabaseUpdater) into the folder.
+bool copyDatabases(const QString &folder, QString &error);
+// The same into <root>/databases.
 bool createDatabases(const QString &root, QString &error);
 
 // Direct SQL on one database file, through a connection of the fixture's own.
-QString exec(const QString &path, const QStringList &statements);
-bool execBound(const QString &path, const QString &statement, const QVariantList &values);
-QList<QVariantList> rows(const QString &path, const QString &query,
-                         const QVariantList &values = QVariantList());
-QVariant value(const QString &path, const QString &query,
-               const QVariantList &values = QVariantList());
+using SqlFile::exec;
+using SqlFile::execBound;
+using SqlFile::rows;
+using SqlFile::value;
 
 // The messages without their "[signature]\n" head, as the store's texts give them.
 QStringList texts(const QStringList &messages);

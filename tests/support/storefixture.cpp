@@ -1,0 +1,111 @@
+#include "storefixture.h"
+
+#include "databaseupdater.h"
+#include "pluginsmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace StoreFixture {
+
+namespace {
+
+const QStringList DatabaseNames = {QStringLiteral("users"), QStringLiteral("command"),
+                                   QStringLiteral("base"), QStringLiteral("static")};
+
+} // namespace
+
+QSharedPointer<QObject> loadedPlugin(const QString &name)
+{
+    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
+    if (manager->plugins().isEmpty()) {
+        manager->setSearchDeep(1);
+        manager->setPluginPath(QStringLiteral(VELTO_PLUGIN_DIR));
+        manager->loadPlugins();
+    }
+    return manager->plugin(name);
+}
+
+QObject *freshInstance(const QString &name)
+{
+    const QSharedPointer<QObject> plugin = loadedPlugin(name);
+    return plugin ? plugin->metaObject()->newInstance() : nullptr;
+}
+
+AbstractDb *newStore()
+{
+    return qobject_cast<AbstractDb *>(freshInstance(QStringLiteral("database")));
+}
+
+bool copyDatabases(const QString &folder, QString &error)
+{
+    static QTemporaryDir made;
+    static bool ready = false;
+    if (!ready) {
+        DatabaseTools::DatabaseUpdater updater;
+        const QString dir = made.path() + QStringLiteral("/databases");
+        QDir().mkpath(dir);
+        if (!updater.initialize(dir, QStringLiteral(":/xml"), made.path() + QStringLiteral("/backup"))) {
+            error = updater.lastTextError();
+            return false;
+        }
+        ready = true;
+    }
+    QDir().mkpath(folder);
+    for (const QString &name : DatabaseNames) {
+        const QString file = QStringLiteral("/%1.dat").arg(name);
+        if (!QFile::copy(made.path() + QStringLiteral("/databases") + file, folder + file)) {
+            error = QStringLiteral("cannot copy %1").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createDatabases(const QString &root, QString &error)
+{
+    return copyDatabases(root + QStringLiteral("/databases"), error);
+}
+
+QStringList texts(const QStringList &messages)
+{
+    QStringList result;
+    for (const QString &message : messages) {
+        const int cut = message.startsWith(QLatin1Char('[')) ? message.indexOf(QStringLiteral("]\n")) : -1;
+        result << (cut < 0 ? message : message.mid(cut + 2));
+    }
+    return result;
+}
+
+StoreCase::~StoreCase()
+{
+    close();
+}
+
+bool StoreCase::open(QString &error)
+{
+    if (!createDatabases(m_root.path(), error))
+        return false;
+    m_store = newStore();
+    if (!m_store) {
+        error = QStringLiteral("the database plug-in did not load");
+        return false;
+    }
+    if (!m_store->connectDB(folder())) {
+        error = QStringLiteral("connectDB failed");
+        return false;
+    }
+    return true;
+}
+
+void StoreCase::close()
+{
+    if (m_store) {
+        m_store->disconnectDB();
+        delete m_store;
+        m_store = nullptr;
+    }
+}
+
+} // namespace StoreFixture
