@@ -28,6 +28,28 @@ LogoList readLogos(QSqlQuery &query, bool isProvider)
     return logos;
 }
 
+// The logos of providers or of groups by item id; empty when a query fails.
+LogoList logosOf(const QString &connection, const QVariantList &ids, bool isProvider)
+{
+    LogoList logos;
+    for (const QVariantList &chunk : SqlTools::chunks(ids)) {
+        QSqlQuery query(QSqlDatabase::database(connection, false));
+        query.prepare(QStringLiteral("SELECT itemId, url, hash FROM logos "
+                                     "WHERE isProvider = %1 AND itemId IN (%2)")
+                          .arg(isProvider ? 1 : 0)
+                          .arg(SqlTools::placeholders(chunk.size())));
+        SqlTools::bindAll(query, chunk);
+        if (!query.exec()) {
+            LOG_ERROR(Log::SqlLogger, QStringLiteral("Error get logos: error in query '%1': %2")
+                                          .arg(SqlTools::statement(query),
+                                               SqlTools::errorText(query)));
+            return LogoList();
+        }
+        logos += readLogos(query, isProvider);
+    }
+    return logos;
+}
+
 } // namespace
 
 QString SQLiteWrk::getFieldVariantValue(const QString &providerId, const QString &fieldName,
@@ -131,48 +153,18 @@ QMultiMap<int, int> SQLiteWrk::parentGroups(const GroupList &groups)
 
 LogoList SQLiteWrk::getLogos(const QStringList &providerIds)
 {
-    LogoList logos;
     QVariantList ids;
     for (const QString &id : providerIds)
         ids << id;
-    for (const QVariantList &chunk : SqlTools::chunks(ids)) {
-        QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
-        query.prepare(QStringLiteral("SELECT itemId, url, hash FROM logos "
-                                     "WHERE isProvider = 1 AND itemId IN (%1)")
-                          .arg(SqlTools::placeholders(chunk.size())));
-        SqlTools::bindAll(query, chunk);
-        if (!query.exec()) {
-            LOG_ERROR(Log::SqlLogger, QStringLiteral("Error get logos: error in query '%1': %2")
-                                          .arg(SqlTools::statement(query),
-                                               SqlTools::errorText(query)));
-            return LogoList();
-        }
-        logos += readLogos(query, true);
-    }
-    return logos;
+    return logosOf(m_staticConnection, ids, true);
 }
 
 LogoList SQLiteWrk::getLogos(QList<int> groupIds)
 {
-    LogoList logos;
     QVariantList ids;
     for (int id : groupIds)
         ids << QString::number(id);
-    for (const QVariantList &chunk : SqlTools::chunks(ids)) {
-        QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
-        query.prepare(QStringLiteral("SELECT itemId, url, hash FROM logos "
-                                     "WHERE isProvider = 0 AND itemId IN (%1)")
-                          .arg(SqlTools::placeholders(chunk.size())));
-        SqlTools::bindAll(query, chunk);
-        if (!query.exec()) {
-            LOG_ERROR(Log::SqlLogger, QStringLiteral("Error get logos: error in query '%1': %2")
-                                          .arg(SqlTools::statement(query),
-                                               SqlTools::errorText(query)));
-            return LogoList();
-        }
-        logos += readLogos(query, false);
-    }
-    return logos;
+    return logosOf(m_staticConnection, ids, false);
 }
 
 bool SQLiteWrk::providerFieldIsInRanges(QString providerId, QString fieldId)
