@@ -3,8 +3,6 @@
 #include "metaenumhelper.h"
 #include "xmlreading.h"
 
-#include <QDomElement>
-
 PaymentResult::PaymentResult()
     : code(PaymentResultCode::UnknownError)
     , fatal(true)
@@ -13,19 +11,7 @@ PaymentResult::PaymentResult()
 
 bool PaymentResult::init(QDomNode node)
 {
-    description = QString();
-    fatal = true;
-    if (!isElementNamed(node, QLatin1String("result")))
-        return false;
-    const QDomElement element = node.toElement();
-    description = element.text();
-    const bool hasCode = element.hasAttribute(QStringLiteral("code"));
-    const bool hasFatal = element.hasAttribute(QStringLiteral("fatal"));
-    if (hasCode)
-        code = MetaEnumHelper::keyValue<PaymentResultCode::CodeId>(element.attribute(QStringLiteral("code")));
-    if (hasFatal)
-        fatal = element.attribute(QStringLiteral("fatal")).toLower() == QLatin1String("true");
-    return hasCode && hasFatal;
+    return readResultElement(node, code, fatal, description);
 }
 
 QString PaymentResult::print(QString prefix)

@@ -1,7 +1,7 @@
 #include "requestresult.h"
 
-#include "metaenumhelper.h"
 #include "safexml.h"
+#include "metaenumhelper.h"
 #include "xmlreading.h"
 
 #include <QDomDocument>
@@ -15,20 +15,8 @@ RequestResult::RequestResult()
 
 bool RequestResult::initFromNode(QDomNode node)
 {
-    description = QString();
     code = RequestResultCode::NoResponse;
-    fatal = true;
-    if (!isElementNamed(node, QLatin1String("result")))
-        return false;
-    const QDomElement element = node.toElement();
-    description = element.text();
-    const bool hasCode = element.hasAttribute(QStringLiteral("code"));
-    const bool hasFatal = element.hasAttribute(QStringLiteral("fatal"));
-    if (hasCode)
-        code = MetaEnumHelper::keyValue<RequestResultCode::CodeId>(element.attribute(QStringLiteral("code")));
-    if (hasFatal)
-        fatal = element.attribute(QStringLiteral("fatal")).toLower() == QLatin1String("true");
-    return hasCode && hasFatal;
+    return readResultElement(node, code, fatal, description);
 }
 
 bool RequestResult::initFromReply(QString xml)
