@@ -7,6 +7,7 @@ PACKAGES=(
     qtbase5-dev libqt5sql5-sqlite libsqlite3-dev
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
     openssl
+    qttools5-dev qttools5-dev-tools fonts-open-sans fonts-dejavu-core
 )
 
 missing=()
