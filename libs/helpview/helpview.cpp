@@ -9,6 +9,7 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
+#include <QHelpLink>
 #include <QIcon>
 #include <QPushButton>
 #include <QSplitter>
@@ -109,7 +110,10 @@ void HelpView::openHelpPage(int id)
     m_pendingId = id;
     if (!m_indexReady || !m_window || !m_browser)
         return;
-    const QMap<QString, QUrl> links = m_engine->indexModel()->linksForKeyword(QString::number(id, 10));
+    // The links of the keyword ordered by title; the first one is shown.
+    QMap<QString, QUrl> links;
+    for (const QHelpLink &link : m_engine->documentsForKeyword(QString::number(id, 10)))
+        links.insert(link.title, link.url);
     if (!links.isEmpty())
         m_browser->setSource(links.first());
 }

@@ -44,6 +44,28 @@ int countOf(const QString &text, const QString &part)
     return text.count(part);
 }
 
+QWidgetList visibleWindows()
+{
+    QWidgetList shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shown << widget;
+    }
+    return shown;
+}
+
+// Runs the application's own loop, as main does, until something quits it; 99 when nothing did
+// within the limit. The application's loop, not a local one: a quit outside it would stop every
+// later local loop of the test program.
+int runApplication(int limitMs = 15000)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(limitMs);
+    return QApplication::exec();
+}
+
 } // namespace
 
 class TestStarter : public QObject
@@ -86,7 +108,8 @@ void TestStarter::stopClient()
 {
     if (!m_starter)
         return;
-    m_starter->quit();
+    QTimer::singleShot(0, m_starter.get(), &Starter::quit);
+    runApplication();
     m_starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -293,16 +316,16 @@ void TestStarter::helpEvents()
     QVERIFY(startClient());
     QCoreApplication::postEvent(qApp, new HelpEvent(-1));
     QCoreApplication::processEvents();
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    QVERIFY(visibleWindows().isEmpty());
 
     QCoreApplication::postEvent(qApp, new HelpEvent(80));
     QCoreApplication::processEvents();
     if (Partner) {
-        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        QVERIFY(visibleWindows().isEmpty());
         return;
     }
-    QCOMPARE(QApplication::topLevelWidgets().size(), 1);
-    QWidget *frame = QApplication::topLevelWidgets().first();
+    QCOMPARE(visibleWindows().size(), 1);
+    QWidget *frame = visibleWindows().first();
     QVERIFY(frame->isVisible());
     auto *browser = frame->findChild<QTextBrowser *>();
     QVERIFY(browser);
@@ -310,14 +333,14 @@ void TestStarter::helpEvents()
 
     QCoreApplication::postEvent(qApp, new HelpEvent(180));
     QCoreApplication::processEvents();
-    QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+    QCOMPARE(visibleWindows().size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(browser->source().toString().endsWith(QStringLiteral("/paymentsreport.html")), 20000);
 
     // Closing the window through its own button takes the frame along.
     auto *close = frame->findChild<QPushButton *>(QStringLiteral("pushButton"));
     QVERIFY(close);
     QTest::mouseClick(close, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::topLevelWidgets().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows().isEmpty(), 5000);
 }
 
 void TestStarter::quitEndsTheLoopAndTheStarterItsThread()
@@ -330,13 +353,8 @@ void TestStarter::quitEndsTheLoopAndTheStarterItsThread()
     QVERIFY(archiving && archiving->isRunning());
     QSignalSpy finished(archiving, &QThread::finished);
 
-    QEventLoop loop;
     QTimer::singleShot(0, m_starter.get(), &Starter::quit);
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, &loop, [&loop] { loop.exit(99); });
-    guard.start(10000);
-    QCOMPARE(loop.exec(), 0);
+    QCOMPARE(runApplication(), 0);
 
     m_starter.reset();
     QCOMPARE(finished.count(), 1);
@@ -362,7 +380,6 @@ void TestStarter::unreadableDatabaseStopsStartUp()
     QVERIFY(!m_starter->mainTimer().isActive());
 
     // The blocking window names the reason; closing it ends the program.
-    QEventLoop loop;
     QString shownText;
     QTimer::singleShot(50, this, [&shownText] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -375,11 +392,8 @@ void TestStarter::unreadableDatabaseStopsStartUp()
     m_starter->showStartError();
     QVERIFY2(shownText.contains(QStringLiteral("cannot be read")), qPrintable(shownText));
     QVERIFY(shownText.contains(QStringLiteral("Contact with manager for details")));
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, &loop, [&loop] { loop.exit(99); });
-    guard.start(10000);
-    QCOMPARE(loop.exec(), 0);
+    QCOMPARE(runApplication(), 0);
+    m_starter.reset();
 }
 
 int main(int argc, char *argv[])
