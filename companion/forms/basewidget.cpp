@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -337,6 +338,7 @@ bool BaseWidget::isCloseEnabled() const
 void BaseWidget::setWaitState(bool on, int seconds)
 {
     waitTimer->stop();
+    heldWaitMs = -1;
     waiting = on;
     if (on && seconds > 0) {
         waitTimer->setInterval(seconds * secondLength);
@@ -363,10 +365,21 @@ int BaseWidget::waitSecondLength()
 
 void BaseWidget::hideEvent(QHideEvent *event)
 {
-    // A minimised window is still there; only a form taken off the screen drops its time-out.
-    if (!event->spontaneous())
+    // A minimised window is still there; only a form taken off the screen holds its count.
+    if (!event->spontaneous() && waitTimer->isActive()) {
+        heldWaitMs = qMax(0, waitTimer->remainingTime());
         waitTimer->stop();
+    }
     QWidget::hideEvent(event);
+}
+
+void BaseWidget::showEvent(QShowEvent *event)
+{
+    if (heldWaitMs >= 0 && waiting) {
+        waitTimer->start(heldWaitMs);
+        heldWaitMs = -1;
+    }
+    QWidget::showEvent(event);
 }
 
 // --- keys, focus and help

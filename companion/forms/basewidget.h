@@ -20,9 +20,10 @@
 //   enabled): header, content and the other buttons are disabled and a busy indicator shows.
 //   Enabling a button while waiting is remembered and takes effect when the wait ends. With a limit
 //   above 0, waitTimeout() comes once after that many seconds; ending or restarting the wait cancels
-//   the pending time-out, and so does hiding a shown form (it is no longer on screen: its process has
-//   put another form in its place); a destroyed form emits nothing. The form stays waiting after the
-//   time-out until its owner ends the wait.
+//   the pending time-out; a destroyed form emits nothing. The limit counts only while the form is on
+//   screen: hiding a shown form (its process has put another form in its place) holds the count, and
+//   showing it again goes on with the time left; minimising is not hiding. The form stays waiting
+//   after the time-out until its owner ends the wait.
 // - Test seam, the only one: setWaitSecondLength(ms) sets how long one second of every wait limit
 //   lasts (1000 ms unless changed), so that tests run 60-600 s limits in milliseconds.
 // - Keys: Return and Enter call selectNext(false) unless the form waits; F1 asks for help.
@@ -112,6 +113,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -144,6 +146,7 @@ private:
     bool enableClose = false;
     bool waiting = false;
     QTimer *waitTimer;
+    int heldWaitMs = -1; // time left of a limit held while the form is off the screen
     int currentHelpId = -1;
     // Texts the owner has not replaced follow the interface language.
     bool mainTextSet = false;

@@ -224,22 +224,30 @@ private slots:
         QCOMPARE(timeout.count(), 1);
     }
 
-    void aDestroyedOrHiddenFormEmitsNothing()
+    void aDestroyedFormEmitsNothing()
     {
         auto *form = new DialogWidget;
-        QSignalSpy destroyedTimeout(form, &BaseWidget::waitTimeout);
+        QSignalSpy timeout(form, &BaseWidget::waitTimeout);
         form->setWaitState(true, 5);
         delete form;
-
-        DialogWidget shown;
-        shown.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shown));
-        QSignalSpy hiddenTimeout(&shown, &BaseWidget::waitTimeout);
-        shown.setWaitState(true, 5);
-        shown.hide();
         QTest::qWait(300);
-        QCOMPARE(destroyedTimeout.count(), 0);
-        QCOMPARE(hiddenTimeout.count(), 0);
+        QCOMPARE(timeout.count(), 0);
+    }
+
+    void aHiddenFormHoldsItsCount()
+    {
+        DialogWidget form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSignalSpy timeout(&form, &BaseWidget::waitTimeout);
+        form.setWaitState(true, 5);
+        form.hide();
+        QTest::qWait(300);
+        QCOMPARE(timeout.count(), 0);
+        // Shown again, the count goes on with the time left.
+        form.show();
+        QVERIFY(timeout.wait(5000));
+        QCOMPARE(timeout.count(), 1);
     }
 
     void whileWaitingOnlyTheCloseButtonTakesInput()
