@@ -249,6 +249,12 @@ private slots:
         QCOMPARE(keys.comboBox()->currentIndex(), -1);
         QCOMPARE(keys.comboBox()->currentText(), QString());
         QCOMPARE(keys.comboBox()->placeholder(), QString("Select"));
+        // The placeholder is really drawn while no item is current.
+        keys.comboBox()->resize(200, 30);
+        const QImage withPlaceholder = keys.comboBox()->grab().toImage();
+        keys.setPlaceholder(QString());
+        QVERIFY(keys.comboBox()->grab().toImage() != withPlaceholder);
+        keys.setPlaceholder("Select");
         keys.comboBox()->setCurrentIndex(1);
         QCOMPARE(keys.value(), QString("/keys/operator.private.key"));
 

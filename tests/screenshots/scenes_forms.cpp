@@ -132,7 +132,7 @@ const bool paymentRegistered = SceneRegistry::add("forms_payment", [] {
     Field photo = field("passcan", "Passport scan", "image", QString());
     fields << name << phone << birth << nomination << photo;
     list->addPaymentFieldList(fields);
-    list->getPaymentFieldViewByName("account")->setHint("Phone number",
+    list->getPaymentFieldViewByName("account")->setHint("The subscriber's mobile number",
                                                         "Ten digits of the number without the country code");
     form->setPaymentFieldListView(list);
 
