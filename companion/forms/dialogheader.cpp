@@ -1,5 +1,7 @@
 #include "dialogheader.h"
 
+#include "formhelpers.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,13 +29,7 @@ DialogHeader::DialogHeader(QWidget *parent)
     widgets->setSpacing(6);
     layout->addWidget(widgetBox);
 
-    helpButton = new QPushButton(QStringLiteral("?"), this);
-    helpButton->setObjectName("helpButton");
-    helpButton->setCursor(Qt::PointingHandCursor);
-    helpButton->setAutoDefault(false);
-    helpButton->setFixedSize(32, 32);
-    helpButton->setToolTip(tr("Help"));
-    helpButton->hide();
+    helpButton = FormHelpers::makeHelpButton(this);
     layout->addWidget(helpButton, 0, Qt::AlignTop);
     connect(helpButton, &QPushButton::clicked, this, &DialogHeader::helpClicked);
 }
@@ -68,6 +64,6 @@ void DialogHeader::setInputEnabled(bool enable)
 void DialogHeader::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        helpButton->setToolTip(tr("Help"));
+        helpButton->setToolTip(FormHelpers::helpToolTip());
     QFrame::changeEvent(event);
 }

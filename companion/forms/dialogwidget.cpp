@@ -1,6 +1,7 @@
 #include "dialogwidget.h"
 
 #include "dialogheader.h"
+#include "formhelpers.h"
 
 #include <QEventLoop>
 #include <QFrame>
@@ -65,9 +66,7 @@ void DialogWidget::setText(const QString &text)
 
 void DialogWidget::setIcon(const QPixmap &icon)
 {
-    QPixmap shown = icon;
-    if (!shown.isNull() && (shown.width() > 64 || shown.height() > 64))
-        shown = shown.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap shown = FormHelpers::fitIcon(icon);
     iconLabel->setPixmap(shown);
     iconLabel->setVisible(!shown.isNull());
     // A short text stands level with the icon's middle, a long one starts at its top.

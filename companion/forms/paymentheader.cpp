@@ -1,5 +1,7 @@
 #include "paymentheader.h"
 
+#include "formhelpers.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -28,13 +30,7 @@ PaymentHeader::PaymentHeader(QWidget *parent)
     nameLabel->setFont(font);
     layout->addWidget(nameLabel, 1);
 
-    helpButton = new QPushButton(QStringLiteral("?"), this);
-    helpButton->setObjectName("helpButton");
-    helpButton->setCursor(Qt::PointingHandCursor);
-    helpButton->setAutoDefault(false);
-    helpButton->setFixedSize(32, 32);
-    helpButton->setToolTip(tr("Help"));
-    helpButton->hide();
+    helpButton = FormHelpers::makeHelpButton(this);
     layout->addWidget(helpButton, 0, Qt::AlignTop);
     connect(helpButton, &QPushButton::clicked, this, &PaymentHeader::helpClicked);
 }
@@ -65,9 +61,7 @@ void PaymentHeader::showName()
 
 void PaymentHeader::setIcon(const QPixmap &icon)
 {
-    QPixmap shown = icon;
-    if (!shown.isNull() && (shown.width() > 64 || shown.height() > 64))
-        shown = shown.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap shown = FormHelpers::fitIcon(icon);
     iconLabel->setPixmap(shown);
     iconLabel->setVisible(!shown.isNull());
 }
@@ -92,6 +86,6 @@ void PaymentHeader::resizeEvent(QResizeEvent *event)
 void PaymentHeader::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        helpButton->setToolTip(tr("Help"));
+        helpButton->setToolTip(FormHelpers::helpToolTip());
     QFrame::changeEvent(event);
 }
