@@ -17,7 +17,8 @@
 //   deleted later. With scrollable true the content sits in a scroll area (for contents that may
 //   outgrow the screen); with false it is placed as it is.
 // - Wait state: while waiting the form takes no input but its close button (and Esc when closing is
-//   enabled): header, content and the other buttons are disabled and a busy indicator shows.
+//   enabled): the content, the header's buttons and the other buttons are disabled (texts stay
+//   readable) and a busy indicator shows; the content keeps the enabled state its owner gave it.
 //   Enabling a button while waiting is remembered and takes effect when the wait ends. With a limit
 //   above 0, waitTimeout() comes once after that many seconds; ending or restarting the wait cancels
 //   the pending time-out; a destroyed form emits nothing. The limit counts only while the form is on
