@@ -35,7 +35,7 @@ DisposableCodeWindow::DisposableCodeWindow(QWidget *parent)
     fields.addField(m_codeField);
     auto *view = new PaymentFieldListView(this);
     view->addPaymentFieldList(fields);
-    setContentWidget(view, true);
+    setContentWidget(view, false);
     connect(view, SIGNAL(paymentFieldChanged(QString, QString)), this, SLOT(onCodeChanged(QString, QString)));
 
     setStyleSheet(QString::fromLatin1(CountdownStyle));

@@ -98,7 +98,7 @@ QWidget *HelpView::createWindow()
     window->addWidgetInHeader(m_forwardButton);
     window->setTitle(tr("\"Mirel\" client help"));
     window->setButtonText(tr("Close"));
-    window->setContentWidget(splitter, true);
+    window->setContentWidget(splitter, false);
     connect(window, SIGNAL(closeButtonClicked()), this, SLOT(closeWindow()));
     connect(window, SIGNAL(buttonClicked()), this, SLOT(closeWindow()));
     m_window = window;
