@@ -28,6 +28,9 @@ bool AuthorizationProcess::start()
     form->adjustSize();
     connect(form, SIGNAL(buttonClicked()), this, SLOT(onFormClosed()));
     connect(form, SIGNAL(closeButtonClicked()), this, SLOT(onFormClosed()));
+    // The partner's frame closes with its content at once: a form gone counts as closed, once
+    // the frame has finished going.
+    connect(form, SIGNAL(destroyed()), this, SLOT(onFormClosed()), Qt::QueuedConnection);
     m_form = form;
     showWidget(form);
     return true;
@@ -46,6 +49,8 @@ QWidget *AuthorizationProcess::loginWidget() const
 
 void AuthorizationProcess::onFormClosed()
 {
+    if (!active)
+        return;
     stop();
     emit processFinished(false);
 }
