@@ -40,6 +40,7 @@ DisposableCodeWindow::DisposableCodeWindow(QWidget *parent)
 
     setStyleSheet(QString::fromLatin1(CountdownStyle));
     m_resendTimer = new QTimer(this);
+    m_resendTimer->setObjectName(QStringLiteral("resendTimer"));
     m_secondsLeft = 180;
     connect(m_resendTimer, SIGNAL(timeout()), this, SLOT(onTimerTick()));
     m_resendTimer->start(1000);
