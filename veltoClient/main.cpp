@@ -17,9 +17,6 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    // The window resources (":/error.png") live in the main window library.
-    Q_INIT_RESOURCE(deskwindow);
-
     PluginsSystem::PluginsManager::instance();
 
     const QString programFolder = QCoreApplication::applicationDirPath();

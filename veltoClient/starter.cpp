@@ -83,6 +83,8 @@ Starter::Starter(QApplication *application, QObject *parent)
     : QObject(parent)
     , m_application(application)
 {
+    // The windows' resources (":/error.png") live in the main window library.
+    Q_INIT_RESOURCE(deskwindow);
     makeDir(Utillity::getWritablePath() + QStringLiteral("documents"));
 
     m_authorizationProcess = new AuthorizationProcess(this);
