@@ -7,6 +7,7 @@ PACKAGES=(
     qtbase5-dev libqt5sql5-sqlite libsqlite3-dev
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
     openssl
+    libqt5serialport5-dev cups-daemon cups-client
 )
 
 missing=()
