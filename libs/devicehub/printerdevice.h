@@ -64,8 +64,6 @@ public:
     ~PrinterDevice() override;
 
     DeviceType deviceType() const override;
-    // The default port settings: the same objects, shared.
-    QList<QSharedPointer<PortSystem::AbstractPortSettings> > availablePortSettings() override;
 
     // The base strips every markup tag.
     virtual QByteArray replaceFormatToCommand(QByteArray text);
@@ -85,6 +83,8 @@ public slots:
     virtual void testPrint();
     virtual bool cut() = 0;
     virtual bool feed() = 0;
+    // The default port settings: the same objects, shared.
+    QList<QSharedPointer<PortSystem::AbstractPortSettings> > availablePortSettings() override;
 
 public:
     PrinterError lastPrinterError();
