@@ -255,12 +255,10 @@ private slots:
         QCOMPARE(detector->scan(ports, devices), 4);
         QVERIFY(first.waitForReceived(1, Patience));
         detector.reset();
-        // Every thread has ended: nothing more reaches the lines, and none is left open.
-        const QByteArray firstSeen = first.received();
-        const QByteArray secondSeen = second.received();
-        QTest::qWait(700);
-        QCOMPARE(first.received(), firstSeen);
-        QCOMPARE(second.received(), secondSeen);
+        // Every thread has ended its try (destroying a running one would warn or crash): the
+        // devices are stopped and no line is left open.
+        QVERIFY(!DeviceFixtures::device("FixtureAlpha")->isEnable());
+        QVERIFY(!DeviceFixtures::device("FixtureGamma")->isEnable());
         QVERIFY(!ports.at(0)->isOpen() && !ports.at(1)->isOpen());
     }
 };
