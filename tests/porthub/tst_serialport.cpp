@@ -304,6 +304,8 @@ private slots:
             clock.start();
             QVERIFY(port->read(0).isEmpty());
             QVERIFY(port->readByte().isEmpty());
+            // The kernel hangs the line up a moment after the far end closed; a wait sees it at once.
+            QVERIFY(!port->waitForReadyRead(Patience * 4));
         } else {
             pty.unplugAfter(100);
             clock.start();
