@@ -12,6 +12,7 @@
 #include "memoryappender.h"
 #include "threadwarnings.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -277,6 +278,10 @@ private slots:
                                            << "DevicesManager: Fail load divece x. Don't found port name /dev/ttyVeltoNone" << true << false;
         QTest::newRow("no port settings") << "x" << Map({{"port", "unstored"}, {"plugin", "FixtureAlpha"}})
                                           << "DevicesManager: Fail load device x.Don't load settings for port unstored" << true << false;
+        QTest::newRow("port settings without Flow") << "x" << Map({{"port", "unstored"}, {"plugin", "FixtureAlpha"}, {"portMap", "noflow"}})
+                                                    << "DevicesManager: Fail load device x.Don't load settings for port unstored" << true << false;
+        QTest::newRow("port settings all empty") << "x" << Map({{"port", "unstored"}, {"plugin", "FixtureAlpha"}, {"portMap", "empty"}})
+                                                 << "DevicesManager: Fail load device x.Don't load settings for port unstored" << true << false;
         QTest::newRow("driver does not start") << "x" << Map({{"port", "silent"}, {"plugin", "FixtureAlpha"}})
                                                << "DevicesManager: Fail load device x. Don't check plugin FixtureAlphaon port silent" << true << true;
     }
@@ -290,6 +295,17 @@ private slots:
         QFETCH(bool, failed);
         if (stored.contains("port"))
             stored["port"] = portPath(stored.value("port"));
+        // Port settings stored for this row only, which fail to load.
+        const QString portMap = stored.take("portMap");
+        if (!portMap.isEmpty()) {
+            Map line = {{"BaudRate", "9600"}, {"StopBits", "1"}, {"DataBits", "8"}, {"Parity", "0"}, {"Flow", "0"}};
+            if (portMap == "noflow")
+                line.remove("Flow");
+            else
+                line = {{"BaudRate", ""}, {"StopBits", ""}, {"DataBits", ""}, {"Parity", ""}, {"Flow", ""}, {"Timeout", "100"}};
+            QVERIFY(m_portStore->savePortSettings(line, m_unstored.slavePath()));
+        }
+        const auto forgetPortMap = qScopeGuard([&] { m_portStore->removePortSettings(m_unstored.slavePath()); });
         for (const char* token : {"answering", "silent", "unstored"})
             error.replace(QLatin1String(token), portPath(QLatin1String(token)));
         DevicesManager manager;
