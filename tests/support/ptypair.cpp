@@ -20,18 +20,26 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+// Gives up when the side under test takes nothing off the line for this long.
+const int WriteMsecs = 10000;
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
+    int idle = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
+            if (idle >= WriteMsecs)
+                return false;
             pollfd out = {fd, POLLOUT, 0};
             ::poll(&out, 1, 100);
+            idle += 100;
             continue;
         }
+        idle = 0;
         if (n <= 0)
             return false;
         done += n;
