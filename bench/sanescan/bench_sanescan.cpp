@@ -1,8 +1,8 @@
 // bench_sanescan: one A4 page at 300 dpi, grey 8 and colour 8, from SANE's "test" backend (a
 // configuration folder of its own): through DevicesManager::scanToFile with the SANE driver, against
 // a bare sane_start/sane_read loop of the same frame, and that loop plus QImage's PNG save, in the
-// same run. Prints "name value floor ratio goal" lines (seconds) and each phase's peak memory above
-// its start against the frame's bytes.
+// same run, each the best of three. Prints "name value floor ratio goal" lines (seconds) and each
+// phase's peak memory above its start against the frame's bytes.
 #include "abstractscanner.h"
 #include "devicesmanager.h"
 #include "pluginsmanager.h"
@@ -18,6 +18,8 @@
 #include <sane/sane.h>
 
 #include <functional>
+
+#include <malloc.h>
 
 class DialogWidget;
 
@@ -44,9 +46,28 @@ qint64 residentKb(const char* key)
     return -1;
 }
 
-// Runs a phase and answers its time; peak is what the resident set grew to above its start.
+double measureOnce(const std::function<bool()>& phase, qint64* peakBytes, bool* ok);
+
+// Runs a phase three times and answers its best time; peak is the most the resident set grew to
+// above a run's start.
 double measure(const std::function<bool()>& phase, qint64* peakBytes, bool* ok)
 {
+    double best = 0;
+    *peakBytes = 0;
+    for (int run = 0; run < 3; ++run) {
+        qint64 peak = 0;
+        const double seconds = measureOnce(phase, &peak, ok);
+        if (!*ok)
+            return seconds;
+        best = run == 0 ? seconds : qMin(best, seconds);
+        *peakBytes = qMax(*peakBytes, peak);
+    }
+    return best;
+}
+
+double measureOnce(const std::function<bool()>& phase, qint64* peakBytes, bool* ok)
+{
+    malloc_trim(0);
     QFile clear("/proc/self/clear_refs");
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5"); // resets the peak to the present resident size
@@ -117,6 +138,9 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Large buffers always mapped apart and given back when freed, so that each phase's peak shows
+    // its own buffers rather than heap pages an earlier phase left behind.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QTemporaryDir config;
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
@@ -136,6 +160,16 @@ int main(int argc, char* argv[])
     QObject::connect(&manager, SIGNAL(showWindow(DialogWidget*,int*)), &host, SLOT(onShowWindow(DialogWidget*,int*)));
     bool scanned = false;
     QObject::connect(&manager, &DeviceHub::DevicesManager::scanComplete, [&scanned](bool ok) { scanned = ok; });
+
+    // Once per process in use: the plug-in and the first windows are made before any phase counts.
+    {
+        QFile conf(config.filePath("test.conf"));
+        if (!conf.open(QIODevice::WriteOnly) || conf.write("number_of_devices 1\nbr_x 10.0\nbr_y 10.0\n") <= 0)
+            return 1;
+        conf.close();
+        if (!manager.scanToFile(QDir(config.path()).filePath("warm.png")) || !scanned)
+            return 1;
+    }
 
     out << "name value floor ratio goal\n";
     for (const char* mode : {"Gray", "Color"}) {

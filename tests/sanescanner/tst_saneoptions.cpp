@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -243,6 +244,9 @@ private slots:
         QCOMPARE(fields->width(), 730);
         QCOMPARE(fields->layout()->contentsMargins(), QMargins(15, 25, 15, 25));
         QCOMPARE(fields->layout()->spacing(), 15);
+        auto* scroll = dialog.findChild<QScrollArea*>("optionsScrollArea");
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0); // opens at the first option
         // In option-number order.
         QStringList order;
         for (int k = 0; k < fields->layout()->count(); ++k) {

@@ -333,6 +333,18 @@ private slots:
         QCOMPARE(image.format(), QImage::Format_RGB32);
         QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
 
+        // A choice that switches a later option off: that option is not written, the scan goes on.
+        configure({"read-limit true", "read-limit-size 4096"});
+        host.fields.clear();
+        host.onWindow = [](DialogWidget* window) {
+            choose(window, "option_read-limit", "false");
+            return true;
+        };
+        image = scan(manager, nullptr, &complete);
+        QVERIFY(host.fields.first().contains("option_read-limit-size"));
+        QVERIFY(complete);
+        QCOMPARE(image.size(), QSize(59, 39));
+
         // Changed, then refused: the scan stops before anything is written to the device, and the
         // driver's next preparation reads the device's options as they were.
         const QSharedPointer<AbstractScanner> scanner = sane();
