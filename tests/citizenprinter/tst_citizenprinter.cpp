@@ -49,6 +49,34 @@ void bindTo(const QSharedPointer<PrinterDevice>& printer, const CitizenEmulator&
     printer->setPort(port);
 }
 
+// A real serial port that notes the size of every write the driver makes.
+class RecordingPort : public PortSystem::AbstractPort
+{
+public:
+    explicit RecordingPort(const QSharedPointer<PortSystem::AbstractPort>& inner)
+        : AbstractPort(inner->name(), inner->settings())
+        , m_inner(inner)
+    {
+    }
+    void flush() override { m_inner->flush(); }
+    bool open() override { return m_inner->open(); }
+    void close() override { m_inner->close(); }
+    bool isOpen() const override { return m_inner->isOpen(); }
+    int write(const QByteArray& data) override
+    {
+        writes << data.size();
+        return m_inner->write(data);
+    }
+    QByteArray read(qint64 maxSize) override { return m_inner->read(maxSize); }
+    bool waitForReadyRead(int msecs) override { return m_inner->waitForReadyRead(msecs); }
+    QByteArray readByte() override { return m_inner->readByte(); }
+
+    QList<int> writes;
+
+private:
+    QSharedPointer<PortSystem::AbstractPort> m_inner;
+};
+
 class MemoryDeviceStore : public DeviceHub::AbstractManagerDeviceSettings
 {
 public:
@@ -296,6 +324,40 @@ private slots:
         QVERIFY(printer->cut());
         QVERIFY(emulator.waitForData(13 + 295 + 3 + 2, 5000));
         QCOMPARE(emulator.items().last(), QString("cut"));
+    }
+
+    // Each command is one write; the text goes out in pieces of 128 bytes, the last one shorter.
+    void pieces()
+    {
+        CitizenEmulator emulator(Rate);
+        const QSharedPointer<PrinterDevice> printer = citizen();
+        bindTo(printer, emulator);
+        const QSharedPointer<RecordingPort> port(new RecordingPort(printer->port()));
+        printer->setPort(port);
+        QVERIFY(printer->enable());
+        port->writes.clear();
+        QVERIFY(printer->printString(QString(298, 'p'))); // 300 bytes with LF CR
+        QCOMPARE(port->writes, QList<int>({3, 3, 3, 3, 4, 3, 128, 128, 44, 3, 3, 1, 3, 3, 1, 3, 3, 1}));
+        QVERIFY(emulator.waitForData(13 + 300 + 3, 5000));
+    }
+
+    // A receipt that takes seconds on a slow line: the status request behind it is answered only
+    // once the text has crossed, and the driver waits that long, so all three feeds follow.
+    void slowLine()
+    {
+        CitizenEmulator emulator(9600);
+        const QSharedPointer<PrinterDevice> printer = citizen();
+        bindTo(printer, emulator, 9600);
+        QVERIFY(printer->enable());
+        emulator.setPaced(true);
+        emulator.clear();
+        QString receipt;
+        for (int i = 0; i < 50; ++i)
+            receipt += QString("slow line %1").arg(i).leftJustified(40, '.') + "\n";
+        QVERIFY(printer->printString(receipt)); // 2052 bytes: over two seconds at 9600 bit/s
+        QVERIFY(emulator.waitForData(13 + 2052 + 3, 5000));
+        QCOMPARE(emulator.text(), receipt + "\n\n\n\n");
+        QCOMPARE(emulator.statusRequests(), 8);
     }
 
     // An answer that comes after the wait is not taken for the next request's.
