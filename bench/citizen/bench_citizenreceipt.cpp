@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
         if (!all)
             return 1;
         line(out, QString("paced_transfer_%1").arg(rate), rawSeconds, floor, 0);
-        out << "bytes_" << rate << ' ' << bytes << '\n';
+        out << "# " << rate << " bit/s: " << bytes << " bytes on the line\n";
     }
     return 0;
 }
