@@ -1,6 +1,7 @@
 #include "paymenthashkey.h"
 
 #include "log.h"
+#include "paymentmac.h"
 #include "utillity.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,20 +23,46 @@ const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice:
 const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-QMutex &cacheMutex()
+// What tells one version of the key file from another without reading it.
+struct FileStamp
 {
-    static QMutex mutex;
-    return mutex;
-}
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
 
-// One key per file path: tests and tools may switch the writable folder.
-QHash<QString, QByteArray> &cache()
-{
-    static QHash<QString, QByteArray> keys;
-    return keys;
-}
+    static FileStamp of(const QString &path)
+    {
+        FileStamp stamp;
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return stamp;
+        stamp.exists = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+        return stamp;
+    }
+
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+               && modified == other.modified && changed == other.changed;
+    }
+};
 
 } // namespace
+
+struct PaymentHashKey::Entry
+{
+    FileStamp stamp;
+    QByteArray key;
+    QSharedPointer<const PaymentMac> mac;
+};
 
 QString PaymentHashKey::keyFilePath()
 {
@@ -43,15 +71,40 @@ QString PaymentHashKey::keyFilePath()
 
 QByteArray PaymentHashKey::key()
 {
+    return current().key;
+}
+
+QSharedPointer<const PaymentMac> PaymentHashKey::mac()
+{
+    return current().mac;
+}
+
+// A look at the file's stamp per call; the file is read, and its key worked out, only when the
+// stamp differs from the one it was read with.
+PaymentHashKey::Entry PaymentHashKey::current()
+{
     const QString path = keyFilePath();
-    QMutexLocker locker(&cacheMutex());
-    const auto it = cache().constFind(path);
-    if (it != cache().constEnd())
+    const FileStamp stamp = FileStamp::of(path);
+    // One key per file path: tests and tools may switch the writable folder.
+    static QMutex mutex;
+    static QHash<QString, Entry> cache;
+    QMutexLocker locker(&mutex);
+    const auto it = cache.constFind(path);
+    if (it != cache.constEnd() && it->stamp == stamp)
         return it.value();
-    const QByteArray key = loadOrCreate(path);
-    if (!key.isEmpty())
-        cache().insert(path, key);
-    return key;
+    Entry entry;
+    entry.key = loadOrCreate(path);
+    if (entry.key.isEmpty()) {
+        cache.remove(path);
+        return entry;
+    }
+    // The stamp from before the read: a change made meanwhile is caught by the next call.
+    entry.stamp = stamp.exists ? stamp : FileStamp::of(path);
+    const QSharedPointer<const PaymentMac> mac(new PaymentMac(entry.key));
+    if (mac->isValid())
+        entry.mac = mac;
+    cache.insert(path, entry);
+    return entry;
 }
 
 QByteArray PaymentHashKey::loadOrCreate(const QString &path)

@@ -2,6 +2,7 @@
 
 #include "log.h"
 #include "paymenthashkey.h"
+#include "paymentmac.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QMessageAuthenticationCode>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -335,18 +335,22 @@ QString Utillity::hashText(qlonglong ptId, int userId, const QString &providerId
     return QStringLiteral("payment-v1|%1|%2|%3|%4").arg(ptId).arg(userId).arg(providerId.trimmed(), date);
 }
 
+QString Utillity::paymentHash(const PaymentMac *mac, qlonglong ptId, int userId, const QString &providerId,
+                              const QDateTime &postDate)
+{
+    if (!mac)
+        return QString();
+    const QByteArray signature = mac->sign(hashText(ptId, userId, providerId, postDate).toUtf8());
+    // 160 bits in 40 hex digits: the width of the stored column.
+    return signature.isEmpty() ? QString() : QString::fromLatin1(signature.left(20).toHex());
+}
+
 QString Utillity::getPaymentHash(qlonglong ptId, const Provider &provider, double sum, double commission,
                                  int userId, const QDateTime &postDate)
 {
     Q_UNUSED(sum)
     Q_UNUSED(commission)
-    const QByteArray key = PaymentHashKey::key();
-    if (key.isEmpty())
-        return QString();
-    const QByteArray text = hashText(ptId, userId, provider.providerId, postDate).toUtf8();
-    const QByteArray mac = QMessageAuthenticationCode::hash(text, key, QCryptographicHash::Sha256);
-    // 160 bits in 40 hex digits: the width of the stored column.
-    return QString::fromLatin1(mac.left(20).toHex());
+    return paymentHash(PaymentHashKey::mac().data(), ptId, userId, provider.providerId, postDate);
 }
 
 QString Utillity::getPaymentHash(const FindedPayment &payment)
@@ -361,8 +365,14 @@ bool Utillity::paymentHashIsTrue(const Payment &payment, const QDateTime &postDa
 {
     if (payment.hash.isEmpty() || !postDate.isValid())
         return false;
-    const QString expected = getPaymentHash(payment.ptId, payment.provider, payment.sum, payment.commission,
-                                            payment.userId, postDate);
+    return paymentHashIsTrue(payment, postDate, PaymentHashKey::mac().data());
+}
+
+bool Utillity::paymentHashIsTrue(const Payment &payment, const QDateTime &postDate, const PaymentMac *mac)
+{
+    if (payment.hash.isEmpty() || !postDate.isValid())
+        return false;
+    const QString expected = paymentHash(mac, payment.ptId, payment.userId, payment.provider.providerId, postDate);
     if (expected.isEmpty())
         return false;
     const QByteArray stored = payment.hash.trimmed().toLower().toLatin1();

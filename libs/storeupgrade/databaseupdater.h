@@ -41,6 +41,15 @@ public:
                            const QString& tempDir);
 
 private:
+    // The live files are only read while the newer versions are built, so their archive is made
+    // meanwhile on a worker thread and only named and kept at the replacement.
+    struct PendingBackup;
+    void startBackup(const QString& dbDir, const QString& tempDir, PendingBackup& backup) const;
+    bool finishBackup(const QString& dbDir, const QString& zipFile, PendingBackup* backup);
+    static void discardBackup(PendingBackup& backup);
+    bool replaceWithBackup(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
+                           PendingBackup* backup);
+
     bool loadUpdateFiles(const DatabaseUpdateFileInfoList& infos);
     bool copyDatabasesAbove(const QList<DatabaseInfo>& databases, const DatabaseVersion& current,
                             const QString& tempDir);

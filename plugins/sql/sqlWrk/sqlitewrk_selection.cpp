@@ -6,6 +6,8 @@
 
 #include "log.h"
 #include "paymentfieldconvertor.h"
+#include "paymenthashkey.h"
+#include "paymentmac.h"
 #include "paymentstatus.h"
 #include "paymenttools.h"
 #include "sqltools.h"
@@ -157,12 +159,14 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
         return 0;
     }
     QHash<QString, bool> inProviderCurrency;
+    // The key once per selection, not per row; a changed key file is read again on the next call.
+    const QSharedPointer<const PaymentMac> mac = PaymentHashKey::mac();
     int read = 0;
     while ((limit == 0 || read < limit) && query.next()) {
         ++read;
         Payment payment = sendPayment(query, limit, inProviderCurrency);
         const bool accepted =
-            Utillity::paymentHashIsTrue(payment, parseDate(query.value(12)));
+            Utillity::paymentHashIsTrue(payment, parseDate(query.value(12)), mac.data());
         if (!hashAccepted(payment.ptId, payment.userId, accepted))
             continue;
         if (!payment.comment.isEmpty()) {

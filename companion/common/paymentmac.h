@@ -1,0 +1,26 @@
+// The payment integrity key made ready to sign: HMAC-SHA256 with the key's pads worked out once,
+// so that each payment costs only the hash of its own text. Immutable; safe to share by threads.
+#pragma once
+
+#include "common_global.h"
+
+#include <QByteArray>
+
+typedef struct evp_mac_ctx_st EVP_MAC_CTX;
+
+class COMMON_EXPORT PaymentMac
+{
+public:
+    // Empty when the key cannot be used (logged).
+    explicit PaymentMac(const QByteArray &key);
+    ~PaymentMac();
+    PaymentMac(const PaymentMac &) = delete;
+    PaymentMac &operator=(const PaymentMac &) = delete;
+
+    bool isValid() const;
+    // The 32-byte HMAC-SHA256 of the text; empty when it cannot be computed.
+    QByteArray sign(const QByteArray &text) const;
+
+private:
+    EVP_MAC_CTX *keyed = nullptr;
+};
