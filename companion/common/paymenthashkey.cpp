@@ -4,6 +4,7 @@
 #include "paymentmac.h"
 #include "utillity.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -22,6 +23,8 @@ namespace {
 const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+const qint64 QuietNanoseconds = qint64(2) * 1000000000;
 
 // What tells one version of the key file from another without reading it.
 struct FileStamp
@@ -60,6 +63,10 @@ struct FileStamp
 struct PaymentHashKey::Entry
 {
     FileStamp stamp;
+    // File times are coarse: a file changed moments before it was read may change again within
+    // the same time stamp. Such an entry is checked against the file's content on every call
+    // until the file has been quiet for a while.
+    bool recent = false;
     QByteArray key;
     QSharedPointer<const PaymentMac> mac;
 };
@@ -79,8 +86,8 @@ QSharedPointer<const PaymentMac> PaymentHashKey::mac()
     return current().mac;
 }
 
-// A look at the file's stamp per call; the file is read, and its key worked out, only when the
-// stamp differs from the one it was read with.
+// A look at the file's stamp per call; the file is read only when the stamp differs from the one
+// it was read with (or the file is fresh), and the key is worked out again only when it differs.
 PaymentHashKey::Entry PaymentHashKey::current()
 {
     const QString path = keyFilePath();
@@ -90,8 +97,9 @@ PaymentHashKey::Entry PaymentHashKey::current()
     static QHash<QString, Entry> cache;
     QMutexLocker locker(&mutex);
     const auto it = cache.constFind(path);
-    if (it != cache.constEnd() && it->stamp == stamp)
+    if (it != cache.constEnd() && it->stamp == stamp && !it->recent)
         return it.value();
+    const qint64 readAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
     Entry entry;
     entry.key = loadOrCreate(path);
     if (entry.key.isEmpty()) {
@@ -100,9 +108,14 @@ PaymentHashKey::Entry PaymentHashKey::current()
     }
     // The stamp from before the read: a change made meanwhile is caught by the next call.
     entry.stamp = stamp.exists ? stamp : FileStamp::of(path);
-    const QSharedPointer<const PaymentMac> mac(new PaymentMac(entry.key));
-    if (mac->isValid())
-        entry.mac = mac;
+    entry.recent = entry.stamp.changed > readAt - QuietNanoseconds;
+    if (it != cache.constEnd() && it->key == entry.key && it->mac) {
+        entry.mac = it->mac;
+    } else {
+        const QSharedPointer<const PaymentMac> mac(new PaymentMac(entry.key));
+        if (mac->isValid())
+            entry.mac = mac;
+    }
     cache.insert(path, entry);
     return entry;
 }
