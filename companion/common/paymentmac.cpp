@@ -38,16 +38,15 @@ QByteArray PaymentMac::sign(const QByteArray &text) const
 {
     if (!keyed)
         return QByteArray();
-    // A copy of the keyed state: the shared one is only read, so signing needs no lock.
-    EVP_MAC_CTX *ctx = EVP_MAC_CTX_dup(keyed);
     QByteArray mac(EVP_MAX_MD_SIZE, '\0');
     size_t size = 0;
-    const bool ok = ctx
-                    && EVP_MAC_update(ctx, reinterpret_cast<const unsigned char *>(text.constData()),
+    QMutexLocker locker(&mutex);
+    // Without a key the context starts again from the pads worked out in the constructor.
+    const bool ok = EVP_MAC_init(keyed, nullptr, 0, nullptr) == 1
+                    && EVP_MAC_update(keyed, reinterpret_cast<const unsigned char *>(text.constData()),
                                       static_cast<size_t>(text.size())) == 1
-                    && EVP_MAC_final(ctx, reinterpret_cast<unsigned char *>(mac.data()), &size,
+                    && EVP_MAC_final(keyed, reinterpret_cast<unsigned char *>(mac.data()), &size,
                                      static_cast<size_t>(mac.size())) == 1;
-    EVP_MAC_CTX_free(ctx);
     if (!ok)
         return QByteArray();
     mac.resize(static_cast<int>(size));

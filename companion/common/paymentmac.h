@@ -1,10 +1,11 @@
 // The payment integrity key made ready to sign: HMAC-SHA256 with the key's pads worked out once,
-// so that each payment costs only the hash of its own text. Immutable; safe to share by threads.
+// so that each payment costs only the hash of its own text. Safe to share by threads.
 #pragma once
 
 #include "common_global.h"
 
 #include <QByteArray>
+#include <QMutex>
 
 typedef struct evp_mac_ctx_st EVP_MAC_CTX;
 
@@ -22,5 +23,7 @@ public:
     QByteArray sign(const QByteArray &text) const;
 
 private:
+    // Started again for each text from the pads it keeps; one text at a time.
+    mutable QMutex mutex;
     EVP_MAC_CTX *keyed = nullptr;
 };

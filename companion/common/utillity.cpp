@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <cstdio>
 
 const QString Utillity::HandlerName = QStringLiteral("vevuvoridi");
 const QString Utillity::HttpManagerName = QStringLiteral("httpmanager");
@@ -330,9 +331,27 @@ QString Utillity::getPhoneTooltip()
 
 QString Utillity::hashText(qlonglong ptId, int userId, const QString &providerId, const QDateTime &postDate)
 {
-    // Whole seconds, in the date's own Qt::TimeSpec: the text the store writes for it.
-    const QString date = postDate.isValid() ? postDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
-    return QStringLiteral("payment-v1|%1|%2|%3|%4").arg(ptId).arg(userId).arg(providerId.trimmed(), date);
+    // Whole seconds, in the date's own Qt::TimeSpec: the text the store writes for it. Written
+    // digit by digit for the years the format writes as four digits: the selection checks every
+    // due payment on every main tick, and the general formatter costs more than the hash.
+    QString date;
+    if (postDate.isValid()) {
+        const QDate day = postDate.date();
+        const QTime time = postDate.time();
+        if (day.year() >= 0 && day.year() <= 9999) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
+                          time.hour(), time.minute(), time.second());
+            date = QString::fromLatin1(text);
+        } else {
+            date = postDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        }
+    }
+    QString text = QStringLiteral("payment-v1|");
+    text.reserve(64);
+    text += QString::number(ptId) + QLatin1Char('|') + QString::number(userId) + QLatin1Char('|')
+            + providerId.trimmed() + QLatin1Char('|') + date;
+    return text;
 }
 
 QString Utillity::paymentHash(const PaymentMac *mac, qlonglong ptId, int userId, const QString &providerId,

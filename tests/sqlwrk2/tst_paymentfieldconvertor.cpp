@@ -1,6 +1,7 @@
 // Field and attribute texts of stored payments: exact layout, round trips, and what readers skip.
 #include "paymentfieldconvertor.h"
 
+#include <QDomDocument>
 #include <QtTest>
 
 class TestPaymentFieldConvertor : public QObject
@@ -15,6 +16,8 @@ private slots:
     void readersSkipWhatIsNotTheirs_data();
     void readersSkipWhatIsNotTheirs();
     void readersAppend();
+    void readsAsTheDocumentParser_data();
+    void readsAsTheDocumentParser();
     void attributesAtAnyDepth_data();
     void attributesAtAnyDepth();
 };
@@ -170,6 +173,64 @@ void TestPaymentFieldConvertor::readersAppend()
     QCOMPARE(fields.at(0).name, QStringLiteral("kept"));
     PaymentFieldConvertor::getPaymentFieldsFromXML(QStringLiteral("<data"), fields, service);
     QCOMPARE(fields.size(), 2);
+}
+
+void TestPaymentFieldConvertor::readsAsTheDocumentParser_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::newRow("written") << PaymentFieldConvertor::getPaymentFieldsXML(
+        FieldShortInfoList{FieldShortInfo(QStringLiteral("a"), QStringLiteral("1 & <2>"), QStringLiteral("text"))},
+        FieldShortInfoList{FieldShortInfo(QStringLiteral("s"), QStringLiteral("x"), QStringLiteral("t"), QStringLiteral("C"))});
+    QTest::newRow("white space only") << "<data>\n <field name=\"a\">  \n </field>\n</data>";
+    QTest::newRow("white space around text") << "<data><field name=\"a\">  v \n</field></data>";
+    QTest::newRow("cdata") << "<data><field name=\"a\"><![CDATA[ <x> ]]></field><field name=\"b\"><![CDATA[  ]]></field></data>";
+    QTest::newRow("nested text") << "<data><field name=\"a\">1<b>2</b> <c> </c>3</field></data>";
+    QTest::newRow("references") << "<data><field name=\"a&amp;b\">&#x41;&lt;&#10;</field></data>";
+    QTest::newRow("prefixed names") << "<x:data xmlns:x=\"u\"><x:field name=\"a\">1</x:field><field x:name=\"b\">2</field></x:data>";
+    QTest::newRow("declared entity") << "<!DOCTYPE data [<!ENTITY e \"val\">]><data><field name=\"a\">&e;</field></data>";
+    QTest::newRow("missing attributes") << "<data><service_field>v</service_field><field/></data>";
+    QTest::newRow("second root element") << "<data><field name=\"a\">1</field></data><data/>";
+}
+
+// The send selection reads stored fields with a stream reader; what it reads is what the
+// document parser reads from the same text.
+void TestPaymentFieldConvertor::readsAsTheDocumentParser()
+{
+    QFETCH(QString, xml);
+    FieldList expectedFields;
+    FieldShortInfoList expectedService;
+    QDomDocument document;
+    if (document.setContent(xml)) {
+        for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (e.tagName() == QLatin1String("field")) {
+                Field field;
+                field.name = e.attribute(QStringLiteral("name"));
+                field.type = e.attribute(QStringLiteral("type"));
+                field.value = e.text();
+                expectedFields << field;
+            } else if (e.tagName() == QLatin1String("service_field")) {
+                expectedService << FieldShortInfo(e.attribute(QStringLiteral("name")), e.text(),
+                                                  e.attribute(QStringLiteral("type")), e.attribute(QStringLiteral("caption")));
+            }
+        }
+    }
+    FieldList fields;
+    FieldShortInfoList service;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(xml, fields, service);
+    QCOMPARE(fields.size(), expectedFields.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        QCOMPARE(fields.at(i).name, expectedFields.at(i).name);
+        QCOMPARE(fields.at(i).type, expectedFields.at(i).type);
+        QCOMPARE(fields.at(i).value, expectedFields.at(i).value);
+    }
+    QCOMPARE(service, expectedService);
+    FieldShortInfoList shortFields;
+    FieldShortInfoList shortService;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(xml, shortFields, shortService);
+    QCOMPARE(shortFields.size(), expectedFields.size());
+    for (int i = 0; i < shortFields.size(); ++i)
+        QCOMPARE(shortFields.at(i).value, expectedFields.at(i).value);
+    QCOMPARE(shortService, expectedService);
 }
 
 void TestPaymentFieldConvertor::attributesAtAnyDepth_data()

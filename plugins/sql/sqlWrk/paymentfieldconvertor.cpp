@@ -6,6 +6,7 @@
 #include <QDomElement>
 #include <QDomNode>
 #include <QDomNodeList>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -35,6 +36,63 @@ QDomElement rootOf(const QString &xml, QDomDocument &document)
     if (xml.isEmpty() || !document.setContent(xml))
         return QDomElement();
     return document.documentElement();
+}
+
+struct ReadField
+{
+    bool service = false;
+    QString name;
+    QString type;
+    QString caption;
+    QString value;
+};
+
+// The "field" and "service_field" children of the document element in one pass of a stream
+// reader, as the document parser reads them: attributes by their plain names, the text of all
+// descendants without white-space-only text. False, with nothing read, when the text is no XML.
+// The send selection reads every due payment's fields on each main tick.
+bool readFields(const QString &xml, QList<ReadField> &out)
+{
+    if (xml.isEmpty())
+        return false;
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    QList<ReadField> fields;
+    int depth = 0;
+    bool inField = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth == 2) {
+                const QStringRef tag = reader.qualifiedName();
+                inField = tag == FieldTag || tag == ServiceFieldTag;
+                if (inField) {
+                    const QXmlStreamAttributes attributes = reader.attributes();
+                    ReadField field;
+                    field.service = tag == ServiceFieldTag;
+                    field.name = attributes.value(NameAttr).toString();
+                    field.type = attributes.value(TypeAttr).toString();
+                    field.caption = attributes.value(CaptionAttr).toString();
+                    fields.append(field);
+                }
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 2)
+                inField = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inField && (reader.isCDATA() || !reader.isWhitespace()))
+                fields.last().value += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return false;
+    out = fields;
+    return true;
 }
 
 } // namespace
@@ -74,31 +132,29 @@ QString PaymentFieldConvertor::getPaymentAttributesXML(QList<Attribute> const &a
 void PaymentFieldConvertor::getPaymentFieldsFromXML(QString xml, FieldList &fields,
                                                     QList<FieldShortInfo> &serviceFields)
 {
-    QDomDocument document;
-    const QDomElement root = rootOf(xml, document);
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
+    QList<ReadField> read;
+    readFields(xml, read);
+    for (const ReadField &field : qAsConst(read)) {
+        if (field.service) {
+            serviceFields.append(FieldShortInfo(field.name, field.value, field.type, field.caption));
             continue;
-        if (node.nodeName() == FieldTag)
-            fields.append(parseField(node));
-        else if (node.nodeName() == ServiceFieldTag)
-            serviceFields.append(parseFieldShortInfo(node));
+        }
+        Field entered;
+        entered.name = field.name;
+        entered.type = field.type;
+        entered.value = field.value;
+        fields.append(entered);
     }
 }
 
 void PaymentFieldConvertor::getPaymentFieldsFromXML(QString xml, QList<FieldShortInfo> &fields,
                                                     QList<FieldShortInfo> &serviceFields)
 {
-    QDomDocument document;
-    const QDomElement root = rootOf(xml, document);
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
-            continue;
-        if (node.nodeName() == FieldTag)
-            fields.append(parseFieldShortInfo(node));
-        else if (node.nodeName() == ServiceFieldTag)
-            serviceFields.append(parseFieldShortInfo(node));
-    }
+    QList<ReadField> read;
+    readFields(xml, read);
+    for (const ReadField &field : qAsConst(read))
+        (field.service ? serviceFields : fields)
+            .append(FieldShortInfo(field.name, field.value, field.type, field.caption));
 }
 
 AttributeList PaymentFieldConvertor::getPaymentAttributesFromXML(QString xml)

@@ -12,6 +12,7 @@
 #include <QMultiMap>
 #include <QSet>
 #include <QSharedPointer>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -239,6 +240,11 @@ private:
     Payment sendPayment(const QSqlQuery &query, int limit, QHash<QString, bool> &currencies);
     bool sentInProviderCurrency(const QString &providerId, int limit);
     bool hashAccepted(qlonglong ptId, qint32 userId, bool accepted);
+    // A statement of the payment connection that runs for every payment of a send loop or an
+    // answer, prepared once while the connection lives. The caller binds every value, runs it
+    // and finishes it (a statement left open would keep its read lock).
+    QSqlQuery preparedPaymentQuery(const QString &statement);
+    void forgetPreparedQueries();
     // False when the write must not run: its group has already failed. A failed write inside
     // a group undoes the whole group.
     bool paymentChangeAllowed();
@@ -260,6 +266,7 @@ private:
     // Payment half: payments already reported as failing their hash, the file indexed for sending.
     QSet<QString> m_hashFailures;
     QString m_indexedDatabase;
+    QHash<QString, QSqlQuery> m_preparedQueries;
     // The group of payment state changes under way (beginPaymentChanges).
     enum class ChangeGroup { None, Open, Failed };
     ChangeGroup m_changeGroup = ChangeGroup::None;

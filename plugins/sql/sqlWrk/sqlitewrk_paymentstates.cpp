@@ -55,16 +55,19 @@ QString statusErrorText(const PaymentStatus &status)
 QVariant SQLiteWrk::paymentColumn(const QString &column, qlonglong paymentId, qint32 userId,
                                   const QString &errorPrefix)
 {
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral("SELECT %1 FROM payTransaction WHERE userId = ? AND ptId = ?")
-                      .arg(SqlTools::quoteIdentifier(column)));
-    SqlTools::bindAll(query, {resolveUser(userId), paymentId});
+    QSqlQuery query = preparedPaymentQuery(
+        QStringLiteral("SELECT %1 FROM payTransaction WHERE userId = ? AND ptId = ?")
+            .arg(SqlTools::quoteIdentifier(column)));
+    query.bindValue(0, resolveUser(userId));
+    query.bindValue(1, paymentId);
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("%1%2: %3")
                                       .arg(errorPrefix).arg(paymentId).arg(quotedError(query)));
         return QVariant();
     }
-    return query.next() ? query.value(0) : QVariant();
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
 }
 
 QString SQLiteWrk::paymentErrorMessage(qlonglong paymentId, qint32 userId)
@@ -106,8 +109,7 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, PaymentStateCode::CodeId
 {
     if (!paymentChangeAllowed())
         return false;
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral(
+    QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "UPDATE payTransaction SET stateId = :stateId, payResultCode = :payResultCode, "
         "stateUpdate = datetime('now','localtime'), errorMsg = :errorMsg "
         "WHERE ptId = :ptId AND userId = :userId"));
@@ -119,9 +121,11 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, PaymentStateCode::CodeId
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error change payment state: %1\n%2")
                                       .arg(quotedError(query), executed(query)));
+        query.finish();
         failPaymentChanges();
         return false;
     }
+    query.finish();
     LOG_INFO(Log::SqlLogger, QStringLiteral("Set state '%1' for payment %2.\n%3")
                                  .arg(stateKey(state)).arg(paymentId)
                                  .arg(executed(query)));
@@ -137,8 +141,7 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, qlonglong serverPaymentI
         return false;
     const QString xml = PaymentFieldConvertor::getPaymentAttributesXML(
         merged(getAttributesById(paymentId, userId), attributes));
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral(
+    QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "UPDATE payTransaction SET stateId = :stateId, stateUpdate = datetime('now','localtime'), "
         "attributes = :attributes, serverPtId = :serverPtId, payResultCode = :payResultCode, "
         "errorMsg = :errorMsg, fatalError = :fatalError WHERE ptId = :ptId AND userId = :userId"));
@@ -153,9 +156,11 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, qlonglong serverPaymentI
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error change payment state:%1\n%2")
                                       .arg(quotedError(query), executed(query)));
+        query.finish();
         failPaymentChanges();
         return false;
     }
+    query.finish();
     LOG_INFO(Log::SqlLogger, QStringLiteral("Change payment state:\n") + executed(query));
     return true;
 }

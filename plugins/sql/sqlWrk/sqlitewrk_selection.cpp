@@ -165,8 +165,9 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
     while ((limit == 0 || read < limit) && query.next()) {
         ++read;
         Payment payment = sendPayment(query, limit, inProviderCurrency);
+        // The hash covers the post date as written; read as such, it needs no time-zone look-up.
         const bool accepted =
-            Utillity::paymentHashIsTrue(payment, parseDate(query.value(12)), mac.data());
+            Utillity::paymentHashIsTrue(payment, parseDate(query.value(12), Qt::UTC), mac.data());
         if (!hashAccepted(payment.ptId, payment.userId, accepted))
             continue;
         if (!payment.comment.isEmpty()) {
