@@ -190,6 +190,24 @@ void TestPaymentFieldConvertor::readsAsTheDocumentParser_data()
     QTest::newRow("declared entity") << "<!DOCTYPE data [<!ENTITY e \"val\">]><data><field name=\"a\">&e;</field></data>";
     QTest::newRow("missing attributes") << "<data><service_field>v</service_field><field/></data>";
     QTest::newRow("second root element") << "<data><field name=\"a\">1</field></data><data/>";
+    // The store's own layout, read by hand, at its edges.
+    QTest::newRow("attributes in any order") << "<data>\n <service_field type=\"t\" caption=\"C\" name=\"s\">v</service_field>\n</data>\n";
+    QTest::newRow("empty and self-closing") << "<data><field name=\"a\" type=\"t\"></field><field name=\"b\"/><field/></data>";
+    QTest::newRow("references in both") << "<data><field name=\"&lt;&amp;&quot;&apos;&gt;\">  &amp; x &lt;&gt;'\"</field></data>";
+    QTest::newRow("space before reference") << "<data><field name=\"a\">  &amp;</field><field name=\"b\"> &lt; </field></data>";
+    QTest::newRow("carriage return") << "<data><field name=\"a\">1\r\n2</field></data>";
+    QTest::newRow("tab and line feed in attribute") << "<data><field name=\"a\tb\" type=\"x\ny\">1</field></data>";
+    QTest::newRow("cdata end in text") << "<data><field name=\"a\">x]]>y</field></data>";
+    QTest::newRow("control character") << QStringLiteral("<data><field name=\"a\">x") + QChar(0x01) + "y</field></data>";
+    QTest::newRow("outside the basic plane") << QString::fromUtf8("<data><field name=\"a\">\xF0\x9F\x98\x80</field></data>");
+    QTest::newRow("text between fields") << "<data>x<field name=\"a\">1</field></data>";
+    QTest::newRow("after the end") << "<data><field name=\"a\">1</field></data>\n<!-- c -->";
+    QTest::newRow("other attribute, single quotes") << "<data><field id=\"9\" name='a'>1</field></data>";
+    QTest::newRow("attribute twice") << "<data><field name=\"a\" name=\"b\">1</field></data>";
+    QTest::newRow("attributes not parted") << "<data><field name=\"a\"type=\"b\">1</field></data>";
+    QTest::newRow("end tag of another field") << "<data><field name=\"a\">1</service_field></data>";
+    QTest::newRow("unknown reference") << "<data><field name=\"a\">&nbsp;</field></data>";
+    QTest::newRow("character reference") << "<data><field name=\"a\">&#65;&#x20;</field></data>";
 }
 
 // The send selection reads stored fields with a stream reader; what it reads is what the
