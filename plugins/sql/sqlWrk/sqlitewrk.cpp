@@ -128,6 +128,7 @@ QSqlQuery SQLiteWrk::preparedPaymentQuery(const QString &statement)
     if (known != m_preparedQueries.constEnd())
         return known.value();
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
     if (query.prepare(statement))
         m_preparedQueries.insert(statement, query);
     return query;

@@ -241,8 +241,9 @@ private:
     bool sentInProviderCurrency(const QString &providerId, int limit);
     bool hashAccepted(qlonglong ptId, qint32 userId, bool accepted);
     // A statement of the payment connection that runs for every payment of a send loop or an
-    // answer, prepared once while the connection lives. The caller binds every value, runs it
-    // and finishes it (a statement left open would keep its read lock).
+    // answer, or on every main tick, prepared once while the connection lives (forward only).
+    // The caller binds every value, runs it and finishes it (a statement left open would keep
+    // its read lock).
     QSqlQuery preparedPaymentQuery(const QString &statement);
     void forgetPreparedQueries();
     // False when the write must not run: its group has already failed. A failed write inside

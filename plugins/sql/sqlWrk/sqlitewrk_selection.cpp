@@ -84,8 +84,7 @@ void SQLiteWrk::ensurePaymentIndexes()
 
 bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
 {
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral(
+    QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "UPDATE payTransaction SET stateId = CASE stateId WHEN :checking THEN :prepared "
         "WHEN :paying THEN :checked ELSE :status END, stateUpdate = datetime('now','localtime') "
         "WHERE +userId = :userId AND stateId IN (:inChecking, :inPaying, :inStatusChecking) "
@@ -101,11 +100,12 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
     query.bindValue(QStringLiteral(":inPaying"), key(PaymentStateCode::PsPaying));
     query.bindValue(QStringLiteral(":inStatusChecking"), key(PaymentStateCode::PsStatusChecking));
     query.bindValue(QStringLiteral(":age"), QStringLiteral("-%1 minutes").arg(minutes));
-    if (query.exec())
-        return true;
-    LOG_ERROR(Log::SqlLogger, QStringLiteral("Error resetting transitional statuses: %1\n%2")
-                                  .arg(quotedError(query), executed(query)));
-    return false;
+    const bool ran = query.exec();
+    if (!ran)
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error resetting transitional statuses: %1\n%2")
+                                      .arg(quotedError(query), executed(query)));
+    query.finish();
+    return ran;
 }
 
 // The operator condition of a selection: -1 the active user, 0 everybody (but the excluded users when
@@ -139,9 +139,7 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
         return 0;
     QVariantMap values;
     const QString users = userCondition(userId, true, values, true);
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
+    QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "SELECT p.ptId, p.providerId, p.data, p.toPay, p.commission, p.onlyCheck, p.stateId, "
         "p.serverPtId, p.userId, p.dealerToPay, p.dealerCommission, p.hash, p.postDate, p.comment "
         "FROM payTransaction p WHERE %1p.providerId <> :service AND (%2 OR %3 OR %4) "
@@ -178,6 +176,7 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
         }
         payments.append(payment);
     }
+    query.finish();
     return payments.size();
 }
 
