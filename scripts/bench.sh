@@ -15,7 +15,7 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target benchmarks >/dev/null
 mapfile -t benches < <(grep -v '^$' "$BUILD_DIR/benchmarks.txt")
 mkdir -p "$BUILD_DIR/bench-logs"
 failed=0
-row() { printf '%-12s | %-46s | %-13s | %-13s | %-7s | %s\n' "$@"; }
+row() { printf '%-12s | %-56s | %-13s | %-13s | %-7s | %s\n' "$@"; }
 row benchmark figure value floor ratio goal
 for bench in "${benches[@]}"; do
     log="$BUILD_DIR/bench-logs/$bench.txt"
