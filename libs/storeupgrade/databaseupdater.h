@@ -1,6 +1,7 @@
 // Brings the database folder to the newest version of the update-file chain: every newer version
-// is built in a temporary folder and filled from the one before; only then is the archive of the
-// live files put into the backup folder and the files replaced, and restored from it when that fails.
+// is built in a temporary folder and filled from the one before, while a worker thread zips the
+// live files; only then, the worker joined, is the archive put into the backup folder and the
+// files replaced, and restored from it when that fails. The run stays synchronous for its caller.
 #pragma once
 
 #include "databaseupdatefile.h"
