@@ -8,6 +8,8 @@ PACKAGES=(
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
     openssl
     qttools5-dev qttools5-dev-tools fonts-open-sans fonts-dejavu-core
+    libqt5serialport5-dev cups-daemon cups-client
+    libsane-dev libsane1 sane-utils
 )
 
 missing=()

@@ -1,7 +1,9 @@
 // The program's entry: the application object and the process-wide singletons, then the Starter
 // brings the system up and shows the sign-in form. No options, no environment of its own.
 #include "clientedition.h"
+#include "devicesmanager.h"
 #include "pluginsmanager.h"
+#include "portsmanager.h"
 #include "starter.h"
 
 #include <QApplication>
@@ -17,7 +19,9 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    DeviceHub::DevicesManager::instance();
     PluginsSystem::PluginsManager::instance();
+    PortSystem::PortsManager::instance();
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     QCoreApplication::addLibraryPath(programFolder);

@@ -7,6 +7,7 @@
 #include "authorizationprocess.h"
 #include "clientedition.h"
 #include "databaseupdater.h"
+#include "devicesmanager.h"
 #include "inisetting.h"
 #include "abstractdb.h"
 #include "abstracthandler.h"
@@ -15,6 +16,7 @@
 #include "log.h"
 #include "payment.h"
 #include "pluginsmanager.h"
+#include "portsmanager.h"
 #include "provider.h"
 #include "reportitem.h"
 #include "reportprovideritem.h"
@@ -264,6 +266,9 @@ bool Starter::initDatabases()
 
 void Starter::releaseServices()
 {
+    // The managers hold the settings object's stores, which go with it.
+    PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
+    DeviceHub::DevicesManager::instance()->setManagerSettings(nullptr);
     InstanceHolder::instance()->clear();
     PluginsSystem::PluginsManager::instance()->releasePlugins();
     // Frames close themselves with deleteLater; whatever is still open goes now.

@@ -6,9 +6,11 @@
 #include "abstracthandler.h"
 #include "abstracthttpmanager.h"
 #include "abstractsetting.h"
+#include "devicesmanager.h"
 #include "helpevent.h"
 #include "instanceholder.h"
 #include "log.h"
+#include "portsmanager.h"
 #include "utillity.h"
 
 #ifndef VELTO_EDITION_MIREL
@@ -81,6 +83,12 @@ bool Starter::initCoreObjects()
 void Starter::initDeviceHub()
 {
     LOG_FN(Log::DefaultLogger);
+    PortSystem::PortsManager::instance()->setManagerSettings(m_settings->managerPortSettings());
+    DeviceHub::DevicesManager *devices = DeviceHub::DevicesManager::instance();
+    devices->setManagerSettings(m_settings->managerDeviceSettings());
+    if (m_settings->value(SettingKey::printers__useKKMPassword).toInt(nullptr, 10) != 0)
+        devices->setFiscalRegistratorAccessPassword(m_settings->value(SettingKey::printers__KKMPassword));
+    connect(devices, SIGNAL(showWindow(DialogWidget *, int *)), this, SLOT(showPopupWindow(DialogWidget *, int *)));
 }
 
 void Starter::connectHandler()
