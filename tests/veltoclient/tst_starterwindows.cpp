@@ -3,6 +3,7 @@
 // window, the update prompt's setting, the popup host and the one-time code request's outcomes.
 #include "clientfolders.h"
 
+#include "devicesmanager.h"
 #include "dialogwidget.h"
 #include "disposablecodewindow.h"
 #include "inisetting.h"
@@ -139,6 +140,7 @@ private slots:
     void updatePromptWritesTheSettingByName_data();
     void updatePromptWritesTheSettingByName();
     void popupWithoutResultPointer();
+    void deviceManagerWindowIsShownModally();
     void codeRequest_data();
     void codeRequest();
 
@@ -355,6 +357,23 @@ void TestStarterWindows::popupWithoutResultPointer()
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
     };
     m_starter->showPopupWindow(new DialogWidget(nullptr), &result);
+    QCOMPARE(result, 0);
+}
+
+void TestStarterWindows::deviceManagerWindowIsShownModally()
+{
+    Operator op(QStringLiteral("pushButtonLeft"));
+    bool modal = false;
+    op.beforeAnswer = [&modal](DialogWidget *dialog) {
+        modal = dialog->window()->windowModality() == Qt::ApplicationModal;
+    };
+    auto *dialog = new DialogWidget(nullptr);
+    dialog->setTitle(QStringLiteral("Printer setup"));
+    int result = -1;
+    emit DeviceHub::DevicesManager::instance()->showWindow(dialog, &result);
+    QCOMPARE(op.shown.size(), 1);
+    QCOMPARE(op.shown.first().title, QStringLiteral("Printer setup"));
+    QVERIFY(modal);
     QCOMPARE(result, 0);
 }
 
