@@ -399,6 +399,8 @@ void TestStarter::unreadableDatabaseStopsStartUp()
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // As main has it: closing windows never ends the program.
+    application.setQuitOnLastWindowClosed(false);
     TestStarter test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -424,6 +424,8 @@ void TestStarterWindows::codeRequest()
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // As main has it: closing windows never ends the program.
+    application.setQuitOnLastWindowClosed(false);
     TestStarterWindows test;
     return QTest::qExec(&test, argc, argv);
 }
