@@ -8,6 +8,7 @@
 #include "disposablecodewindow.h"
 #include "instanceholder.h"
 #include "log.h"
+#include "popupwindows.h"
 
 #ifdef VELTO_EDITION_MIREL
 #include "mirel/windowframe.h"
@@ -15,8 +16,6 @@
 #include "windowframe.h"
 #endif
 
-#include <QLabel>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -56,22 +55,6 @@ WindowKind windowFor(const CodeWindow (&table)[N], int code, WindowKind fallback
             return row.window;
     }
     return fallback;
-}
-
-// The layout the three kinds share: no parent, only the main button, the error icon, 700 pixels wide.
-DialogWidget *messageWindow(const QString &title, const QString &text, const QString &button)
-{
-    auto *window = new DialogWidget(nullptr);
-    window->setLeftButtonVisible(false);
-    window->setRightButtonVisible(false);
-    window->setCloseButtonVisible(false);
-    window->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    window->setTitle(title);
-    window->setText(text);
-    window->setButtonText(button);
-    window->setFixedWidth(700);
-    window->adjustSize();
-    return window;
 }
 
 } // namespace
@@ -124,9 +107,7 @@ void Starter::showErrorInfoWindow(QString message, QString title)
     if (m_errorWindowOpen)
         return;
     m_errorWindowOpen = true;
-    DialogWidget *window = messageWindow(title.isEmpty() ? tr("Error") : title, message, tr("Close"));
-    window->getTextLabel()->setWordWrap(true);
-    showPopupWindow(window, nullptr);
+    showPopupWindow(PopupWindows::errorWindow(message, title), nullptr);
     m_errorWindowOpen = false;
 }
 
@@ -135,9 +116,7 @@ void Starter::showBlockingWindow(QString message)
     if (m_blockingWindowOpen)
         return;
     m_blockingWindowOpen = true;
-    DialogWidget *window = messageWindow(tr("Error"), message + QLatin1Char('\n') + tr("Contact with manager for details"),
-                                         tr("Quit program"));
-    showPopupWindow(window, nullptr);
+    showPopupWindow(PopupWindows::blockingWindow(message), nullptr);
     QTimer::singleShot(100, this, &Starter::quit);
     m_blockingWindowOpen = false;
 }
@@ -152,12 +131,8 @@ void Starter::showUpdateProviderWindow(QString message)
     if (m_errorWindowOpen)
         return;
     m_errorWindowOpen = true;
-    DialogWidget *window = messageWindow(
-        tr("Error"), message + QLatin1Char('\n') + tr("Need to update providers information. Update now?"), tr("Yes"));
-    window->setLeftButtonVisible(true);
-    window->setLeftButtonText(tr("No"));
     int result = 0;
-    showPopupWindow(window, &result);
+    showPopupWindow(PopupWindows::updateProviderWindow(message), &result);
     // By name: the partner edition numbers its keys one lower from 19 on.
     if (m_settings)
         m_settings->setValueByName(QStringLiteral("main__updateProviders"), QStringLiteral("1"));

@@ -76,6 +76,7 @@ QToolTip {
 
 #BaseWidget #pushButtonClose {
     background-color: transparent;
+    color: rgb(90, 90, 90);
     min-width: 36px;
     max-width: 36px;
     font-size: 20px;
@@ -83,6 +84,7 @@ QToolTip {
 
 #BaseWidget #pushButtonClose:hover {
     background-color: rgb(232, 17, 35);
+    color: white;
 }
 
 /* Payment forms */

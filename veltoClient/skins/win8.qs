@@ -70,6 +70,7 @@ QToolTip {
 
 #BaseWidget #pushButtonClose {
     background-color: transparent;
+    color: rgb(51, 51, 51);
     min-width: 38px;
     max-width: 38px;
     font-size: 20px;
@@ -77,6 +78,7 @@ QToolTip {
 
 #BaseWidget #pushButtonClose:hover {
     background-color: rgb(185, 29, 71);
+    color: white;
 }
 
 #PaymentHeader {
