@@ -2,7 +2,9 @@
 // empty QWidget. Both run as child processes under the offscreen platform, alternating, ten times
 // each; the time is from the process start to its "shown" line. A first start creates the
 // databases in a fresh writable folder; a later start finds them there.
-// Prints "name value floor ratio goal" lines (milliseconds; goal: the ratio aimed at, or "-").
+// Prints its figures with benchfigure.h (name, value, floor, ratio, goal; milliseconds).
+#include "benchfigure.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,12 +57,6 @@ double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void print(const char *name, double value, double floor, const char *goal)
-{
-    std::fprintf(stdout, "%s %.1f %.1f %.2f %s\n", name, value, floor, floor > 0 ? value / floor : 0.0, goal);
-    std::fflush(stdout);
-}
-
 // The hooked client needs its program folder as deskclient has it: "plugins" beside it and
 // "../language" above it.
 bool layOut(const QString &root, QString &program)
@@ -106,8 +102,9 @@ int main(int argc, char *argv[])
         }
     }
     const double floor = median(floors);
-    std::fprintf(stdout, "name value floor ratio goal\n");
-    print("startup_first_start_ms", median(firsts), floor, "-");
-    print("startup_later_start_ms", median(laters), floor, "5");
+    BenchFigure::print(QStringLiteral("first start to the sign-in form, median of %1").arg(Runs), median(firsts),
+                       floor, QStringLiteral("ms"), QString());
+    BenchFigure::print(QStringLiteral("later start to the sign-in form, median of %1").arg(Runs), median(laters),
+                       floor, QStringLiteral("ms"), QStringLiteral("5x"));
     return 0;
 }

@@ -90,7 +90,8 @@ bool demoKey(const QString &folder, QString &keyFile, QByteArray &publicPem, QSt
         error = QStringLiteral("OpenSSL could not make the demo key");
         return false;
     }
-    if (!writeFile(keyFile, pair.privateBlob) || !writeFile(publicFile, pair.publicPem)) {
+    if (!writeFile(keyFile, pair.privateBlob) || !writeFile(publicFile, pair.publicPem)
+        || !QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         error = QStringLiteral("cannot write the demo key into ") + folder;
         return false;
     }
