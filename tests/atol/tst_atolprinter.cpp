@@ -375,6 +375,7 @@ private slots:
         QCOMPARE(log.messages().last(), "Atol KKM Driver error - " + expected);
         if (line == "silent") {
             // Five ENQs unanswered, then EOT.
+            m_line->pty.waitForReceived(6, 5000);
             QCOMPARE(m_line->pty.received(), QByteArray(5, '\x05') + '\x04');
         }
     }
