@@ -224,6 +224,7 @@ private slots:
             {"slow answer", Fault::SlowAnswer, 2300, true},
             {"stale answer held", Fault::StaleAnswer, 2, true},
             {"lost answer", Fault::LostAnswer, 1, false},
+            {"answer's ACK unheard", Fault::IgnoredAck, 1, true},
         };
         for (const auto& step : steps) {
             for (const auto& fault : faults)
@@ -400,13 +401,14 @@ private slots:
             QVERIFY(m_atol->registration("Payment", "5.00", 1));
         if (!afterSale)
             m_line->pty.unplugAfter(m_line->pty.received().size() + 6);
+        Log::MemoryAppender log(Log::DeviceHub);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(afterSale ? !m_atol->registration("Payment", "5.00", 1) : !m_atol->payment("5.00"));
         QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(m_line->pty.isUnplugged());
+        QVERIFY(log.contains("Atol KKM Driver error - Line lost on port " + m_line->port->name()));
         QCOMPARE(emulator().ledger(), QStringList({"open sale", "sale 500 x 1000"}));
-        Log::MemoryAppender log(Log::DeviceHub);
         QVERIFY(!m_atol->enable());
         QVERIFY(!m_atol->isEnable());
         QVERIFY(log.contains("Atol KKM Driver error - Could not open port"));
@@ -463,6 +465,8 @@ private slots:
         } else {
             QCOMPARE(m_atol->lastPrinterError(), error);
             QVERIFY(!log.messages().contains(z ? "z-report complete" : "x-report complete"));
+            if (printing < 0 || clearing < 0)
+                QVERIFY(log.messages().contains("Atol KKM Driver error - Report not complete in 1 sec"));
         }
     }
 

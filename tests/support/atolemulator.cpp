@@ -226,7 +226,8 @@ void AtolEmulator::transmit(const QByteArray& bytes)
 void AtolEmulator::run()
 {
     for (;;) {
-        const int byte = readByte(-1);
+        const int byte = m_hostAsked ? ENQ : readByte(-1);
+        m_hostAsked = false;
         if (byte == Stopped)
             return;
         if (byte != ENQ)
@@ -379,6 +380,13 @@ void AtolEmulator::deliver(const QByteArray& answer)
                 return;
             if (byte == NoByte)
                 break;
+            if (byte == ACK && takeCue(Fault::IgnoredAck, code))
+                byte = NoByte;
+            if (byte == ENQ) {
+                // The host starts its next exchange: it had the answer, only our ACK was lost.
+                m_hostAsked = true;
+                return;
+            }
         }
         if (byte == ACK) {
             write(QByteArray(1, EOT));

@@ -28,6 +28,7 @@ public:
         GarbledAck,     // a wrong byte in place of the frame's ACK
         EarlyAnswer,    // no ACK for the frame, the answer starts at once (before any EOT)
         LostAnswer,     // executed; after the answer's handshake the frame never comes
+        IgnoredAck,     // the host's ACK of the answer frame goes unheard: the frame comes again
         // The next value answer frames sent:
         BadCrc,         // a wrong check byte
         Truncated,      // stops half-way
@@ -142,6 +143,7 @@ private:
     int m_currentCommand = -1;
     bool m_silent = false;
     int m_staleEnqs = 0;
+    bool m_hostAsked = false;
 
     // Device state.
     int m_modelCode = 20;
