@@ -576,12 +576,17 @@ private slots:
         QCOMPARE(emulator().printed().last(), QString("[b]bold[/b]"));
     }
 
-    // The registrator's handshake refused: no state at all, and the failure reported.
+    // The registrator's handshake unanswered: no state at all (and nothing more asked), and the
+    // failure reported; the next exchange goes through.
     void silentLine()
     {
         QVERIFY(start());
-        emulator().setSilent(true);
+        emulator().cue(Fault::Silence, -1, 5);
+        const QByteArray before = emulator().executed();
         QCOMPARE(m_atol->printerState(), QFlags<PrinterDevice::PrinterState>(PrinterDevice::ConnectionNoState));
+        QVERIFY(m_atol->cut());
+        QCOMPARE(emulator().executed().mid(before.size()), QByteArray("u"));
+        emulator().setSilent(true);
         QVERIFY(!m_atol->cut());
         QCOMPARE(m_atol->lastPrinterError(), PrinterDevice::UnknowError);
         emulator().setSilent(false);

@@ -226,7 +226,6 @@ QByteArray AtolPrinter::readAnswer(int& answerCounter)
 
 AtolPrinter::Step AtolPrinter::readAnswerFrame(QByteArray& stored, int& answerCounter)
 {
-    const Step noInput = Step::Retry;
     for (;;) {
         stored.clear();
         if (answerCounter > AnswerRepeats)
@@ -236,7 +235,7 @@ AtolPrinter::Step AtolPrinter::readAnswerFrame(QByteArray& stored, int& answerCo
         for (;;) {
             const int byte = readByteWithin(AnswerByteWaitMsecs);
             if (byte == NoByte)
-                return m_lineLost ? Step::GiveUp : noInput;
+                return m_lineLost ? Step::GiveUp : Step::Retry;
             if (stored.size() >= MaxAnswerBytes)
                 intact = false;
             else
@@ -254,7 +253,7 @@ AtolPrinter::Step AtolPrinter::readAnswerFrame(QByteArray& stored, int& answerCo
         }
         const int check = readByteWithin(AnswerByteWaitMsecs);
         if (check == NoByte)
-            return m_lineLost ? Step::GiveUp : noInput;
+            return m_lineLost ? Step::GiveUp : Step::Retry;
         if (!intact || char(check) != crc(stored + ETX)) {
             writeBytes(QByteArray(1, NAK));
             return m_lineLost ? Step::GiveUp : Step::Retry;
