@@ -576,6 +576,20 @@ private slots:
         QCOMPARE(emulator().printed().last(), QString("[b]bold[/b]"));
     }
 
+    // The handshake refused: up to four NAKs are waited out, the fifth gives up with EOT.
+    void refusedHandshake()
+    {
+        QVERIFY(start());
+        emulator().cue(Fault::RefusedEnq, -1, 4);
+        QVERIFY(m_atol->cut());
+        emulator().cue(Fault::RefusedEnq, -1, 5);
+        m_line->pty.clearReceived();
+        QVERIFY(!m_atol->cut());
+        QCOMPARE(m_atol->lastPrinterError(), PrinterDevice::UnknowError);
+        m_line->pty.waitForReceived(6, 5000);
+        QCOMPARE(m_line->pty.received(), QByteArray(5, '\x05') + '\x04');
+    }
+
     // The registrator's handshake unanswered: no state at all (and nothing more asked), and the
     // failure reported; the next exchange goes through.
     void silentLine()

@@ -239,6 +239,10 @@ void AtolEmulator::run()
         }
         if (takeCue(Fault::Silence, -1))
             continue;
+        if (takeCue(Fault::RefusedEnq, -1)) {
+            write(QByteArray(1, NAK));
+            continue;
+        }
         int stale = 0;
         if (takeCue(Fault::StaleAnswer, -1, &stale))
             m_staleEnqs = stale;

@@ -39,7 +39,8 @@ public:
         ErrorCode,      // answered 0x85 <value>, not executed
         Unplug,         // executed, then the line is closed before the answer
         PaperRunsOut,   // executed, then the paper is out
-        Silence         // the host's ENQ is not answered (value: how many times)
+        Silence,        // the host's ENQ is not answered (value: how many times)
+        RefusedEnq      // the host's ENQ is answered NAK (value: how many times)
     };
 
     // The bytes of the frame as sent to the registrator: the access password field, then the command.
