@@ -60,8 +60,9 @@ QByteArray AtolPrinter::passwordField() const
     const QString password = m_accessPassword.isEmpty() ? QString::fromLatin1(DefaultAccessPassword) : m_accessPassword;
     QByteArray digits;
     for (const QChar c : password) {
-        if (c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
-            digits += char(c.toLatin1());
+        const char digit = c.toLower().toLatin1();
+        if ((digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f'))
+            digits += digit;
     }
     if (digits.size() % 2)
         digits.prepend('0');
