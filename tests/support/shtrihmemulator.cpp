@@ -302,6 +302,8 @@ QByteArray ShtrihmEmulator::execute(const QByteArray& message)
     int code = 0;
     if (cue(command, ErrorCode, &code))
         return fail(quint8(code));
+    if (cue(command, ShortAnswer))
+        return answer.left(1);
     if (command == 0xFC) {
         QByteArray reply = answer + QByteArray("\x00\x00\x01\x00\x00\x00", 6);
         return reply + cp1251()->fromUnicode(m_name);

@@ -31,6 +31,7 @@ public:
         StrayOnEnq,     // noise before the reply to the next ENQ (any command)
         SlowAnswer,     // the answer comes value ms after the ACK; ENQ meanwhile gets ACK
         ErrorCode,      // answers error code value and runs nothing
+        ShortAnswer,    // answers its command code alone and runs nothing
         UnplugBeforeRun, // the line closes once the frame is in: nothing runs
         UnplugAfterRun  // runs, acknowledges, then the line closes before the answer
     };
