@@ -1,3 +1,6 @@
+// The registrator's commands: each operation checks the registrator's mode where it matters, sends
+// its commands through the link and judges every answer; a failure leaves its reason in the last
+// printer error. Texts go out in Windows-1251, amounts in kopecks, quantities in thousandths.
 #include "shtrihmprinter.h"
 
 #include "serialportsettings.h"
