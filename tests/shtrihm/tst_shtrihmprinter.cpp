@@ -173,6 +173,7 @@ private slots:
     void startBytes()
     {
         m_line->emulator.setName(QString::fromUtf8("ШТРИХ-М-ФР-К"));
+        m_line->emulator.setModel(4);
         Log::MemoryAppender log(Log::DeviceHub);
         QVERIFY(start());
         QVERIFY(m_printer->isEnable());

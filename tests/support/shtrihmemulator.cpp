@@ -305,7 +305,9 @@ QByteArray ShtrihmEmulator::execute(const QByteArray& message)
     if (cue(command, ShortAnswer))
         return answer.left(1);
     if (command == 0xFC) {
+        // Type, subtype, protocol version and subversion, model, language; then the name.
         QByteArray reply = answer + QByteArray("\x00\x00\x01\x00\x00\x00", 6);
+        reply[6] = char(m_model);
         return reply + cp1251()->fromUnicode(m_name);
     }
     if (message.size() < 5)
@@ -487,6 +489,12 @@ void ShtrihmEmulator::setName(const QString& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_name = name;
+}
+
+void ShtrihmEmulator::setModel(quint8 model)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_model = model;
 }
 
 void ShtrihmEmulator::setPaper(bool present)

@@ -50,6 +50,7 @@ public:
     void setPaced(bool paced);
     void setPassword(quint32 password);
     void setName(const QString& name);
+    void setModel(quint8 model);
     void setPaper(bool present);          // out of paper: submode 2
     void setSubmode(int submode, int stateQueries); // for that many short state requests
     void setShiftOpen(bool open);
@@ -138,6 +139,7 @@ private:
 
     quint32 m_password = 30;
     QString m_name = QStringLiteral("SHTRIH-M-PTK");
+    quint8 m_model = 0;
     bool m_paper = true;
     int m_submode = 0;
     int m_submodeQueries = 0;
