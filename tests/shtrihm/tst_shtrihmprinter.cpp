@@ -475,6 +475,8 @@ private slots:
         QCOMPARE(m_printer->cashAmount(), QString("1500.00"));
         m_line->emulator.setCash(150005, 250000);
         QCOMPARE(m_printer->cashAmount(), QString("-999.95"));
+        m_line->emulator.setCash(Q_INT64_C(0xFFFFFFFFFFFF), 1);
+        QCOMPARE(m_printer->cashAmount(), QString("2814749767106.54"));
         m_line->emulator.addFault(0xAE, Emulator::ErrorCode, 1, 0x80);
         QCOMPARE(m_printer->cashAmount(), QString("-1"));
         QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::ConnectionError);

@@ -385,10 +385,11 @@ QString ShtrihmPrinter::cashAmount()
     const QByteArray answer = send(CmdCash + passwordBytes(), 0);
     if (!checkCommandResult(answer) || answer.size() < 22)
         return QStringLiteral("-1");
-    const qint64 in = qint64(convertBytes(answer.mid(4, 6)));
-    const qint64 out = qint64(convertBytes(answer.mid(16, 6)));
+    // Six-byte sums in kopecks: formatted from whole kopecks, never through a float.
+    const qint64 cash = qint64(convertBytes(answer.mid(4, 6))) - qint64(convertBytes(answer.mid(16, 6)));
+    const qint64 size = qAbs(cash);
     Log::info(m_logger, QStringLiteral("cashAmount complete"));
-    return QString::number(double(in) / 100 - double(out) / 100, 'f', 2);
+    return QStringLiteral("%1%2.%3").arg(cash < 0 ? "-" : "").arg(size / 100).arg(size % 100, 2, 10, QLatin1Char('0'));
 }
 
 bool ShtrihmPrinter::newDocument()
