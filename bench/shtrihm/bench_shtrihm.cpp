@@ -42,10 +42,14 @@ QSharedPointer<PortSystem::SerialPortSettings> lineAt(int rate)
     return settings;
 }
 
+// The plain line, and the same figure in the "figure: name | value | floor | ratio | goal" form
+// that the benchmark runner collects.
 void row(const QString& name, double value, double floor, double goal)
 {
-    std::printf("%s %.3f %.3f %.2f %s\n", qPrintable(name), value, floor, value / floor,
-                goal > 0 ? qPrintable(QString::number(goal)) : "-");
+    const QString goalText = goal > 0 ? QString::number(goal) : QStringLiteral("-");
+    std::printf("%s %.3f %.3f %.2f %s\n", qPrintable(name), value, floor, value / floor, qPrintable(goalText));
+    std::printf("figure: %s | %.3f s | %.3f s | %.2fx | %s\n", qPrintable(name), value, floor, value / floor,
+                goal > 0 ? qPrintable(QStringLiteral("<= %1x").arg(goal)) : "-");
     std::fflush(stdout);
 }
 
