@@ -9,6 +9,7 @@
 #include "serialportsettings.h"
 
 #include "atolemulator.h"
+#include "benchfigure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,13 +80,8 @@ double pacedTransfer(AtolEmulator& emulator, PortSystem::AbstractPort& port, qin
 
 void row(QTextStream& out, const QString& name, double value, double floor, const QString& goal)
 {
-    out << QStringLiteral("%1 %2 %3 %4 %5\n")
-               .arg(name, -22)
-               .arg(value, 8, 'f', 3)
-               .arg(floor, 8, 'f', 3)
-               .arg(value / floor, 6, 'f', 2)
-               .arg(goal);
     out.flush();
+    BenchFigure::print(name, value, floor, QStringLiteral("s"), goal == QLatin1String("-") ? QString() : goal + QLatin1Char('x'), 3);
 }
 
 } // namespace
