@@ -68,3 +68,11 @@ QScrollBar::handle:vertical { background: rgb(90, 90, 90); min-height: 24px; }
 QScrollBar:horizontal { background: rgb(37, 37, 38); height: 12px; }
 QScrollBar::handle:horizontal { background: rgb(90, 90, 90); min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+
+/* Views and editors keep the dark ground, so that their light text stays readable. */
+QTextBrowser, QTreeView, QListView, QTableView, QLineEdit, QPlainTextEdit, QTextEdit {
+    background-color: rgb(30, 30, 30);
+    color: rgb(230, 230, 230);
+    border: 1px solid rgb(90, 90, 90);
+    selection-background-color: rgb(0, 150, 136);
+}
