@@ -383,6 +383,8 @@ void TestStarterWindows::codeRequest_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("quits");
     QTest::newRow("close ends the program") << 0 << QStringLiteral("pushButtonClose") << true;
+    // A close request of the window system on the frame; the partner's frame takes the window along.
+    QTest::newRow("frame closed ends the program") << 0 << QStringLiteral("frame") << true;
     QTest::newRow("ok goes on") << 0 << QStringLiteral("pushButton") << false;
     QTest::newRow("send again goes on") << 0 << QStringLiteral("pushButtonLeft") << false;
     if (!Partner)
@@ -395,12 +397,14 @@ void TestStarterWindows::codeRequest()
     QFETCH(QString, button);
     QFETCH(bool, quits);
     Operator op(button);
-    op.beforeAnswer = [](DialogWidget *dialog) {
+    op.beforeAnswer = [button](DialogWidget *dialog) {
         if (auto *window = qobject_cast<DisposableCodeWindow *>(dialog)) {
             QTest::keyClicks(window->findChild<QLineEdit *>(), QStringLiteral("4321"));
             for (int i = 0; i < 180; ++i)
                 window->onTimerTick();
         }
+        if (button == QLatin1String("frame"))
+            dialog->window()->close();
     };
 #ifdef VELTO_EDITION_MIREL
     Q_UNUSED(code)
