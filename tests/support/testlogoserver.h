@@ -47,8 +47,9 @@ public:
     void setProviderPicture(const QString &id, const QByteArray &bytes);
     // A single file at a path ("/pics/g1.png").
     void setFile(const QString &path, const QByteArray &bytes, const QByteArray &contentType = "image/png");
-    // Faults for the next requests, in order; then `always` for every later one.
+    // Faults for the next requests, in order.
     void injectFault(LogoFault fault, int count = 1);
+    void clearFaults() { m_faults.clear(); }
     void setLackingIds(const QStringList &ids) { m_lacking = QSet<QString>(ids.begin(), ids.end()); }
     void releaseHeld();
 

@@ -44,7 +44,7 @@ private:
     void serve(const CatalogueAnswers &answers);
     QString logoFolder() const { return Utillity::getWritablePath() + QStringLiteral("logos/"); }
     QStringList logoFiles() const { return QDir(logoFolder()).entryList(QDir::Files, QDir::Name); }
-    int providerCount() { return env.value("base", "SELECT COUNT(*) FROM prvUser WHERE userId = 1").toInt(); }
+    int providerCount() { return env.store()->getProviderList(1).size(); }
 
     Environment env;
     TestLogoServer logos;
@@ -240,6 +240,9 @@ void TestUpdateProviderProcess::closeAndTimeout()
         logos.injectFault(LogoFault::NeverAnswer);
     else
         env.gateway()->injectFault(GatewayFault::NeverAnswer);
+    // The limit of 600 s lasts 600 ms; the logo case ends the wait by hand once the logos load.
+    if (timeout && !inLogos)
+        BaseWidget::setWaitSecondLength(1);
     UpdateProviderProcess process;
     QSignalSpy finished(&process, &UserFlow::processFinished);
     QVERIFY(process.start());
@@ -248,9 +251,9 @@ void TestUpdateProviderProcess::closeAndTimeout()
         QTRY_VERIFY_WITH_TIMEOUT(logos.requests().size() == 1, 20000);
     else
         QTRY_VERIFY_WITH_TIMEOUT(env.gateway()->exchanges().size() == 1, 20000);
-    if (timeout)
-        BaseWidget::setWaitSecondLength(1);
-    else
+    if (timeout && inLogos)
+        emit process.dialog()->waitTimeout();
+    else if (!timeout)
         QTest::mouseClick(process.dialog()->findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(finished.first().first().toBool(), false);
@@ -285,7 +288,9 @@ void TestUpdateProviderProcess::logoServerDownStillTrue()
     logos.injectFault(LogoFault::Http500, 10);
     logos.clearRequests();
     QCOMPARE(runUpdate(), 1);
-    QVERIFY(logos.requests().size() >= 1);
+    // The batch of the three, then each of them alone, all failing.
+    QCOMPARE(logos.requests().size(), 4);
+    logos.clearFaults();
     QStringList expected{"1.png", "2.png", "p1.png", "p3.png", "p4.png"};
     QCOMPARE(logoFiles(), expected);
     // Up again: the next update fetches only what is missing.
