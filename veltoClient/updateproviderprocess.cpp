@@ -64,18 +64,7 @@ bool UpdateProviderProcess::start()
     if (active)
         return false;
     m_finished = false;
-    m_dialog = new DialogWidget();
-    m_dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    m_dialog->setLeftButtonVisible(false);
-    m_dialog->setRightButtonVisible(false);
-    m_dialog->setEnableClose(false);
-    m_dialog->setFixedWidth(700);
-    m_dialog->setTitle(tr("Updating a provider list"));
-    m_dialog->setText(tr("Please wait. Updating a provider list."));
-    connect(m_dialog.data(), SIGNAL(closeButtonClicked()), this, SLOT(onDialogWidgetCloseButtonClicked()));
-    connect(m_dialog.data(), SIGNAL(waitTimeout()), this, SLOT(onUpdateTimerTimeout()));
-    m_dialog->setWaitState(true, WaitSeconds);
-    showWidget(m_dialog);
+    showUpdateForm();
 
     m_pendingCommands.clear();
     Command providers = Utillity::comUpdProviderList(objectName(), QLatin1String(LogoKind));
@@ -92,6 +81,22 @@ bool UpdateProviderProcess::start()
     queueNextCommand();
     active = true;
     return true;
+}
+
+void UpdateProviderProcess::showUpdateForm()
+{
+    m_dialog = new DialogWidget();
+    m_dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    m_dialog->setLeftButtonVisible(false);
+    m_dialog->setRightButtonVisible(false);
+    m_dialog->setEnableClose(false);
+    m_dialog->setFixedWidth(700);
+    m_dialog->setTitle(tr("Updating a provider list"));
+    m_dialog->setText(tr("Please wait. Updating a provider list."));
+    connect(m_dialog.data(), SIGNAL(closeButtonClicked()), this, SLOT(onDialogWidgetCloseButtonClicked()));
+    connect(m_dialog.data(), SIGNAL(waitTimeout()), this, SLOT(onUpdateTimerTimeout()));
+    m_dialog->setWaitState(true, WaitSeconds);
+    showWidget(m_dialog);
 }
 
 bool UpdateProviderProcess::stop()

@@ -30,6 +30,8 @@ public:
     bool start() override;
     bool stop() override;
 
+    // The waiting window of start(), shown through showWidget.
+    void showUpdateForm();
     DialogWidget *dialog() const { return m_dialog; }
     QString currentCommandId() const { return m_currentCommandId; }
 
