@@ -51,6 +51,9 @@ private slots:
     void singleLogoFaults();
     void unsafeRecords();
     void countsOnlyItsOwnReplies();
+#ifdef VELTO_EDITION_MIREL
+    void partnerFilePassFetchesArchives();
+#endif
     void typeFromUrl_data();
     void typeFromUrl();
 
@@ -417,6 +420,30 @@ void TestLogoDownloader::countsOnlyItsOwnReplies()
     QTest::qWait(50);
     QCOMPARE(complete.size(), 1);
 }
+
+#ifdef VELTO_EDITION_MIREL
+void TestLogoDownloader::partnerFilePassFetchesArchives()
+{
+    server.setProviderPicture(QStringLiteral("q1"), TestLogoServer::picture(777));
+    LogoList extra;
+    Logo logo;
+    logo.itemId = QStringLiteral("q1");
+    logo.isProvider = true;
+    logo.url = server.baseUrl() + QStringLiteral("/pics/q1.png?size=2&type=small");
+    logo.hash = md5(TestLogoServer::picture(777));
+    extra << logo;
+    catalogue(1, extra);
+    QVERIFY(env.signIn(1, false));
+    server.setLackingIds({QStringLiteral("q1")});
+    server.injectFault(LogoFault::LackEntries);
+    QVERIFY(cycle(newDownloader()));
+    QStringList queries;
+    for (const LogoRequest &request : server.requests())
+        queries << request.path + QLatin1Char('?') + request.query;
+    QVERIFY2(queries.contains(QStringLiteral("/logos/logo?type=small&p=q1")), qPrintable(queries.join(' ')));
+    QCOMPARE(files(), (QStringList{"1.png", "p1.png", "q1.png"}));
+}
+#endif
 
 void TestLogoDownloader::typeFromUrl_data()
 {
