@@ -8,9 +8,10 @@
 //   batches of 101 (point 0), all present; each against Ziper::unzip of the same archives (where
 //   there are any) plus one MD5 read of every file.
 //
-// Output: "name value floor ratio goal" lines; times in ms.
+// Output: figure lines (benchfigure.h) with times in ms, and "#" comment lines.
 //
 //   bench_updates [providers]
+#include "benchfigure.h"
 #include "catalogueanswers.h"
 #include "handlerfixture.h"
 #include "logodownloader.h"
@@ -52,10 +53,9 @@ void print(const QString &text)
     std::fflush(stdout);
 }
 
-void line(const QString &name, double value, double floor, double goal)
+void line(const QString &name, double value, double floor)
 {
-    print(QStringLiteral("%1 %2 %3 %4 %5").arg(name).arg(value, 0, 'f', 1).arg(floor, 0, 'f', 1)
-              .arg(floor > 0 ? value / floor : 0.0, 0, 'f', 2).arg(goal, 0, 'f', 1));
+    BenchFigure::print(name, value, floor, QStringLiteral("ms"), QStringLiteral("3x"));
 }
 
 long peakKiB()
@@ -208,7 +208,7 @@ int main(int argc, char *argv[])
                          "%4 MiB before, %5 MiB after the update")
               .arg(count).arg(parse, 0, 'f', 1).arg(100.0 * parse / update, 0, 'f', 1)
               .arg(memoryBefore / 1024).arg(memoryUpdate / 1024));
-    line(QStringLiteral("provider_update_ms"), update, bulk, 3.0);
+    line(QStringLiteral("provider update, %1 providers").arg(count), update, bulk);
 
     // --- logo cycles
     QTemporaryDir scratch;
@@ -242,15 +242,20 @@ int main(int argc, char *argv[])
     const double point = runCycle(7, true);
     const double pointFloor = unzipFloor({pointArchive}, scratch.path() + QStringLiteral("/point"))
                               + md5Floor(scratch.path() + QStringLiteral("/point"));
-    line(QStringLiteral("logo_cycle_point_archive_ms"), point, pointFloor, 3.0);
+    line(QStringLiteral("logo cycle, all missing, point archive"), point, pointFloor);
 
     const double batched = runCycle(0, true);
     const double batchFloor = unzipFloor(batches, scratch.path() + QStringLiteral("/batches"))
                               + md5Floor(scratch.path() + QStringLiteral("/batches"));
-    line(QStringLiteral("logo_cycle_batches_ms"), batched, batchFloor, 3.0);
+    line(QStringLiteral("logo cycle, all missing, batches of 101"), batched, batchFloor);
 
+    QElapsedTimer read;
+    read.start();
+    const int records = env.store()->getLogos(-1).size();
+    print(QStringLiteral("# the store's read of the %1 logo records alone: %2 ms")
+              .arg(records).arg(read.nsecsElapsed() / 1e6, 0, 'f', 1));
     const double present = runCycle(0, false);
-    line(QStringLiteral("logo_cycle_all_present_ms"), present, md5Floor(logoFolder), 3.0);
+    line(QStringLiteral("logo cycle, all present"), present, md5Floor(logoFolder));
     print(QStringLiteral("# peak memory %1 MiB").arg(peakKiB() / 1024));
     env.close();
     return 0;
