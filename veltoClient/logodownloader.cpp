@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -192,16 +193,20 @@ void LogoDownloader::startLoading()
     if (http)
         connect(http, SIGNAL(queryReplyRecived(Command&,QString,qlonglong,bool)),
                 this, SLOT(parseAnswer(Command&,QString,qlonglong,bool)), Qt::UniqueConnection);
+    // Record order, and within a record each time its id is missing (an id may be both a
+    // provider's and a group's); counted, so that thousands of ids take one pass.
+    QHash<QString, int> missingCount;
+    for (const QString &id : missing)
+        ++missingCount[id];
     QStringList providers;
     QStringList groups;
     for (const Logo &logo : qAsConst(m_logos)) {
-        for (const QString &id : missing) {
-            if (id != logo.itemId)
-                continue;
+        const int times = missingCount.value(logo.itemId);
+        for (int i = 0; i < times; ++i) {
             if (logo.isProvider)
-                providers.append(id);
+                providers.append(logo.itemId);
             else
-                groups.append(id);
+                groups.append(logo.itemId);
         }
     }
     if (!providers.isEmpty()) {
@@ -277,10 +282,12 @@ QString LogoDownloader::typeFromUrl(const QString &url, const QString &fallback)
 
 void LogoDownloader::downloadFiles(QStringList &ids)
 {
+    QHash<QString, QList<int>> recordsOf;
+    for (int i = 0; i < m_logos.size(); ++i)
+        recordsOf[m_logos.at(i).itemId].append(i);
     for (const QString &id : qAsConst(ids)) {
-        for (const Logo &logo : qAsConst(m_logos)) {
-            if (logo.itemId != id)
-                continue;
+        for (int index : recordsOf.value(id)) {
+            const Logo &logo = m_logos.at(index);
 #ifdef VELTO_EDITION_MIREL
             if (logo.isProvider) {
                 // The type goes into our own query: keep it to the characters of a safe id.
