@@ -491,6 +491,17 @@ private slots:
         QVERIFY(!m_printer->getCheckInfo(session, document));
         QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::UnknowError);
         QCOMPARE(session, 5);
+        // A successful answer cut short of the numbers is no success.
+        m_line->emulator.addFault(0x11, Emulator::ClippedAnswer, 1, 20);
+        QVERIFY(!m_printer->getCheckInfo(session, document));
+        QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::UnknowError);
+        QCOMPARE(session, 5);
+        QCOMPARE(document, 6);
+        m_line->emulator.addFault(0xAE, Emulator::ErrorCode, 1, 0x80);
+        QCOMPARE(m_printer->cashAmount(), QString("-1"));
+        m_line->emulator.addFault(0xAE, Emulator::ClippedAnswer, 1, 10);
+        QCOMPARE(m_printer->cashAmount(), QString("-1"));
+        QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::UnknowError);
     }
 
     // Every code the registrator may answer: its printer error, its description in the log line.
