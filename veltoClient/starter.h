@@ -61,6 +61,9 @@ public slots:
     void setLanguage(QString lang);
     bool start();
     void onAuthorizationProcessFinished(bool isSuccess);
+    void showCheckVersionForm();
+    void onCheckVersionProcessFinished(bool isSuccess);
+    void onUpdateProviderProcessFinished(bool isSuccess);
     void onPaymentResultError(PaymentResultCode::CodeId code, QString message);
     void onRequestResultError(RequestResultCode::CodeId code, QString message);
 #ifdef VELTO_EDITION_MIREL
@@ -73,6 +76,7 @@ public slots:
     void showUpdateProviderWindow(QString message);
     void showPopupWindow(DialogWidget *window, int *resultCode);
     void startUpdateProviders();
+    void stopUpdateProviders(bool isSuccess);
 #ifndef VELTO_EDITION_MIREL
     void showHelp(int helpPageId);
 #endif

@@ -43,6 +43,11 @@ public:
         // Numbered after noKey, which keeps its number, and declared before it, so that noKey
         // stays the last key.
         uri__schemaHost = 29,
+        // Scheme, host and port of the logo server ("http://host:port"); empty: the built-in address
+        // on the cash service's host. Numbered after the cash service's key.
+        uri__logoServer = 31,
+        // Scheme, host and port of the partner edition's update server; empty: the built-in one.
+        uri__updateServer = 32,
         noKey = 28 // last key: a name that is no key
     };
     Q_ENUM(Id)

@@ -6,6 +6,10 @@
 #include "abstracthandler.h"
 #include "abstractsetting.h"
 #include "archlogs.h"
+#include "checkversionprocess.h"
+#include "settingkey.h"
+#include "testgateway.h"
+#include "updateproviderprocess.h"
 #include "helpevent.h"
 #include "inisetting.h"
 #include "instanceholder.h"
@@ -73,6 +77,8 @@ class TestStarter : public QObject
     Q_OBJECT
 
 private slots:
+    void chainRunsTheVersionCheck_data();
+    void chainRunsTheVersionCheck();
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
@@ -341,6 +347,50 @@ void TestStarter::helpEvents()
     QVERIFY(close);
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindows().isEmpty(), 5000);
+}
+
+void TestStarter::chainRunsTheVersionCheck_data()
+{
+    QTest::addColumn<QString>("updateProviders");
+    QTest::newRow("update skipped") << "-1";
+    QTest::newRow("update runs") << "0";
+}
+
+void TestStarter::chainRunsTheVersionCheck()
+{
+    QFETCH(QString, updateProviders);
+    m_folders.freshWritable();
+    QString error;
+    QVERIFY2(m_folders.seedDatabases(error), qPrintable(error));
+    QVERIFY(startClient());
+    TestGateway gateway;
+    QVERIFY(gateway.listen());
+#ifdef VELTO_EDITION_MIREL
+    const QString path = QStringLiteral("/cashin_files/install/MirelClient/versions.xml");
+#else
+    const QString path = QStringLiteral("/upd/versions.xml");
+#endif
+    gateway.setRawReply(path, "text/xml",
+                        "<versions><version version=\"" + CheckVersionProcess::currentVersion().toLatin1()
+                            + "\"><link os=\"linux\" arch=\"32\">http://dl.test/a</link></version></versions>");
+    const auto settings = InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
+    settings->setValueByName(QStringLiteral("uri__updateUrl"), gateway.url(QStringLiteral("/upd/")));
+    settings->setValueByName(QStringLiteral("uri__updateServer"), gateway.url(QString()));
+    settings->setValue(SettingKey::main__updateProviders, updateProviders);
+    Log::MemoryAppender memory(Log::DefaultLogger);
+    m_starter->onAuthorizationProcessFinished(true);
+    QVERIFY(m_starter->findChild<CheckVersionProcess *>());
+    QTRY_COMPARE_WITH_TIMEOUT(gateway.exchanges().size(), 1, 15000);
+    QCOMPARE(QString::fromLatin1(gateway.exchanges().first().http.path), path);
+    // Our own version is the newest: the check ends with true and the chain goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_starter->findChild<CheckVersionProcess *>(), 15000);
+    if (updateProviders == QLatin1String("-1")) {
+        QVERIFY(!m_starter->findChild<UpdateProviderProcess *>());
+        QVERIFY(memory.contains(QStringLiteral("Starter::quit")));
+    } else {
+        QVERIFY(m_starter->findChild<UpdateProviderProcess *>());
+        QVERIFY(!memory.contains(QStringLiteral("Starter::quit")));
+    }
 }
 
 void TestStarter::quitEndsTheLoopAndTheStarterItsThread()
