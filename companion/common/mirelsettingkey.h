@@ -43,6 +43,8 @@ public:
         // Numbered after noKey, which keeps its number, and declared before it, so that noKey
         // stays the last key.
         uri__schemaHost = 29,
+        // Scheme, host and port of the cash service ("https://host:port"); empty: the built-in address.
+        uri__cashServer = 30,
         noKey = 28 // last key: a name that is no key
     };
     Q_ENUM(Id)

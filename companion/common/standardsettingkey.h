@@ -45,6 +45,8 @@ public:
         // Numbered after noKey, which keeps its number, and declared before it, so that noKey
         // stays the last key.
         uri__schemaHost = 30,
+        // Scheme, host and port of the cash service ("https://host:port"); empty: the built-in address.
+        uri__cashServer = 31,
         noKey = 29 // last key: a name that is no key
     };
     Q_ENUM(Id)
