@@ -7,6 +7,7 @@ PACKAGES=(
     qtbase5-dev libqt5sql5-sqlite libsqlite3-dev
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
     openssl
+    fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,186 @@
+// Windows of the form layer: a dialog with every part, a form waiting, a payment form with an editor
+// of each type, and a two-column grid of label rows.
+#include "sceneregistry.h"
+
+#include "commissioncalculatorview.h"
+#include "dialogwidget.h"
+#include "labelfieldview.h"
+#include "lineeditfieldview.h"
+#include "lowercommissioncalculator.h"
+#include "paymentfieldlistview.h"
+#include "paymentwidget.h"
+#include "smartlayout.h"
+#include "uppercommissioncalculator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// Stand-ins for the program's pictures, drawn so that the scenes need no resources.
+QPixmap warningIcon()
+{
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor("#f52a55"));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 44, 44);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(30);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, "!");
+    return picture;
+}
+
+QPixmap providerIcon()
+{
+    QPixmap picture(56, 56);
+    picture.fill(QColor("#3881DA"));
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, "MO");
+    return picture;
+}
+
+Field field(const QString &name, const QString &caption, const QString &type, const QString &value)
+{
+    Field result;
+    result.name = name;
+    result.caption = caption;
+    result.type = type;
+    result.value = value;
+    return result;
+}
+
+LabelFieldView *labelRow(const QString &caption, const QString &text, const QString &colour = QString())
+{
+    auto *row = new LabelFieldView;
+    row->setCaption(caption);
+    row->textLabel()->setText(text);
+    if (!colour.isEmpty())
+        row->textLabel()->setStyleSheet(QString("color: %1;").arg(colour));
+    return row;
+}
+
+const bool dialogRegistered = SceneRegistry::add("forms_dialog", [] {
+    auto *dialog = new DialogWidget;
+    dialog->setFixedWidth(700);
+    dialog->setTitle("Update providers");
+    dialog->setText("Do you really want to update providers information? The catalogue, commissions and rates "
+                    "are loaded again; payments in progress are not touched.");
+    dialog->setIcon(warningIcon());
+    dialog->setHelpId(60);
+    dialog->setLeftButtonText("Back");
+    dialog->setRightButtonText("Details");
+    dialog->setSecondButtonText("No");
+    dialog->setSecondButtonVisible(true);
+    dialog->setButtonText("Yes");
+    return dialog;
+});
+
+const bool waitRegistered = SceneRegistry::add("forms_wait", [] {
+    auto *dialog = new DialogWidget;
+    dialog->setFixedWidth(700);
+    dialog->setTitle("Processing of payment...");
+    dialog->setText("Payment in process. Please, wait");
+    dialog->setIcon(warningIcon());
+    dialog->setLeftButtonVisible(false);
+    dialog->setRightButtonVisible(false);
+    dialog->setButtonText("Close");
+    dialog->setWaitState(true, 0);
+    return dialog;
+});
+
+const bool paymentRegistered = SceneRegistry::add("forms_payment", [] {
+    auto *form = new PaymentWidget;
+    form->setFixedWidth(760);
+    form->setProviderName("Mobile operator \"North-West\"", true);
+    form->setProviderIcon(providerIcon());
+    form->setHelpId(90);
+    form->setCommissionText("Commission 2%, at least 10.00. From 100.00 to 15000.00");
+    form->setLeftButtonVisible(false);
+    form->setRightButtonVisible(false);
+    form->setSecondButtonVisible(true);
+    form->setSecondButtonText("Print precheck");
+    form->setButtonText("Pay");
+
+    auto *list = new PaymentFieldListView;
+    list->addFieldView(labelRow("Transaction", "10452377"));
+    list->addFieldView(labelRow("Subscriber", "<b>Ivanov I. I.</b>"));
+    FieldList fields;
+    Field name = field("fio", "Full name", "text", "Ivanov Ivan Ivanovich");
+    name.maxLength = 128;
+    Field phone = field("account", "Phone number", "number", "91612");
+    phone.required = true;
+    phone.minLength = 10;
+    phone.maxLength = 10;
+    Field birth = field("birth_date", "Date of birth", "date", "01.02.1990");
+    birth.format = LineEditFieldView::DefaultDateFormat;
+    birth.regExp = "^[0-9]{2}.((0[1-9])|(1[012])).\\d{4}$";
+    Field nomination = field("nomination", "Nomination", "list", "500");
+    nomination.variants << Attribute("100", "Voucher 100") << Attribute("500", "Voucher 500");
+    Field photo = field("passcan", "Passport scan", "image", QString());
+    fields << name << phone << birth << nomination << photo;
+    list->addPaymentFieldList(fields);
+    list->getPaymentFieldViewByName("account")->setHint("The subscriber's mobile number",
+                                                        "Ten digits of the number without the country code");
+    form->setPaymentFieldListView(list);
+
+    LowerCommissionCalculator lower;
+    lower.setCommission(2, 10, 0);
+    auto *calculator = new CommissionCalculatorView;
+    calculator->setAmountRange(100, 15000);
+    calculator->setToPayRange(lower.toPay(100), lower.toPay(15000));
+    calculator->setAmount(1020);
+    calculator->setToPay(lower.toPay(1020));
+    form->setCommissionCalculatorView(calculator);
+    form->setButtonEnable(list->isValid());
+    return form;
+});
+
+const bool gridRegistered = SceneRegistry::add("forms_smartlayout", [] {
+    auto *dialog = new DialogWidget;
+    dialog->setFixedWidth(760);
+    dialog->setTitle("Payment info ( Mobile operator \"North-West\" )");
+    dialog->setHelpId(160);
+    dialog->setButtonVisible(false);
+    dialog->setLeftButtonText("Retry payment");
+    dialog->setRightButtonText("Refund money");
+
+    auto *list = new PaymentFieldListView;
+    list->setObjectName("PaymentTooltip");
+    auto *layout = new SmartLayout(2);
+    layout->setContentsMargins(10, 10, 10, 10);
+    list->setExternalLayout(layout);
+    layout->addWidgetAtNextPos(labelRow("Phone number", "9161234567"));
+    layout->addWidgetAtNextPos(labelRow("Full name", "Ivanov Ivan Ivanovich"));
+    layout->addWidgetAtNextPos(labelRow("Region", "Moscow"));
+    layout->addSeparator();
+    layout->addWidgetAtNextPos(labelRow("Amount", "1 020.00 RUB"));
+    layout->addWidgetAtNextPos(labelRow("To pay", "1 000.00 RUB"));
+    layout->addWidgetAtNextPos(labelRow("Commission", "20.00 RUB"));
+    layout->addWidgetAtNextPos(labelRow("Status", "In error", "#f52a55"));
+    layout->addWidgetAtNewRow(labelRow("Error message", "The subscriber's number is not served by this operator"), true);
+    layout->addSeparator();
+    layout->addWidgetAtNextPos(labelRow("Post date", "17.12.2026,14:05"));
+    layout->addWidgetAtNextPos(labelRow("Numb. transaction", "10452377"));
+    layout->addWidgetAtNextPos(labelRow("User", "Petrova A. (12)"));
+    auto *comment = new LineEditFieldView;
+    comment->setCaption("Comment");
+    comment->lineEdit()->setText("called back at 14:30");
+    layout->addWidgetAtNextPos(comment);
+    dialog->setContentWidget(list, false);
+    return dialog;
+});
+
+} // namespace

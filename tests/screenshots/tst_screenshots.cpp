@@ -1,0 +1,47 @@
+// Runs the screenshot program into a temporary folder: every registered window gives a PNG that is
+// not one flat colour, and the forms' windows are among them.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rendersEveryRegisteredWindow()
+    {
+        QProcess list;
+        list.start(SCREENSHOTS_PROGRAM, {"--list"});
+        QVERIFY(list.waitForFinished(60000));
+        QCOMPARE(list.exitCode(), 0);
+        const QStringList names = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        for (const char *expected : {"forms_dialog", "forms_wait", "forms_payment", "forms_smartlayout"})
+            QVERIFY2(names.contains(expected), expected);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(SCREENSHOTS_PROGRAM, {folder.path()});
+        QVERIFY(run.waitForFinished(240000));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 0);
+
+        for (const QString &name : names) {
+            const QImage image(folder.filePath(name + ".png"));
+            QVERIFY2(!image.isNull(), qPrintable(name));
+            QVERIFY2(image.width() > 50 && image.height() > 50, qPrintable(name));
+            const QRgb first = image.pixel(0, 0);
+            bool varied = false;
+            for (int y = 0; y < image.height() && !varied; y += 3)
+                for (int x = 0; x < image.width() && !varied; x += 3)
+                    varied = image.pixel(x, y) != first;
+            QVERIFY2(varied, qPrintable(name + " is one flat colour"));
+        }
+    }
+};
+
+QTEST_MAIN(TestScreenshots)
+#include "tst_screenshots.moc"
