@@ -2,6 +2,8 @@
 // dialog, the focus walk and the language change.
 #include "loginwidget.h"
 
+#include "filedialoganswer.h"
+
 #include "comboboxfieldview.h"
 #include "customcombobox.h"
 #include "lineeditfieldview.h"
@@ -31,31 +33,6 @@ CustomComboBox *boxOf(LoginWidget &form)
 QPushButton *button(LoginWidget &form, const char *name)
 {
     return form.findChild<QPushButton *>(QLatin1String(name));
-}
-
-// Answers the next file dialog with the path (or cancels it when the path is empty), as soon as
-// it is on screen.
-void answerFileDialog(const QString &path)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            poll->stop();
-            poll->deleteLater();
-            if (path.isEmpty()) {
-                dialog->reject();
-            } else {
-                // Typed into the name box, as an operator would, whatever the filter shows.
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            }
-            return;
-        }
-    });
-    poll->start(20);
 }
 
 } // namespace
