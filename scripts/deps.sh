@@ -8,6 +8,7 @@ PACKAGES=(
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
     openssl
     fonts-dejavu-core
+    libqt5serialport5-dev cups-daemon cups-client
 )
 
 missing=()

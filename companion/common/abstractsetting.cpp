@@ -6,3 +6,13 @@ AbstractSetting::AbstractSetting(QObject *parent)
 }
 
 AbstractSetting::~AbstractSetting() = default;
+
+PortSystem::AbstractManagerPortSettings *AbstractSetting::managerPortSettings()
+{
+    return nullptr;
+}
+
+DeviceHub::AbstractManagerDeviceSettings *AbstractSetting::managerDeviceSettings()
+{
+    return nullptr;
+}

@@ -8,6 +8,13 @@
 #include <QObject>
 #include <QString>
 
+namespace DeviceHub {
+class AbstractManagerDeviceSettings;
+}
+namespace PortSystem {
+class AbstractManagerPortSettings;
+}
+
 class COMMON_EXPORT AbstractSetting : public QObject
 {
     Q_OBJECT
@@ -22,6 +29,11 @@ public:
     // By key name ("proxy__host"); an empty or unknown name reads as empty and is not written.
     virtual QString valueByName(const QString &keyName) const = 0;
     virtual bool setValueByName(const QString &keyName, const QString &value) = 0;
+
+    // The stores of port settings and of stored devices over this object's file, owned by it;
+    // null where the settings keep no devices.
+    virtual PortSystem::AbstractManagerPortSettings *managerPortSettings();
+    virtual DeviceHub::AbstractManagerDeviceSettings *managerDeviceSettings();
 
 signals:
     void changeLanguage(QString language);

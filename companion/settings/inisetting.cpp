@@ -1,6 +1,8 @@
 #include "inisetting.h"
 
 #include "log.h"
+#include "standardmanagerdevicesettings.h"
+#include "standardmanagerportsettings.h"
 #include "standardsettingkey.h"
 #include "utillity.h"
 
@@ -30,6 +32,8 @@ IniSetting::IniSetting(QObject *parent)
 IniSetting::IniSetting(const QString &filePath, QObject *parent)
     : AbstractSetting(parent)
     , settings(filePath, QSettings::IniFormat)
+    , portStore(new PortSystem::StandardManagerPortSettings(&settings, this))
+    , deviceStore(new DeviceHub::StandardManagerDeviceSettings(&settings, this))
 {
     settings.setIniCodec("UTF-8");
     if (createOwnerOnly())
@@ -68,6 +72,16 @@ bool IniSetting::setValueByName(const QString &keyName, const QString &value)
         return false;
     }
     return restrictToOwner();
+}
+
+PortSystem::AbstractManagerPortSettings *IniSetting::managerPortSettings()
+{
+    return portStore;
+}
+
+DeviceHub::AbstractManagerDeviceSettings *IniSetting::managerDeviceSettings()
+{
+    return deviceStore;
 }
 
 QString IniSetting::entryOf(const QString &keyName)

@@ -1,0 +1,7 @@
+#include "abstractmanagerdevicesettings.h"
+
+namespace DeviceHub {
+
+AbstractManagerDeviceSettings::~AbstractManagerDeviceSettings() = default;
+
+} // namespace DeviceHub

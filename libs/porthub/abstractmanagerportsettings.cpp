@@ -1,0 +1,7 @@
+#include "abstractmanagerportsettings.h"
+
+namespace PortSystem {
+
+AbstractManagerPortSettings::~AbstractManagerPortSettings() = default;
+
+} // namespace PortSystem

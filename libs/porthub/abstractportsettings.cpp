@@ -1,0 +1,7 @@
+#include "abstractportsettings.h"
+
+namespace PortSystem {
+
+AbstractPortSettings::~AbstractPortSettings() = default;
+
+} // namespace PortSystem
