@@ -5,6 +5,7 @@
 // answer resets the form for another try. The password is never kept or logged, only its digest.
 #pragma once
 
+#include "responsepointer.h"
 #include "userflow.h"
 #include "userinfo.h"
 
@@ -15,9 +16,6 @@
 class AbstractDb;
 class AbstractHandler;
 class LoginWidget;
-class Response;
-// Only passed on by pointer here; the handler's reply type stays opaque to this program.
-Q_DECLARE_OPAQUE_POINTER(Response *)
 
 class AuthorizationProcess : public UserFlow
 {
