@@ -32,6 +32,9 @@ public:
     void setServices(const QSharedPointer<AbstractDb> &store, const QSharedPointer<AbstractHandler> &handler);
 
     DialogWidget *dialog() const { return m_dialog; }
+    // The waiting window, handed to the host; then the same window naming the failed devices.
+    void showInitWidget();
+    void showDeviceLoadError(QStringList names);
 
 public slots:
     void onInitTimeout();
@@ -43,8 +46,6 @@ public slots:
     void checkCommandResponse(QString commandId, Response *response);
 
 private:
-    void showInitWidget();
-    void showDeviceLoadError(QStringList names);
     void finish(bool ok);
     QSharedPointer<AbstractDb> store() const;
     QSharedPointer<AbstractHandler> handler() const;
