@@ -43,8 +43,9 @@ AuthorizationProcess::AuthorizationProcess(QObject *parent) : UserFlow(parent)
 
 AuthorizationProcess::~AuthorizationProcess()
 {
-    // A form never handed to a frame has no other owner.
-    if (m_form && !m_form->parent() && !m_form->isVisible())
+    // A form never handed to a frame has no other owner (unless it owns this process and is
+    // being destroyed itself).
+    if (m_form && parent() != m_form && !m_form->parent() && !m_form->isVisible())
         delete m_form;
 }
 
