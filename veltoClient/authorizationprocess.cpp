@@ -27,6 +27,8 @@ const qint32 kUnconfirmedUserId = 0;
 
 AuthorizationProcess::AuthorizationProcess(QObject *parent) : UserFlow(parent)
 {
+    // The flows' pictures live in a static library: registered by hand.
+    Q_INIT_RESOURCE(flows);
     setObjectName(QStringLiteral("AuthorizationProcess"));
     active = false;
     m_form = new LoginWidget;
