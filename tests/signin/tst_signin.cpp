@@ -207,6 +207,7 @@ private slots:
     void registrationTwiceAndAfterFailure();
     void closedWhileWaiting();
     void answerWithoutGatewayIdIsNoSignIn();
+    void onePressOneAction();
 
 private:
     std::vector<std::unique_ptr<Log::MemoryAppender>> m_logs;
@@ -531,6 +532,32 @@ void TestSignIn::answerWithoutGatewayIdIsNoSignIn()
     QCOMPARE(desk.initCommand().at(1).toInt(), int(CommandState::Done));
     QCOMPARE(desk.env.value("users", "SELECT COUNT(*) FROM users").toInt(), 0);
     QVERIFY(m_logs.front()->contains(QStringLiteral("no complete operator record")));
+}
+
+void TestSignIn::onePressOneAction()
+{
+    // The process listens to the form's buttons; the form's own slots are not wired to them, so a
+    // press of the left button switches the mode once and a press of the main button is one attempt.
+    Desk desk;
+    QVERIFY(desk.open());
+    QVERIFY(desk.addMd5(Md5Anna));
+    QVERIFY(desk.process->start());
+    desk.form()->show();
+    desk.click("pushButtonLeft");
+    QVERIFY(desk.form()->isRegisterMode());
+    desk.click("pushButtonLeft");
+    QVERIFY(!desk.form()->isRegisterMode());
+    QVERIFY(QFile::remove(desk.env.root() + QStringLiteral("/anna.key")));
+    QTest::keyClicks(desk.edit("password"), Md5Anna.password);
+    desk.click("pushButton");
+    QCOMPARE(desk.errors.size(), 1);
+    QTest::keyClicks(desk.edit("password"), Md5Anna.password);
+    QTest::keyClick(desk.edit("password"), Qt::Key_Return);
+    QCOMPARE(desk.errors.size(), 2);
+    desk.click("settingsButton");
+    QSignalSpy settings(desk.process.get(), &AuthorizationProcess::openSettings);
+    desk.click("settingsButton");
+    QCOMPARE(settings.size(), 1);
 }
 
 QTEST_MAIN(TestSignIn)
