@@ -60,6 +60,9 @@ function(velto_add_bench name)
         VELTO_PLUGIN_DIR="${VELTO_PLUGIN_BIN}"
         VELTO_BIN_DIR="${VELTO_BIN}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
+    # benchfigure.h: the figure lines that scripts/bench.sh collects.
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+    set_property(GLOBAL APPEND PROPERTY VELTO_BENCHES ${name})
 endfunction()
 
 # Adds every direct sub-folder of the current folder that has a build file.

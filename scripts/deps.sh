@@ -9,6 +9,7 @@ PACKAGES=(
     openssl
     fonts-dejavu-core
     libqt5serialport5-dev cups-daemon cups-client
+    libsane-dev libsane1 sane-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Measures the gateway library against its floors: the full parse of large catalogue answers
 // into Response and result objects against a bare QDomDocument::setContent of the same text,
 // and "capi" signing against raw OpenSSL RSA-2048 signing with a loaded key. Prints a table.
+#include "benchfigure.h"
 #include "commandtype.h"
 #include "crypto.h"
 #include "response.h"
@@ -213,5 +214,12 @@ int main(int argc, char *argv[])
            .arg(signing.rawPerSecond, 9, 'f', 1);
     const double share = signing.rawPerSecond > 0 ? signing.capiPerSecond / signing.rawPerSecond : 0;
     out << QStringLiteral("capi rate / raw rate: %1 (target: at least 0.80)\n").arg(share, 0, 'f', 3);
+    out.flush();
+    for (const ParseRow &row : rows)
+        BenchFigure::print(QStringLiteral("parse %1").arg(row.name), row.fullMs, row.domMs, QStringLiteral("ms"),
+                           QStringLiteral("<= 2x"));
+    BenchFigure::print(QStringLiteral("capi signing rate"), QStringLiteral("%1 /s").arg(signing.capiPerSecond, 0, 'f', 1),
+                       QStringLiteral("%1 /s").arg(signing.rawPerSecond, 0, 'f', 1), QStringLiteral("%1x").arg(share, 0, 'f', 3),
+                       QStringLiteral(">= 0.80x"));
     return 0;
 }

@@ -5,6 +5,7 @@
 // the gateway.
 //
 //   bench_handler [payments] [tick ms]
+#include "benchfigure.h"
 #include "handlerfixture.h"
 #include "testgateway.h"
 
@@ -17,11 +18,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
 
 #include <cstdio>
+
+#include <sqlite3.h>
 
 using namespace HandlerFixture;
 
@@ -68,6 +72,22 @@ qint64 bareRoundTrip(const QString &url, const QList<QByteArray> &bodies)
     }
     spin([&] { return pending == 0; }, 120000);
     return timer.elapsed();
+}
+
+// Counts the transactions committed on the store's payment connection: each is one disk commit.
+bool countCommits(int *counter)
+{
+    const QVariant handle = QSqlDatabase::database(QStringLiteral("base"), false).driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return false;
+    sqlite3_commit_hook(connection, [](void *count) {
+        ++*static_cast<int *>(count);
+        return 0;
+    }, counter);
+    return true;
 }
 
 // Copies of a payment the store wrote, each with its own id, account and integrity hash, in one
@@ -185,6 +205,8 @@ int main(int argc, char *argv[])
                                                                "WHERE providerId <> '____' AND stateId <> 'PsOk'"))
             .toInt();
     };
+    int commits = 0;
+    const bool counted = countCommits(&commits);
     QElapsedTimer wall;
     wall.start();
     mainTimer.start(tickMs);
@@ -218,7 +240,18 @@ int main(int argc, char *argv[])
                          "together %6 ms")
               .arg(sendingTicks).arg(tickMs).arg(tickFloor).arg(bodies.size()).arg(roundTrip).arg(floor));
     print(QStringLiteral("ratio wall / floor: %1").arg(double(elapsed) / qMax<qint64>(floor, 1), 0, 'f', 2));
+    const int paidTwice = env.gateway()->ledger().paidTwice();
     print(QStringLiteral("gateway ledger: %1 payments, paid twice: %2")
-              .arg(env.gateway()->ledger().size()).arg(env.gateway()->ledger().paidTwice()));
-    return 0;
+              .arg(env.gateway()->ledger().size()).arg(paidTwice));
+    const QString commitsPerPayment =
+        counted ? QString::number(double(commits) / payments, 'f', 3) : QStringLiteral("not counted");
+    print(QStringLiteral("disk commits of the payment database: %1, per payment: %2")
+              .arg(counted ? QString::number(commits) : QStringLiteral("not counted"), commitsPerPayment));
+    const QString name = QStringLiteral("send loop, %1 payments of %2 operators").arg(payments).arg(operators.size());
+    BenchFigure::print(name, double(elapsed), double(floor), QStringLiteral("ms"), QStringLiteral("<= 4x"), 0);
+    BenchFigure::print(QStringLiteral("send loop, longest main tick"), QStringLiteral("%1 ms").arg(longestTick),
+                       QString(), QString(), QStringLiteral("< 2000 ms"));
+    BenchFigure::print(QStringLiteral("send loop, disk commits per payment"), commitsPerPayment, QString(), QString(),
+                       QString());
+    return paidTwice == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // operator, on files made by the real upgrader and through the loaded "database" plug-in. The
 // floor is a bare prepared-statement insert of the same rows in one transaction.
 #include "abstractdb.h"
+#include "benchfigure.h"
 #include "databaseupdater.h"
 #include "pluginsmanager.h"
 
@@ -270,5 +271,11 @@ int main(int argc, char **argv)
     std::printf("memory at the end: %s\n", qPrintable(memory()));
     const bool targets = update <= 3 * floor && cached / 1e3 / CachedReads < 5.0;
     std::printf("targets (update within 3x floor, cached read under 5 us): %s\n", targets ? "met" : "NOT met");
+    BenchFigure::print(QStringLiteral("updateProvider, %1 providers, empty tables").arg(Providers), ms(update), ms(floor),
+                       QStringLiteral("ms"), QStringLiteral("<= 3x"));
+    BenchFigure::print(QStringLiteral("updateProvider, replacing the catalogue"), ms(replace), ms(floor),
+                       QStringLiteral("ms"), QStringLiteral("<= 3x"));
+    BenchFigure::print(QStringLiteral("cached getProvider"), QStringLiteral("%1 us").arg(cached / 1e3 / CachedReads, 0, 'f', 3),
+                       QString(), QString(), QStringLiteral("< 5 us"));
     return 0;
 }

@@ -1,6 +1,7 @@
 // Upgrade of a 1.0.0.5 database set (100,000 payments, 20,000 commands, 10,000 providers with
 // their fields) to 1.0.0.6, against the floor: the same rows copied between the same files with
 // INSERT INTO ... SELECT over attached databases. Prints time, peak memory and the ratio.
+#include "benchfigure.h"
 #include "databasecreater.h"
 #include "databasedatatransfer.h"
 #include "databaseupdatefile.h"
@@ -296,5 +297,9 @@ int main(int argc, char* argv[])
                 double(median.upgradeMs) / double(qMax<qint64>(1, median.floorMs)),
                 double(median.upgradeCpuMs) / double(qMax<qint64>(1, median.floorCpuMs)),
                 double(median.zipMs) / double(qMax<qint64>(1, median.floorMs)));
+    BenchFigure::print(QStringLiteral("upgrade 1.0.0.5 -> 1.0.0.6 with backup, %1 payments").arg(Payments),
+                       double(median.upgradeMs), double(median.floorMs), QStringLiteral("ms"), QStringLiteral("<= 3x"), 0);
+    BenchFigure::print(QStringLiteral("upgrade, zip backup alone"), double(median.zipMs), double(median.floorMs),
+                       QStringLiteral("ms"), QString(), 0);
     return 0;
 }

@@ -217,6 +217,13 @@ public:
     // Operators excluded from sending until the program ends.
     virtual void excludeUser(int userId) = 0;
     virtual bool isUserExcluded(int userId) = 0;
+
+    // Payment state changes that belong together (one gateway answer, one operator's payments
+    // before their request goes out): the changes made between the two calls are one
+    // transaction. When one of them fails, or the commit does, none of them stays and the
+    // commit returns false; outside such a group every change stands on its own.
+    virtual bool beginPaymentChanges() = 0;
+    virtual bool commitPaymentChanges() = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AbstractDb::SearchFields)

@@ -20,35 +20,44 @@ public:
     static int lastValue(const QMetaEnum &metaEnum);
     static QList<int> values(const QMetaEnum &metaEnum);
 
+    // Looked up once per enumeration: the look-up goes by name, and stored states are read
+    // for every payment of a selection.
+    template <typename E>
+    static const QMetaEnum &metaEnumOf()
+    {
+        static const QMetaEnum metaEnum = QMetaEnum::fromType<E>();
+        return metaEnum;
+    }
+
     template <typename E>
     static QString keyName(E value)
     {
-        return keyName(QMetaEnum::fromType<E>(), static_cast<int>(value));
+        return keyName(metaEnumOf<E>(), static_cast<int>(value));
     }
 
     template <typename E>
     static E keyValue(const QString &key)
     {
-        return static_cast<E>(keyValue(QMetaEnum::fromType<E>(), key));
+        return static_cast<E>(keyValue(metaEnumOf<E>(), key));
     }
 
     template <typename E>
     static E validValue(int value)
     {
-        return static_cast<E>(validValue(QMetaEnum::fromType<E>(), value));
+        return static_cast<E>(validValue(metaEnumOf<E>(), value));
     }
 
     template <typename E>
     static E lastValue()
     {
-        return static_cast<E>(lastValue(QMetaEnum::fromType<E>()));
+        return static_cast<E>(lastValue(metaEnumOf<E>()));
     }
 
     template <typename E>
     static QList<E> values()
     {
         QList<E> result;
-        for (int value : values(QMetaEnum::fromType<E>()))
+        for (int value : values(metaEnumOf<E>()))
             result.append(static_cast<E>(value));
         return result;
     }

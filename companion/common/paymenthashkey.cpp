@@ -1,8 +1,10 @@
 #include "paymenthashkey.h"
 
 #include "log.h"
+#include "paymentmac.h"
 #include "utillity.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,20 +24,52 @@ const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice:
 const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-QMutex &cacheMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
+const qint64 QuietNanoseconds = qint64(2) * 1000000000;
 
-// One key per file path: tests and tools may switch the writable folder.
-QHash<QString, QByteArray> &cache()
+// What tells one version of the key file from another without reading it.
+struct FileStamp
 {
-    static QHash<QString, QByteArray> keys;
-    return keys;
-}
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
+
+    static FileStamp of(const QString &path)
+    {
+        FileStamp stamp;
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return stamp;
+        stamp.exists = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+        return stamp;
+    }
+
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+               && modified == other.modified && changed == other.changed;
+    }
+};
 
 } // namespace
+
+struct PaymentHashKey::Entry
+{
+    FileStamp stamp;
+    // File times are coarse: a file changed moments before it was read may change again within
+    // the same time stamp. Such an entry is checked against the file's content on every call
+    // until the file has been quiet for a while.
+    bool recent = false;
+    QByteArray key;
+    QSharedPointer<const PaymentMac> mac;
+};
 
 QString PaymentHashKey::keyFilePath()
 {
@@ -43,15 +78,46 @@ QString PaymentHashKey::keyFilePath()
 
 QByteArray PaymentHashKey::key()
 {
+    return current().key;
+}
+
+QSharedPointer<const PaymentMac> PaymentHashKey::mac()
+{
+    return current().mac;
+}
+
+// A look at the file's stamp per call; the file is read only when the stamp differs from the one
+// it was read with (or the file is fresh), and the key is worked out again only when it differs.
+PaymentHashKey::Entry PaymentHashKey::current()
+{
     const QString path = keyFilePath();
-    QMutexLocker locker(&cacheMutex());
-    const auto it = cache().constFind(path);
-    if (it != cache().constEnd())
+    const FileStamp stamp = FileStamp::of(path);
+    // One key per file path: tests and tools may switch the writable folder.
+    static QMutex mutex;
+    static QHash<QString, Entry> cache;
+    QMutexLocker locker(&mutex);
+    const auto it = cache.constFind(path);
+    if (it != cache.constEnd() && it->stamp == stamp && !it->recent)
         return it.value();
-    const QByteArray key = loadOrCreate(path);
-    if (!key.isEmpty())
-        cache().insert(path, key);
-    return key;
+    const qint64 readAt = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    Entry entry;
+    entry.key = loadOrCreate(path);
+    if (entry.key.isEmpty()) {
+        cache.remove(path);
+        return entry;
+    }
+    // The stamp from before the read: a change made meanwhile is caught by the next call.
+    entry.stamp = stamp.exists ? stamp : FileStamp::of(path);
+    entry.recent = entry.stamp.changed > readAt - QuietNanoseconds;
+    if (it != cache.constEnd() && it->key == entry.key && it->mac) {
+        entry.mac = it->mac;
+    } else {
+        const QSharedPointer<const PaymentMac> mac(new PaymentMac(entry.key));
+        if (mac->isValid())
+            entry.mac = mac;
+    }
+    cache.insert(path, entry);
+    return entry;
 }
 
 QByteArray PaymentHashKey::loadOrCreate(const QString &path)

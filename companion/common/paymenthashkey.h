@@ -6,7 +6,10 @@
 #include "common_global.h"
 
 #include <QByteArray>
+#include <QSharedPointer>
 #include <QString>
+
+class PaymentMac;
 
 class COMMON_EXPORT PaymentHashKey
 {
@@ -14,10 +17,16 @@ public:
     static constexpr int KeySize = 32;
 
     static QString keyFilePath();
-    // The key of the current writable folder, read or created once; empty (and logged) on failure.
+    // The key of the current writable folder, read or created once and read again only when its
+    // file changes; empty (and logged) on failure.
     static QByteArray key();
+    // The same key ready to sign, worked out once per key; null when there is no usable key.
+    static QSharedPointer<const PaymentMac> mac();
 
 private:
+    struct Entry;
+    static Entry current();
+
     static QByteArray loadOrCreate(const QString &path);
     static QByteArray readKeyFile(const QString &path);
     static QByteArray createKeyFile(const QString &path);

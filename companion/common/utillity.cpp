@@ -2,6 +2,7 @@
 
 #include "log.h"
 #include "paymenthashkey.h"
+#include "paymentmac.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QMessageAuthenticationCode>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <cstdio>
 
 const QString Utillity::HandlerName = QStringLiteral("vevuvoridi");
 const QString Utillity::HttpManagerName = QStringLiteral("httpmanager");
@@ -330,9 +331,37 @@ QString Utillity::getPhoneTooltip()
 
 QString Utillity::hashText(qlonglong ptId, int userId, const QString &providerId, const QDateTime &postDate)
 {
-    // Whole seconds, in the date's own Qt::TimeSpec: the text the store writes for it.
-    const QString date = postDate.isValid() ? postDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
-    return QStringLiteral("payment-v1|%1|%2|%3|%4").arg(ptId).arg(userId).arg(providerId.trimmed(), date);
+    // Whole seconds, in the date's own Qt::TimeSpec: the text the store writes for it. Written
+    // digit by digit for the years the format writes as four digits: the selection checks every
+    // due payment on every main tick, and the general formatter costs more than the hash.
+    QString date;
+    if (postDate.isValid()) {
+        const QDate day = postDate.date();
+        const QTime time = postDate.time();
+        if (day.year() >= 0 && day.year() <= 9999) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
+                          time.hour(), time.minute(), time.second());
+            date = QString::fromLatin1(text);
+        } else {
+            date = postDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        }
+    }
+    QString text = QStringLiteral("payment-v1|");
+    text.reserve(64);
+    text += QString::number(ptId) + QLatin1Char('|') + QString::number(userId) + QLatin1Char('|')
+            + providerId.trimmed() + QLatin1Char('|') + date;
+    return text;
+}
+
+QString Utillity::paymentHash(const PaymentMac *mac, qlonglong ptId, int userId, const QString &providerId,
+                              const QDateTime &postDate)
+{
+    if (!mac)
+        return QString();
+    const QByteArray signature = mac->sign(hashText(ptId, userId, providerId, postDate).toUtf8());
+    // 160 bits in 40 hex digits: the width of the stored column.
+    return signature.isEmpty() ? QString() : QString::fromLatin1(signature.left(20).toHex());
 }
 
 QString Utillity::getPaymentHash(qlonglong ptId, const Provider &provider, double sum, double commission,
@@ -340,13 +369,7 @@ QString Utillity::getPaymentHash(qlonglong ptId, const Provider &provider, doubl
 {
     Q_UNUSED(sum)
     Q_UNUSED(commission)
-    const QByteArray key = PaymentHashKey::key();
-    if (key.isEmpty())
-        return QString();
-    const QByteArray text = hashText(ptId, userId, provider.providerId, postDate).toUtf8();
-    const QByteArray mac = QMessageAuthenticationCode::hash(text, key, QCryptographicHash::Sha256);
-    // 160 bits in 40 hex digits: the width of the stored column.
-    return QString::fromLatin1(mac.left(20).toHex());
+    return paymentHash(PaymentHashKey::mac().data(), ptId, userId, provider.providerId, postDate);
 }
 
 QString Utillity::getPaymentHash(const FindedPayment &payment)
@@ -361,8 +384,14 @@ bool Utillity::paymentHashIsTrue(const Payment &payment, const QDateTime &postDa
 {
     if (payment.hash.isEmpty() || !postDate.isValid())
         return false;
-    const QString expected = getPaymentHash(payment.ptId, payment.provider, payment.sum, payment.commission,
-                                            payment.userId, postDate);
+    return paymentHashIsTrue(payment, postDate, PaymentHashKey::mac().data());
+}
+
+bool Utillity::paymentHashIsTrue(const Payment &payment, const QDateTime &postDate, const PaymentMac *mac)
+{
+    if (payment.hash.isEmpty() || !postDate.isValid())
+        return false;
+    const QString expected = paymentHash(mac, payment.ptId, payment.userId, payment.provider.providerId, postDate);
     if (expected.isEmpty())
         return false;
     const QByteArray stored = payment.hash.trimmed().toLower().toLatin1();

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+class PaymentMac;
+
 class COMMON_EXPORT Utillity
 {
 public:
@@ -67,6 +69,8 @@ public:
                                   int userId, const QDateTime &postDate);
     static QString getPaymentHash(const FindedPayment &payment);
     static bool paymentHashIsTrue(const Payment &payment, const QDateTime &postDate);
+    // The same with a key taken once for many rows (PaymentHashKey::mac()); null fails every row.
+    static bool paymentHashIsTrue(const Payment &payment, const QDateTime &postDate, const PaymentMac *mac);
     static bool paymentHashIsTrue(const FindedPayment &payment);
 
     // --- command builders: sender "who", a fresh id, recipient the gateway handler unless noted
@@ -94,4 +98,6 @@ private:
     static Command makeCommand(const QString &who, CommandType::TypeId type, const QString &params = QString(),
                                const QString &whom = HandlerName);
     static QString hashText(qlonglong ptId, int userId, const QString &providerId, const QDateTime &postDate);
+    static QString paymentHash(const PaymentMac *mac, qlonglong ptId, int userId, const QString &providerId,
+                               const QDateTime &postDate);
 };

@@ -9,9 +9,13 @@
 #include "ziper.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <memory>
 
 namespace DatabaseTools {
 
@@ -19,6 +23,8 @@ namespace {
 
 const char TempFolder[] = "tempdatabaseupdater";
 const char RemovalSuffix[] = ".back";
+// The archive of the live files while the update runs: in the temporary folder, no database name.
+const char PendingArchive[] = "databases.zip";
 
 QString databaseFile(const QString& dir, const QString& name)
 {
@@ -43,6 +49,18 @@ QStringList databaseFileNames(const QString& dir)
     return names;
 }
 
+// Name, size and modification time of each database file: what an archive made of them holds.
+QStringList folderState(const QString& dir)
+{
+    QStringList state;
+    for (const QFileInfo& file : databaseFiles(dir))
+        state.append(QStringLiteral("%1 %2 %3")
+                         .arg(file.fileName())
+                         .arg(file.size())
+                         .arg(file.lastModified().toMSecsSinceEpoch()));
+    return state;
+}
+
 // What the zip utility gets: each database file as folder, separator and file name.
 QStringList backupList(const QString& dir, const QStringList& names)
 {
@@ -53,6 +71,20 @@ QStringList backupList(const QString& dir, const QStringList& names)
 }
 
 } // namespace
+
+struct DatabaseUpdater::PendingBackup
+{
+    QString file;
+    QStringList state;
+    bool zipped = false;
+    std::unique_ptr<QThread> worker;
+
+    ~PendingBackup()
+    {
+        if (worker)
+            worker->wait();
+    }
+};
 
 DatabaseUpdater::DatabaseUpdater()
     : m_logger(QString::fromLatin1(Log::DatabaseUpdater))
@@ -187,13 +219,17 @@ bool DatabaseUpdater::update(const QList<DatabaseUpdateFile>& files, const Datab
     }
     if (first < 0)
         return true;
+    PendingBackup backup;
+    startBackup(dbDir, tempDir, backup);
     DatabaseCreater creater;
     DatabaseDataTransfer transfer;
     for (int step = first; step < files.size(); ++step) {
-        if (!updateStep(files, first, step, dbDir, tempDir, creater, transfer))
+        if (!updateStep(files, first, step, dbDir, tempDir, creater, transfer)) {
+            discardBackup(backup);
             return false;
+        }
     }
-    return replaceDatabasesWithBackup(tempDir, dbDir, files.last().fileInfo().newVersion());
+    return replaceWithBackup(tempDir, dbDir, files.last().fileInfo().newVersion(), &backup);
 }
 
 // Builds the databases of one version from nothing and fills them from the version before: from
@@ -302,9 +338,15 @@ bool DatabaseUpdater::setAsideUnreadable(const QStringList& names, const QString
 bool DatabaseUpdater::replaceDatabasesWithBackup(const QString& tempDir, const QString& dbDir,
                                                  const DatabaseVersion& version)
 {
+    return replaceWithBackup(tempDir, dbDir, version, nullptr);
+}
+
+bool DatabaseUpdater::replaceWithBackup(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
+                                        PendingBackup* backup)
+{
     const QString zipFile = nextBackupName();
     const QStringList backedUp = databaseFileNames(dbDir);
-    if (!backupDatabases(dbDir, zipFile)) {
+    if (!finishBackup(dbDir, zipFile, backup)) {
         m_errorText = QStringLiteral("error backuping databases in directory '%1' to file '%2'").arg(m_databaseDir, zipFile);
         return false;
     }
@@ -316,6 +358,44 @@ bool DatabaseUpdater::replaceDatabasesWithBackup(const QString& tempDir, const Q
         return false;
     }
     return moveVersionedFiles(tempDir, dbDir, version, zipFile, backedUp);
+}
+
+void DatabaseUpdater::startBackup(const QString& dbDir, const QString& tempDir, PendingBackup& backup) const
+{
+    backup.file = QStringLiteral("%1/%2").arg(tempDir, QLatin1String(PendingArchive));
+    backup.state = folderState(dbDir);
+    const QStringList files = backupList(dbDir, databaseFileNames(dbDir));
+    const QString zipFile = backup.file;
+    bool* zipped = &backup.zipped;
+    backup.worker.reset(QThread::create([files, zipFile, zipped]() {
+        Ziper ziper(nullptr);
+        *zipped = ziper.zipFiles(files, zipFile);
+    }));
+    backup.worker->start();
+}
+
+// The archive made meanwhile is kept under its name when it holds the folder's files as they are
+// now; otherwise (it failed, or the folder changed) they are zipped here as without it.
+bool DatabaseUpdater::finishBackup(const QString& dbDir, const QString& zipFile, PendingBackup* backup)
+{
+    if (backup && backup->worker) {
+        backup->worker->wait();
+        backup->worker.reset();
+        if (backup->zipped && backup->state == folderState(dbDir)
+            && QDir().mkpath(QFileInfo(zipFile).absolutePath()) && QFile::rename(backup->file, zipFile))
+            return true;
+        QFile::remove(backup->file);
+    }
+    return backupDatabases(dbDir, zipFile);
+}
+
+void DatabaseUpdater::discardBackup(PendingBackup& backup)
+{
+    if (!backup.worker)
+        return;
+    backup.worker->wait();
+    backup.worker.reset();
+    QFile::remove(backup.file);
 }
 
 QString DatabaseUpdater::nextBackupName() const

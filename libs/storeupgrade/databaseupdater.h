@@ -1,6 +1,7 @@
 // Brings the database folder to the newest version of the update-file chain: every newer version
-// is built in a temporary folder and filled from the one before; only then is the archive of the
-// live files put into the backup folder and the files replaced, and restored from it when that fails.
+// is built in a temporary folder and filled from the one before, while a worker thread zips the
+// live files; only then, the worker joined, is the archive put into the backup folder and the
+// files replaced, and restored from it when that fails. The run stays synchronous for its caller.
 #pragma once
 
 #include "databaseupdatefile.h"
@@ -41,6 +42,15 @@ public:
                            const QString& tempDir);
 
 private:
+    // The live files are only read while the newer versions are built, so their archive is made
+    // meanwhile on a worker thread and only named and kept at the replacement.
+    struct PendingBackup;
+    void startBackup(const QString& dbDir, const QString& tempDir, PendingBackup& backup) const;
+    bool finishBackup(const QString& dbDir, const QString& zipFile, PendingBackup* backup);
+    static void discardBackup(PendingBackup& backup);
+    bool replaceWithBackup(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
+                           PendingBackup* backup);
+
     bool loadUpdateFiles(const DatabaseUpdateFileInfoList& infos);
     bool copyDatabasesAbove(const QList<DatabaseInfo>& databases, const DatabaseVersion& current,
                             const QString& tempDir);

@@ -1,5 +1,7 @@
-// The payment key file: created owner-only on first use, reused afterwards, never replaced when damaged.
+// The payment key file: created owner-only on first use, reused afterwards, never replaced when damaged;
+// read and prepared once, and again only when the file changes.
 #include "paymenthashkey.h"
+#include "paymentmac.h"
 #include "utillity.h"
 
 #include <QTemporaryDir>
@@ -80,6 +82,42 @@ private slots:
         QVERIFY(!Utillity::paymentHashIsTrue(row));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("short"));
+        useFolder(home.path());
+    }
+
+    void readAgainOnlyWhenChanged()
+    {
+        QTemporaryDir other;
+        useFolder(other.path());
+        FindedPayment row;
+        row.ptId = 7;
+        row.userId = 2;
+        row.providerId = "1";
+        row.postDate = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9));
+        const QString firstHash = Utillity::getPaymentHash(row);
+        const QSharedPointer<const PaymentMac> first = PaymentHashKey::mac();
+        QVERIFY(first);
+        QCOMPARE(PaymentHashKey::mac(), first);
+
+        // Another key written into the file (another size of file, then the same size again).
+        for (const QByteArray &stored : {QByteArray(PaymentHashKey::KeySize, 'a'), QByteArray(PaymentHashKey::KeySize, 'b')}) {
+            QFile file(PaymentHashKey::keyFilePath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(stored);
+            file.close();
+            QCOMPARE(PaymentHashKey::key(), stored);
+        }
+        QVERIFY(PaymentHashKey::mac() != first);
+        QVERIFY(Utillity::getPaymentHash(row) != firstHash);
+        row.hash = firstHash;
+        QVERIFY(!Utillity::paymentHashIsTrue(row));
+
+        // A removed file is made anew, as on a first start.
+        QVERIFY(QFile::remove(PaymentHashKey::keyFilePath()));
+        const QByteArray created = PaymentHashKey::key();
+        QCOMPARE(created.size(), PaymentHashKey::KeySize);
+        QVERIFY(created != QByteArray(PaymentHashKey::KeySize, 'b'));
+        QVERIFY(QFileInfo::exists(PaymentHashKey::keyFilePath()));
         useFolder(home.path());
     }
 };

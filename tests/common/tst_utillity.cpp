@@ -4,6 +4,7 @@
 #include "utillity.h"
 
 #include <QImage>
+#include <QMessageAuthenticationCode>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +36,33 @@ private slots:
         const QString path = Utillity::getWritablePath();
         QVERIFY(path.endsWith('/'));
         QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // The keyed hash over "payment-v1|id|user|provider|date", computed here with Qt's own HMAC
+    // and date formatter, for dates of every kind the stores may hold.
+    void hashText_data()
+    {
+        QTest::addColumn<QDateTime>("postDate");
+        QTest::addColumn<QString>("providerId");
+        QTest::newRow("local time") << QDateTime(QDate(2026, 12, 17), QTime(11, 5, 42)) << "1234";
+        QTest::newRow("midnight, padded provider") << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0)) << " 0001 ";
+        QTest::newRow("milliseconds") << QDateTime(QDate(2026, 3, 4), QTime(23, 59, 59, 999)) << "7";
+        QTest::newRow("utc") << QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC) << "7";
+        QTest::newRow("offset") << QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::OffsetFromUTC, 10800) << "7";
+        QTest::newRow("three-digit year") << QDateTime(QDate(999, 3, 4), QTime(5, 6, 7)) << "7";
+        QTest::newRow("five-digit year") << QDateTime(QDate(12345, 3, 4), QTime(5, 6, 7)) << "7";
+        QTest::newRow("invalid date") << QDateTime() << "7";
+    }
+
+    void hashText()
+    {
+        QFETCH(QDateTime, postDate);
+        QFETCH(QString, providerId);
+        const QString date = postDate.isValid() ? postDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+        const QByteArray text = QStringLiteral("payment-v1|%1|%2|%3|%4").arg(42).arg(5).arg(providerId.trimmed(), date).toUtf8();
+        const QString expected = QString::fromLatin1(
+            QMessageAuthenticationCode::hash(text, PaymentHashKey::key(), QCryptographicHash::Sha256).left(20).toHex());
+        QCOMPARE(Utillity::getPaymentHash(42, provider(providerId), 1, 0, 5, postDate), expected);
     }
 
     // What the store writes when it adds a payment, read back in each form the store uses.

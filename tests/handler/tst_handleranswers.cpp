@@ -37,7 +37,27 @@ class TestHandlerAnswers : public QObject
 private slots:
     void unusualAnswers_data();
     void unusualAnswers();
+    void answerWrittenWholeOrNotAtAll();
+    void paymentsNotSentWhenTheirStatesFail();
 };
+
+namespace {
+
+// Makes the store's write of that payment fail from now on.
+bool refuseUpdates(Environment &env, const QString &ptId)
+{
+    return env.exec(QStringLiteral("base"), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON payTransaction "
+                                                          "WHEN NEW.ptId = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                                .arg(ptId));
+}
+
+QString stateOf(Environment &env, const QString &ptId)
+{
+    return env.value("base", "SELECT stateId FROM payTransaction WHERE userId = 1 AND ptId = ?", {ptId.toLongLong()})
+        .toString();
+}
+
+} // namespace
 
 void TestHandlerAnswers::unusualAnswers_data()
 {
@@ -111,6 +131,55 @@ void TestHandlerAnswers::unusualAnswers()
     }
     if (!logged.isEmpty())
         QVERIFY(gateLog.contains(logged));
+}
+
+// A batch answer is one write: when the put-back of the payment it left out fails, the two it
+// answered keep their in-process state too (the store's reset brings them back later).
+void TestHandlerAnswers::answerWrittenWholeOrNotAtAll()
+{
+    Environment env;
+    QVERIFY(openWith(env, {Anna}));
+    QStringList ids;
+    for (int i = 0; i < 3; ++i)
+        ids << QString::number(env.addPayment(1, 40 + i, 0));
+    const QString reply = document(QStringLiteral("<batch><cashin>%1%2</cashin></batch>")
+                                       .arg(paid(ids.at(0), "7001"), paid(ids.at(1), "7002")));
+    env.gateway()->setRawReply(QStringLiteral("/raw"), "text/xml; charset=utf-8", reply.toUtf8());
+    env.settings()->setValue(SettingKey::uri__gateUrl, env.gateway()->url(QStringLiteral("/raw")));
+    Log::MemoryAppender gateLog(Log::GateLogger);
+
+    env.handler()->timerMainFunc();
+    for (const QString &id : ids)
+        QCOMPARE(stateOf(env, id), QStringLiteral("PsChecking"));
+    QVERIFY(refuseUpdates(env, ids.at(2)));
+    env.http()->sendNow();
+    QTRY_VERIFY_WITH_TIMEOUT(gateLog.contains(QStringLiteral("REQUEST FINISHED")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(gateLog.contains(QStringLiteral("The batch answer of user 1 was not written; its "
+                                                             "payments stay as they were")),
+                             5000);
+    for (const QString &id : ids)
+        QCOMPARE(stateOf(env, id), QStringLiteral("PsChecking"));
+}
+
+// An operator's payments go out only once their in-process states are on disk, all of them.
+void TestHandlerAnswers::paymentsNotSentWhenTheirStatesFail()
+{
+    Environment env;
+    QVERIFY(openWith(env, {Anna}));
+    const QString first = QString::number(env.addPayment(1, 40, 0));
+    const QString second = QString::number(env.addPayment(1, 41, 0));
+    QVERIFY(refuseUpdates(env, second));
+    Log::MemoryAppender gateLog(Log::GateLogger);
+    env.handler()->timerMainFunc();
+    QVERIFY(gateLog.contains(QStringLiteral("Payments of user 1 are not sent: their states could not be written")));
+    QVERIFY(!gateLog.contains(QStringLiteral("Doing Batch command")));
+    QCOMPARE(stateOf(env, first), QStringLiteral("PsPrepared"));
+    QCOMPARE(stateOf(env, second), QStringLiteral("PsPrepared"));
+
+    // Once the write goes through again, both go out together.
+    QVERIFY(env.exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse")));
+    QVERIFY(env.runUntil([&] { return env.allFinal({{first.toLongLong(), 1}, {second.toLongLong(), 1}}); }));
+    QCOMPARE(env.gateway()->ledger().paidTwice(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHandlerAnswers)

@@ -1,6 +1,7 @@
 // Field and attribute texts of stored payments: exact layout, round trips, and what readers skip.
 #include "paymentfieldconvertor.h"
 
+#include <QDomDocument>
 #include <QtTest>
 
 class TestPaymentFieldConvertor : public QObject
@@ -15,6 +16,8 @@ private slots:
     void readersSkipWhatIsNotTheirs_data();
     void readersSkipWhatIsNotTheirs();
     void readersAppend();
+    void readsAsTheDocumentParser_data();
+    void readsAsTheDocumentParser();
     void attributesAtAnyDepth_data();
     void attributesAtAnyDepth();
 };
@@ -170,6 +173,82 @@ void TestPaymentFieldConvertor::readersAppend()
     QCOMPARE(fields.at(0).name, QStringLiteral("kept"));
     PaymentFieldConvertor::getPaymentFieldsFromXML(QStringLiteral("<data"), fields, service);
     QCOMPARE(fields.size(), 2);
+}
+
+void TestPaymentFieldConvertor::readsAsTheDocumentParser_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::newRow("written") << PaymentFieldConvertor::getPaymentFieldsXML(
+        FieldShortInfoList{FieldShortInfo(QStringLiteral("a"), QStringLiteral("1 & <2>"), QStringLiteral("text"))},
+        FieldShortInfoList{FieldShortInfo(QStringLiteral("s"), QStringLiteral("x"), QStringLiteral("t"), QStringLiteral("C"))});
+    QTest::newRow("white space only") << "<data>\n <field name=\"a\">  \n </field>\n</data>";
+    QTest::newRow("white space around text") << "<data><field name=\"a\">  v \n</field></data>";
+    QTest::newRow("cdata") << "<data><field name=\"a\"><![CDATA[ <x> ]]></field><field name=\"b\"><![CDATA[  ]]></field></data>";
+    QTest::newRow("nested text") << "<data><field name=\"a\">1<b>2</b> <c> </c>3</field></data>";
+    QTest::newRow("references") << "<data><field name=\"a&amp;b\">&#x41;&lt;&#10;</field></data>";
+    QTest::newRow("prefixed names") << "<x:data xmlns:x=\"u\"><x:field name=\"a\">1</x:field><field x:name=\"b\">2</field></x:data>";
+    QTest::newRow("declared entity") << "<!DOCTYPE data [<!ENTITY e \"val\">]><data><field name=\"a\">&e;</field></data>";
+    QTest::newRow("missing attributes") << "<data><service_field>v</service_field><field/></data>";
+    QTest::newRow("second root element") << "<data><field name=\"a\">1</field></data><data/>";
+    // The store's own layout, read by hand, at its edges.
+    QTest::newRow("attributes in any order") << "<data>\n <service_field type=\"t\" caption=\"C\" name=\"s\">v</service_field>\n</data>\n";
+    QTest::newRow("empty and self-closing") << "<data><field name=\"a\" type=\"t\"></field><field name=\"b\"/><field/></data>";
+    QTest::newRow("references in both") << "<data><field name=\"&lt;&amp;&quot;&apos;&gt;\">  &amp; x &lt;&gt;'\"</field></data>";
+    QTest::newRow("space before reference") << "<data><field name=\"a\">  &amp;</field><field name=\"b\"> &lt; </field></data>";
+    QTest::newRow("carriage return") << "<data><field name=\"a\">1\r\n2</field></data>";
+    QTest::newRow("tab and line feed in attribute") << "<data><field name=\"a\tb\" type=\"x\ny\">1</field></data>";
+    QTest::newRow("cdata end in text") << "<data><field name=\"a\">x]]>y</field></data>";
+    QTest::newRow("control character") << QStringLiteral("<data><field name=\"a\">x") + QChar(0x01) + "y</field></data>";
+    QTest::newRow("outside the basic plane") << QString::fromUtf8("<data><field name=\"a\">\xF0\x9F\x98\x80</field></data>");
+    QTest::newRow("text between fields") << "<data>x<field name=\"a\">1</field></data>";
+    QTest::newRow("after the end") << "<data><field name=\"a\">1</field></data>\n<!-- c -->";
+    QTest::newRow("other attribute, single quotes") << "<data><field id=\"9\" name='a'>1</field></data>";
+    QTest::newRow("attribute twice") << "<data><field name=\"a\" name=\"b\">1</field></data>";
+    QTest::newRow("attributes not parted") << "<data><field name=\"a\"type=\"b\">1</field></data>";
+    QTest::newRow("end tag of another field") << "<data><field name=\"a\">1</service_field></data>";
+    QTest::newRow("unknown reference") << "<data><field name=\"a\">&nbsp;</field></data>";
+    QTest::newRow("character reference") << "<data><field name=\"a\">&#65;&#x20;</field></data>";
+}
+
+// The send selection reads stored fields with a stream reader; what it reads is what the
+// document parser reads from the same text.
+void TestPaymentFieldConvertor::readsAsTheDocumentParser()
+{
+    QFETCH(QString, xml);
+    FieldList expectedFields;
+    FieldShortInfoList expectedService;
+    QDomDocument document;
+    if (document.setContent(xml)) {
+        for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (e.tagName() == QLatin1String("field")) {
+                Field field;
+                field.name = e.attribute(QStringLiteral("name"));
+                field.type = e.attribute(QStringLiteral("type"));
+                field.value = e.text();
+                expectedFields << field;
+            } else if (e.tagName() == QLatin1String("service_field")) {
+                expectedService << FieldShortInfo(e.attribute(QStringLiteral("name")), e.text(),
+                                                  e.attribute(QStringLiteral("type")), e.attribute(QStringLiteral("caption")));
+            }
+        }
+    }
+    FieldList fields;
+    FieldShortInfoList service;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(xml, fields, service);
+    QCOMPARE(fields.size(), expectedFields.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        QCOMPARE(fields.at(i).name, expectedFields.at(i).name);
+        QCOMPARE(fields.at(i).type, expectedFields.at(i).type);
+        QCOMPARE(fields.at(i).value, expectedFields.at(i).value);
+    }
+    QCOMPARE(service, expectedService);
+    FieldShortInfoList shortFields;
+    FieldShortInfoList shortService;
+    PaymentFieldConvertor::getPaymentFieldsFromXML(xml, shortFields, shortService);
+    QCOMPARE(shortFields.size(), expectedFields.size());
+    for (int i = 0; i < shortFields.size(); ++i)
+        QCOMPARE(shortFields.at(i).value, expectedFields.at(i).value);
+    QCOMPARE(shortService, expectedService);
 }
 
 void TestPaymentFieldConvertor::attributesAtAnyDepth_data()

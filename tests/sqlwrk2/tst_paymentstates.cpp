@@ -5,6 +5,8 @@
 #include "paymentstatus.h"
 #include "utillity.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace StoreFixture;
@@ -24,6 +26,11 @@ private slots:
     void fullChangeMergesAttributes();
     void batchAnswer();
     void batchIsAllOrNothing();
+    void changeGroupIsOneTransaction();
+    void changeGroupIsAllOrNothing_data();
+    void changeGroupIsAllOrNothing();
+    void changeGroupCommitFails();
+    void changeGroupMisuse();
     void checkBecomesPayment_data();
     void checkBecomesPayment();
     void checkThatCannotBeBookedStaysCheck();
@@ -211,6 +218,125 @@ void TestPaymentStates::batchIsAllOrNothing()
     QVERIFY(texts(capture.messages()).join('\n').contains(QStringLiteral("Error batch change payment state:\"")));
 }
 
+// What the changes of a group write is seen by other connections only at the commit; the store's
+// own reads see it at once.
+void TestPaymentStates::changeGroupIsOneTransaction()
+{
+    const qlonglong first = add(PaymentStateCode::PsPrepared);
+    const qlonglong second = add(PaymentStateCode::PsPaying);
+    QVERIFY(db()->beginPaymentChanges());
+    QVERIFY(db()->changePaymentState(first, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 1));
+    QList<PaymentStatus> answers{
+        status(second, PaymentStateCode::PsOk, QString(), PaymentResultCode::Success, QString())};
+    QVERIFY(db()->processPaymentStatuses(&answers, 1));
+    QCOMPARE(db()->getPaymentState(first, 1), PaymentStateCode::PsChecking);
+    QCOMPARE(column(*m_case, QStringLiteral("stateId"), first, 1).toString(), QStringLiteral("PsPrepared"));
+    QCOMPARE(column(*m_case, QStringLiteral("stateId"), second, 1).toString(), QStringLiteral("PsPaying"));
+    QVERIFY(db()->commitPaymentChanges());
+    QCOMPARE(column(*m_case, QStringLiteral("stateId"), first, 1).toString(), QStringLiteral("PsChecking"));
+    QCOMPARE(column(*m_case, QStringLiteral("stateId"), second, 1).toString(), QStringLiteral("PsOk"));
+    // Outside a group every change stands on its own again.
+    QVERIFY(db()->changePaymentState(first, PaymentStateCode::PsChecked, PaymentResultCode::Success, QString(), 1));
+    QCOMPARE(column(*m_case, QStringLiteral("stateId"), first, 1).toString(), QStringLiteral("PsChecked"));
+}
+
+void TestPaymentStates::changeGroupIsAllOrNothing_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("short form") << "short";
+    QTest::newRow("full form") << "full";
+    QTest::newRow("batch") << "batch";
+}
+
+// One refused write undoes the changes made before it in the group, the batch answer's included,
+// and the group takes no write after it.
+void TestPaymentStates::changeGroupIsAllOrNothing()
+{
+    QFETCH(QString, failing);
+    const qlonglong first = add(PaymentStateCode::PsPaying);
+    const qlonglong second = add(PaymentStateCode::PsChecking);
+    const qlonglong refused = add(PaymentStateCode::PsChecking);
+    const qlonglong after = add(PaymentStateCode::PsPrepared);
+    QVERIFY(exec(base(), {QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON payTransaction "
+                                         "WHEN NEW.ptId = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                              .arg(refused)}).isEmpty());
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QVERIFY(db()->beginPaymentChanges());
+    QList<PaymentStatus> answers{status(first, PaymentStateCode::PsOk, QString(), PaymentResultCode::Success, QString())};
+    QVERIFY(db()->processPaymentStatuses(&answers, 1));
+    QVERIFY(db()->changePaymentState(second, PaymentStateCode::PsPrepared, PaymentResultCode::InternalError,
+                                     QStringLiteral("again"), 1));
+    AttributeList none;
+    QList<PaymentStatus> refusedAnswer{
+        status(refused, PaymentStateCode::PsOk, QString(), PaymentResultCode::Success, QString())};
+    if (failing == QLatin1String("short"))
+        QVERIFY(!db()->changePaymentState(refused, PaymentStateCode::PsPrepared, PaymentResultCode::InternalError,
+                                          QString(), 1));
+    else if (failing == QLatin1String("full"))
+        QVERIFY(!db()->changePaymentState(refused, 7, none, PaymentResultCode::Success, PaymentStateCode::PsOk,
+                                          QString(), false, 1));
+    else
+        QVERIFY(!db()->processPaymentStatuses(&refusedAnswer, 1));
+    QVERIFY(!db()->changePaymentState(after, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 1));
+    QVERIFY(!db()->commitPaymentChanges());
+
+    QCOMPARE(db()->getPaymentState(first, 1), PaymentStateCode::PsPaying);
+    QCOMPARE(db()->getPaymentState(second, 1), PaymentStateCode::PsChecking);
+    QCOMPARE(db()->getPaymentState(refused, 1), PaymentStateCode::PsChecking);
+    QCOMPARE(db()->getPaymentState(after, 1), PaymentStateCode::PsPrepared);
+    QVERIFY(texts(capture.messages()).contains(QStringLiteral("Payment state changes rolled back: one of them failed")));
+    // The next group starts afresh.
+    QVERIFY(db()->beginPaymentChanges());
+    QVERIFY(db()->changePaymentState(after, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 1));
+    QVERIFY(db()->commitPaymentChanges());
+    QCOMPARE(db()->getPaymentState(after, 1), PaymentStateCode::PsChecking);
+}
+
+// A commit that the database refuses (another connection holds a read lock on the file) leaves
+// every payment of the group as it was, and says so.
+void TestPaymentStates::changeGroupCommitFails()
+{
+    const qlonglong first = add(PaymentStateCode::PsPaying);
+    const qlonglong second = add(PaymentStateCode::PsPrepared);
+    const QString reader = QStringLiteral("reader");
+    {
+        QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+        lock.setDatabaseName(base());
+        lock.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(lock.open());
+        QSqlQuery read(lock);
+        QVERIFY(read.exec(QStringLiteral("BEGIN")));
+        QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM payTransaction")) && read.next());
+
+        Log::MemoryAppender capture(Log::SqlLogger);
+        QVERIFY(db()->beginPaymentChanges());
+        QList<PaymentStatus> answers{
+            status(first, PaymentStateCode::PsOk, QString(), PaymentResultCode::Success, QString())};
+        QVERIFY(db()->processPaymentStatuses(&answers, 1));
+        QVERIFY(db()->changePaymentState(second, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 1));
+        QVERIFY(!db()->commitPaymentChanges());
+        QVERIFY(texts(capture.messages()).join('\n').contains(QStringLiteral("Error commit payment state changes: \"")));
+        read.finish();
+        QVERIFY(read.exec(QStringLiteral("ROLLBACK")));
+    }
+    QSqlDatabase::removeDatabase(reader);
+    QCOMPARE(db()->getPaymentState(first, 1), PaymentStateCode::PsPaying);
+    QCOMPARE(db()->getPaymentState(second, 1), PaymentStateCode::PsPrepared);
+    QCOMPARE(column(*m_case, QStringLiteral("stateId"), first, 1).toString(), QStringLiteral("PsPaying"));
+}
+
+void TestPaymentStates::changeGroupMisuse()
+{
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QVERIFY(!db()->commitPaymentChanges());
+    QVERIFY(db()->beginPaymentChanges());
+    QVERIFY(!db()->beginPaymentChanges());
+    QVERIFY(db()->commitPaymentChanges());
+    QCOMPARE(texts(capture.messages()),
+             QStringList({QStringLiteral("Error commit payment state changes: no group is under way"),
+                          QStringLiteral("Error begin payment state changes: a group is already under way")}));
+}
+
 void TestPaymentStates::checkBecomesPayment_data()
 {
     QTest::addColumn<QString>("kind");
@@ -218,31 +344,50 @@ void TestPaymentStates::checkBecomesPayment_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<int>("onlyCheck");
     QTest::addColumn<double>("cash");
+    QTest::addColumn<bool>("refused");
 
-    QTest::newRow("check") << "check" << 1 << true << 0 << 10.0;
-    QTest::newRow("active user not mapped") << "check" << -1 << false << 1 << 0.0;
-    QTest::newRow("repeat") << "repeat" << 1 << false << 0 << 0.0;
-    QTest::newRow("empty data") << "empty" << 1 << true << 0 << 10.0;
+    QTest::newRow("check") << "check" << 1 << true << 0 << 10.0 << false;
+    QTest::newRow("active user not mapped") << "check" << -1 << false << 1 << 0.0 << true;
+    QTest::newRow("repeat") << "repeat" << 1 << false << 0 << 0.0 << false;
+    QTest::newRow("empty data") << "empty" << 1 << true << 0 << 10.0 << false;
+    // Cash is booked once: a second confirmation, a check deleted or cancelled meanwhile and an
+    // ordinary payment (booked when it was stored) change nothing.
+    QTest::newRow("confirmed twice") << "twice" << 1 << false << 0 << 10.0 << true;
+    QTest::newRow("deleted check") << "deleted" << 1 << false << 1 << 0.0 << true;
+    QTest::newRow("cancelled check") << "cancelled" << 1 << false << 1 << 0.0 << true;
+    QTest::newRow("ordinary payment") << "ordinary" << 1 << false << 0 << 10.0 << true;
 }
 
 void TestPaymentStates::checkBecomesPayment()
 {
     QFETCH(QString, kind);
     QFETCH(int, userArgument);
+    QFETCH(bool, refused);
     qlonglong id = 0;
     if (kind == QLatin1String("repeat")) {
         Payment repeat = payment(QStringLiteral("0001"), 1, 10, 0, true);
         repeat.parentPtId = 50;
         repeat.parentUserId = 1;
         id = db()->addPayment(repeat);
+    } else if (kind == QLatin1String("deleted")) {
+        id = add(PaymentStateCode::PsDeleted, true);
+    } else if (kind == QLatin1String("cancelled")) {
+        id = add(PaymentStateCode::PsCanceled, true);
+    } else if (kind == QLatin1String("ordinary")) {
+        id = add(PaymentStateCode::PsChecked, false);
     } else {
         id = add(PaymentStateCode::PsChecked, true);
     }
     if (kind == QLatin1String("empty"))
         QVERIFY(execBound(base(), QStringLiteral("UPDATE payTransaction SET data = '' WHERE ptId = ?"), {id}));
+    if (kind == QLatin1String("twice"))
+        QVERIFY(db()->resetOnlyCheck(id, userArgument));
+    Log::MemoryAppender capture(Log::SqlLogger);
     QTEST(db()->resetOnlyCheck(id, userArgument), "result");
     QTEST(column(*m_case, QStringLiteral("onlyCheck"), id, 1).toInt(), "onlyCheck");
     QTEST(db()->getAmountInCashBox(), "cash");
+    const QString notReset = QStringLiteral("Payment with id = %1 and userId = %2 is not reset").arg(id).arg(userArgument);
+    QCOMPARE(texts(capture.messages()).join('\n').contains(notReset), refused);
 }
 
 void TestPaymentStates::checkThatCannotBeBookedStaysCheck()

@@ -246,6 +246,7 @@ private slots:
     void failedRowHidesSecrets();
     void failedMoveRestores();
     void failedMoveIncompleteRestoreKeepsArchive();
+    void failedBackupChangesNothing();
     void compression();
     void newerDatabaseKept();
 
@@ -667,6 +668,26 @@ void TestDatabaseUpdater::failedMoveIncompleteRestoreKeepsArchive()
         QStringLiteral("Error restore databases from backup file '%1' after fail moving new databases").arg(archive)));
     QVERIFY(QFileInfo::exists(archive));
     QVERIFY(!QFileInfo::exists(m_dbDir + "/users.dat"));
+    QCOMPARE(value(m_dbDir + "/base.dat", "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
+    QVERIFY(!QFileInfo::exists(m_dbDir + "/tempdatabaseupdater"));
+}
+
+// The archive is made while the new files are built; when it cannot be kept (here its folder
+// cannot be made: a file stands in its way) the run stops before any database file changes.
+void TestDatabaseUpdater::failedBackupChangesNothing()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.6", m_dir->path()));
+    const QString updates = m_dir->filePath("updates");
+    QVERIFY(writeNextStep(updates, {QString(), QString(), QString(), QString::fromLatin1(UsersTransfer)}));
+    QFile blocker(m_dir->filePath("backup"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto before = fingerprint(m_dbDir);
+    QVERIFY(!run(updates));
+    QVERIFY2(m_errorText.startsWith(QStringLiteral("error updating databases: error backuping databases in directory '%1'")
+                                        .arg(m_dbDir)),
+             qPrintable(m_errorText));
+    QCOMPARE(fingerprint(m_dbDir), before);
     QCOMPARE(value(m_dbDir + "/base.dat", "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
     QVERIFY(!QFileInfo::exists(m_dbDir + "/tempdatabaseupdater"));
 }

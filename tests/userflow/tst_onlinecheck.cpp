@@ -323,6 +323,10 @@ void TestOnlineCheck::sendCheckedPaymentRefused_data()
     QTest::newRow("not a check") << "notcheck";
     QTest::newRow("the store has no such row") << "row";
     QTest::newRow("no store") << "store";
+    // The cash of a check is booked once: a second confirmation and one after the check was
+    // cancelled are refused by the store.
+    QTest::newRow("confirmed twice") << "twice";
+    QTest::newRow("cancelled before") << "cancelled";
 }
 
 void TestOnlineCheck::sendCheckedPaymentRefused()
@@ -340,16 +344,21 @@ void TestOnlineCheck::sendCheckedPaymentRefused()
         process.currentPayment().onlyCheck = false;
     else if (why == "row")
         QVERIFY(m_services->exec(QStringLiteral("base"), QStringLiteral("DELETE FROM payTransaction")));
+    else if (why == "twice")
+        QVERIFY(process.sendCheckedPayment());
+    else if (why == "cancelled")
+        process.cancelCheckedPayment();
     else
         FlowEnvironment::unregister(QStringLiteral("database"));
     Log::MemoryAppender capture(Log::DefaultLogger);
     QVERIFY(!process.sendCheckedPayment());
-    if (why == "row" || why == "store")
+    if (why == "row" || why == "store" || why == "twice" || why == "cancelled")
         QCOMPARE(texts(capture.messages()),
                  QStringList(QStringLiteral("Checked payment (id = %1) is not turned into a payment to pay").arg(id)));
     if (why != "row")
-        QCOMPARE(column("onlyCheck", id).toInt(), 1);
-    QCOMPARE(m_services->value(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM cashbox")).toInt(), 0);
+        QCOMPARE(column("onlyCheck", id).toInt(), why == "twice" ? 0 : 1);
+    QCOMPARE(m_services->value(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM cashbox")).toInt(),
+             why == "twice" ? 1 : 0);
 }
 
 void TestOnlineCheck::sendAfterAFailedCheck()

@@ -3,6 +3,7 @@
 // store, and the answers that a flow asked for travel on to it with getResponse.
 #include "veltohandler.h"
 
+#include "paymentchanges.h"
 #include "paymentexporter.h"
 #include "requestresultproxy.h"
 
@@ -113,9 +114,11 @@ void VeltoHandler::parseBatchAnswer(Command &command, Response *response)
         }
         if (exporter && exporter->isActive())
             exporter->exportPayments(statuses, user);
-        if (!statuses.isEmpty())
-            store->processPaymentStatuses(&statuses, user);
     }
+    // The answer's statuses and the put-back of the payments it left out are one write.
+    PaymentChanges changes(store.data());
+    if (!statuses.isEmpty())
+        store->processPaymentStatuses(&statuses, user);
     for (const Payment &payment : *payments) {
         if (answered.contains(payment.ptId)
             || store->getPaymentState(payment.ptId, user) == PaymentStateCode::PsDeleted)
@@ -123,6 +126,10 @@ void VeltoHandler::parseBatchAnswer(Command &command, Response *response)
         store->changePaymentState(payment.ptId, payment.state, PaymentResultCode::InternalError,
                                   response->Result.description, user);
     }
+    if (!changes.commit())
+        LOG_ERROR(Log::GateLogger, QStringLiteral("The batch answer of user %1 was not written; its "
+                                                  "payments stay as they were")
+                                       .arg(user));
     delete response;
 }
 

@@ -3,6 +3,7 @@
 // in-process state; answers come back through the state table into the store.
 #include "veltohandler.h"
 
+#include "paymentchanges.h"
 
 #include "abstractdb.h"
 #include "batchcommand.h"
@@ -148,6 +149,8 @@ void VeltoHandler::sendOperatorPayments(const QList<Payment> &selection, const U
 {
     const QSharedPointer<AbstractDb> store = db();
     OperatorRequest taken;
+    // The in-process states are committed together before the request goes out.
+    PaymentChanges changes(store.data());
     for (const Payment &payment : selection) {
         if (payment.userId != user.userId)
             continue;
@@ -162,6 +165,13 @@ void VeltoHandler::sendOperatorPayments(const QList<Payment> &selection, const U
         default:
             break;
         }
+    }
+    if (!changes.commit() && taken.size() > 0) {
+        // Sent anyway, the payments would still look due and go out a second time.
+        LOG_ERROR(Log::GateLogger, QStringLiteral("Payments of user %1 are not sent: their states "
+                                                  "could not be written")
+                                       .arg(user.userId));
+        return;
     }
     Command command;
     AbstractCommand *object = nullptr;

@@ -4,6 +4,7 @@
 // program hears of the failures that concern the signed-in operator.
 #include "veltohandler.h"
 
+#include "paymentchanges.h"
 #include "requestresultproxy.h"
 
 #include "abstractdb.h"
@@ -237,6 +238,8 @@ void VeltoHandler::batchError(Command &command, RequestResultCode::CodeId code,
     const int active = activeUserId();
     const QSharedPointer<AbstractDb> store = db();
     if (payments) {
+        // Held for a code below before anything is written; otherwise one write for them all.
+        PaymentChanges changes(store.data());
         for (const Payment &payment : *payments) {
             if (user == 0)
                 user = payment.userId;
@@ -249,6 +252,10 @@ void VeltoHandler::batchError(Command &command, RequestResultCode::CodeId code,
                 store->excludeUser(user);
             putPaymentBack(payment, PaymentResultCode::RequestError, message, payment.userId);
         }
+        if (!changes.commit())
+            LOG_ERROR(Log::GateLogger, QStringLiteral("The failed batch of user %1 was not put "
+                                                      "back; its payments stay as they were")
+                                           .arg(user));
     }
     if (proxy)
         proxy->removeRequest(command);

@@ -221,18 +221,30 @@ void HttpManager::sending(ReqStruct *req)
     emit sendData(headerNames);
 }
 
+// One pass over the body: a batch of thousands of payments is logged whole, and searching the
+// changed copy again from each field made the copy cost more than the request.
 QString HttpManager::logCopy(const QString &body)
 {
-    QString copy = body;
     static const QRegularExpression field(QStringLiteral("<field name=\"[a-zA-Z_0-9]+\">"),
                                           QRegularExpression::InvertedGreedinessOption);
-    int pos = 0;
-    for (QRegularExpressionMatch m = field.match(copy, pos); m.hasMatch(); m = field.match(copy, pos)) {
-        pos = m.capturedEnd();
-        const int end = copy.indexOf(QLatin1String("</"), pos);
-        if (end > 0 && end - pos > kLongField)
-            copy.replace(pos, end - pos, copy.mid(pos, 5) + QStringLiteral("..."));
+    QString copy;
+    copy.reserve(body.size());
+    int copied = 0;
+    QRegularExpressionMatchIterator it = field.globalMatch(body);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() < copied)
+            continue; // inside a value already shortened
+        const int pos = m.capturedEnd();
+        const int end = body.indexOf(QLatin1String("</"), pos);
+        if (end > 0 && end - pos > kLongField) {
+            copy += QStringView(body).mid(copied, pos - copied);
+            copy += QStringView(body).mid(pos, 5);
+            copy += QStringLiteral("...");
+            copied = end;
+        }
     }
+    copy += QStringView(body).mid(copied);
     return maskSecrets(copy);
 }
 

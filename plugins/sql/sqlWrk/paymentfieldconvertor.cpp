@@ -6,6 +6,7 @@
 #include <QDomElement>
 #include <QDomNode>
 #include <QDomNodeList>
+#include <QSet>
 
 namespace {
 
@@ -35,6 +36,184 @@ QDomElement rootOf(const QString &xml, QDomDocument &document)
     if (xml.isEmpty() || !document.setContent(xml))
         return QDomElement();
     return document.documentElement();
+}
+
+struct ReadField
+{
+    bool service = false;
+    QString name;
+    QString type;
+    QString caption;
+    QString value;
+};
+
+// Reads the layout the store itself writes, and nothing else: "<data>", then "field" and
+// "service_field" elements with double-quoted attributes and plain text (the five predefined
+// entity references at most), white space between them. Anything it does not know, it leaves
+// to the general reader (false); what it reads is what the document parser reads.
+class WrittenLayout
+{
+public:
+    explicit WrittenLayout(const QString &xml)
+        : at(xml.constData())
+        , end(xml.constData() + xml.size())
+    {
+    }
+
+    bool read(QList<ReadField> &out)
+    {
+        skipSpace();
+        if (!take(QLatin1String("<data>")))
+            return false;
+        for (;;) {
+            skipSpace();
+            if (take(QLatin1String("</data>"))) {
+                skipSpace();
+                return at == end;
+            }
+            ReadField field;
+            if (!readElement(field))
+                return false;
+            out.append(field);
+        }
+    }
+
+private:
+    const QChar *at;
+    const QChar *end;
+
+    static bool isSpace(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t'); }
+
+    // Characters the general reader passes on unchanged: no carriage return (line ends are
+    // normalised), no other control character, nothing outside the basic plane.
+    static bool isPlain(QChar c)
+    {
+        const ushort u = c.unicode();
+        return (u >= 0x20 || u == '\n' || u == '\t') && u < 0xD800;
+    }
+
+    void skipSpace()
+    {
+        while (at < end && isSpace(*at))
+            ++at;
+    }
+
+    bool take(QLatin1String text)
+    {
+        if (end - at < text.size() || QStringView(at, text.size()) != text)
+            return false;
+        at += text.size();
+        return true;
+    }
+
+    // Text up to `stop`, references resolved; false on anything the general reader must judge.
+    bool readText(QChar stop, bool attribute, QString &text)
+    {
+        while (at < end && *at != stop) {
+            const QChar c = *at;
+            if (c == QLatin1Char('<') || !isPlain(c) || (attribute && (c == QLatin1Char('\n') || c == QLatin1Char('\t'))))
+                return false;
+            if (c == QLatin1Char(']') && end - at >= 3 && QStringView(at, 3) == QLatin1String("]]>"))
+                return false;
+            if (c != QLatin1Char('&')) {
+                text += c;
+                ++at;
+                continue;
+            }
+            if (take(QLatin1String("&amp;")))
+                text += QLatin1Char('&');
+            else if (take(QLatin1String("&lt;")))
+                text += QLatin1Char('<');
+            else if (take(QLatin1String("&gt;")))
+                text += QLatin1Char('>');
+            else if (take(QLatin1String("&quot;")))
+                text += QLatin1Char('"');
+            else if (take(QLatin1String("&apos;")))
+                text += QLatin1Char('\'');
+            else
+                return false;
+        }
+        return at < end;
+    }
+
+    bool readElement(ReadField &field)
+    {
+        QLatin1String tag = ServiceFieldLatin;
+        if (take(QLatin1String("<service_field")))
+            field.service = true;
+        else if (take(QLatin1String("<field")))
+            tag = FieldLatin;
+        else
+            return false;
+        QSet<QString> seen;
+        for (;;) {
+            const QChar *before = at;
+            skipSpace();
+            if (take(QLatin1String("/>")))
+                return true;
+            if (take(QLatin1String(">")))
+                break;
+            if (at == before)
+                return false; // attributes are parted by white space
+            const QChar *name = at;
+            while (at < end && (at->isLetterOrNumber() || *at == QLatin1Char('_') || *at == QLatin1Char(':')
+                                || *at == QLatin1Char('-') || *at == QLatin1Char('.')))
+                ++at;
+            const QString attribute(name, int(at - name));
+            if (attribute.isEmpty() || !attribute.at(0).isLetter() || seen.contains(attribute)
+                || !take(QLatin1String("=\"")))
+                return false;
+            seen.insert(attribute);
+            QString value;
+            if (!readText(QLatin1Char('"'), true, value))
+                return false;
+            ++at;
+            if (attribute == NameAttr)
+                field.name = value;
+            else if (attribute == TypeAttr)
+                field.type = value;
+            else if (attribute == CaptionAttr)
+                field.caption = value;
+        }
+        QString text;
+        if (!readText(QLatin1Char('<'), false, text) || !take(QLatin1String("</")) || !take(tag)
+            || !take(QLatin1String(">")))
+            return false;
+        // The document parser drops text that is only white space.
+        bool blank = true;
+        for (const QChar c : qAsConst(text))
+            blank = blank && isSpace(c);
+        field.value = blank ? QString() : text;
+        return true;
+    }
+
+    static constexpr QLatin1String FieldLatin{"field"};
+    static constexpr QLatin1String ServiceFieldLatin{"service_field"};
+};
+
+// The "field" and "service_field" children of the document element: attributes by their plain
+// names, the text of all descendants without white-space-only text; nothing when the text is no
+// XML. The send selection reads every due payment's fields on each main tick, so the store's own
+// layout is read by hand; any other text goes through the document parser.
+void readFields(const QString &xml, QList<ReadField> &out)
+{
+    if (xml.isEmpty() || WrittenLayout(xml).read(out))
+        return;
+    out.clear();
+    QDomDocument document;
+    const QDomElement root = rootOf(xml, document);
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement() || (node.nodeName() != FieldTag && node.nodeName() != ServiceFieldTag))
+            continue;
+        const QDomElement element = node.toElement();
+        ReadField field;
+        field.service = node.nodeName() == ServiceFieldTag;
+        field.name = element.attribute(NameAttr);
+        field.type = element.attribute(TypeAttr);
+        field.caption = element.attribute(CaptionAttr);
+        field.value = element.text();
+        out.append(field);
+    }
 }
 
 } // namespace
@@ -74,31 +253,29 @@ QString PaymentFieldConvertor::getPaymentAttributesXML(QList<Attribute> const &a
 void PaymentFieldConvertor::getPaymentFieldsFromXML(QString xml, FieldList &fields,
                                                     QList<FieldShortInfo> &serviceFields)
 {
-    QDomDocument document;
-    const QDomElement root = rootOf(xml, document);
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
+    QList<ReadField> read;
+    readFields(xml, read);
+    for (const ReadField &field : qAsConst(read)) {
+        if (field.service) {
+            serviceFields.append(FieldShortInfo(field.name, field.value, field.type, field.caption));
             continue;
-        if (node.nodeName() == FieldTag)
-            fields.append(parseField(node));
-        else if (node.nodeName() == ServiceFieldTag)
-            serviceFields.append(parseFieldShortInfo(node));
+        }
+        Field entered;
+        entered.name = field.name;
+        entered.type = field.type;
+        entered.value = field.value;
+        fields.append(entered);
     }
 }
 
 void PaymentFieldConvertor::getPaymentFieldsFromXML(QString xml, QList<FieldShortInfo> &fields,
                                                     QList<FieldShortInfo> &serviceFields)
 {
-    QDomDocument document;
-    const QDomElement root = rootOf(xml, document);
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
-            continue;
-        if (node.nodeName() == FieldTag)
-            fields.append(parseFieldShortInfo(node));
-        else if (node.nodeName() == ServiceFieldTag)
-            serviceFields.append(parseFieldShortInfo(node));
-    }
+    QList<ReadField> read;
+    readFields(xml, read);
+    for (const ReadField &field : qAsConst(read))
+        (field.service ? serviceFields : fields)
+            .append(FieldShortInfo(field.name, field.value, field.type, field.caption));
 }
 
 AttributeList PaymentFieldConvertor::getPaymentAttributesFromXML(QString xml)

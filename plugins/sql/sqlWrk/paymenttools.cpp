@@ -37,7 +37,7 @@ static int digits(const QString &text, int from, int count)
 
 // The send selection reads a date per row: the store's own text is taken apart by hand (the
 // general parser costs ten times as much); any other form goes through it.
-QDateTime parseDate(const QVariant &value)
+QDateTime parseDate(const QVariant &value, Qt::TimeSpec timeKind)
 {
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
@@ -51,7 +51,7 @@ QDateTime parseDate(const QVariant &value)
         const QTime time(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2),
                          withMs ? digits(text, 20, 3) : 0);
         if (date.isValid() && time.isValid())
-            return QDateTime(date, time);
+            return QDateTime(date, time, timeKind);
     }
     QDateTime parsed = QDateTime::fromString(text, DateFormat);
     if (!parsed.isValid())

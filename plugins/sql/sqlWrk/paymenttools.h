@@ -21,7 +21,9 @@ extern const QString DayFormat;         // "yyyy-MM-dd"
 QDateTime now();
 QString dateText(const QDateTime &dateTime);
 // A stored date-time ("yyyy-MM-dd hh:mm:ss", with or without ".zzz"); invalid for anything else.
-QDateTime parseDate(const QVariant &value);
+// The store's own forms are read as the given kind of time: Qt::UTC keeps the written date and time
+// as they stand, without the look-up of the local time zone (a file check per call).
+QDateTime parseDate(const QVariant &value, Qt::TimeSpec timeKind = Qt::LocalTime);
 
 // Key names as stored: a value without a key is stored as an empty text (never NULL).
 QString stateKey(PaymentStateCode::CodeId state);

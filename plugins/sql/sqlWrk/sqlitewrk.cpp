@@ -91,6 +91,7 @@ void SQLiteWrk::closeAndRemoveConnection(QString const &name)
 
 bool SQLiteWrk::connectDB(const QString &folder)
 {
+    forgetPreparedQueries();
     const QStringList names = {m_usersConnection, m_commandConnection, m_baseConnection,
                                m_staticConnection};
     for (const QString &name : names) {
@@ -115,9 +116,28 @@ bool SQLiteWrk::connectDB(const QString &folder)
 
 void SQLiteWrk::disconnectDB()
 {
+    forgetPreparedQueries();
     for (const QString &name : {m_usersConnection, m_commandConnection, m_baseConnection,
                                 m_staticConnection})
         closeAndRemoveConnection(name);
+}
+
+QSqlQuery SQLiteWrk::preparedPaymentQuery(const QString &statement)
+{
+    const auto known = m_preparedQueries.constFind(statement);
+    if (known != m_preparedQueries.constEnd())
+        return known.value();
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    if (query.prepare(statement))
+        m_preparedQueries.insert(statement, query);
+    return query;
+}
+
+// Before the connections close: a prepared statement keeps its connection in use.
+void SQLiteWrk::forgetPreparedQueries()
+{
+    m_preparedQueries.clear();
 }
 
 bool SQLiteWrk::deleteOldCommand(int days)

@@ -12,6 +12,7 @@
 #include <QMultiMap>
 #include <QSet>
 #include <QSharedPointer>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -170,6 +171,9 @@ public:
     void excludeUser(int userId) override;
     bool isUserExcluded(int userId) override;
 
+    bool beginPaymentChanges() override;
+    bool commitPaymentChanges() override;
+
     // Internal operations, not part of AbstractDb.
     bool createAndOpenConnection(QString const &folder, QString const &name, QString &error);
     void closeAndRemoveConnection(QString const &name);
@@ -236,6 +240,16 @@ private:
     Payment sendPayment(const QSqlQuery &query, int limit, QHash<QString, bool> &currencies);
     bool sentInProviderCurrency(const QString &providerId, int limit);
     bool hashAccepted(qlonglong ptId, qint32 userId, bool accepted);
+    // A statement of the payment connection that runs for every payment of a send loop or an
+    // answer, or on every main tick, prepared once while the connection lives (forward only).
+    // The caller binds every value, runs it and finishes it (a statement left open would keep
+    // its read lock).
+    QSqlQuery preparedPaymentQuery(const QString &statement);
+    void forgetPreparedQueries();
+    // False when the write must not run: its group has already failed. A failed write inside
+    // a group undoes the whole group.
+    bool paymentChangeAllowed();
+    void failPaymentChanges();
     FindedPaymentList loadPayments(QSqlQuery &query);
     static bool matchesSearch(const FindedPayment &payment, const QString &text);
     void markTransferOperations(QList<CashOperation> &operations, const QVariantList &period);
@@ -253,4 +267,8 @@ private:
     // Payment half: payments already reported as failing their hash, the file indexed for sending.
     QSet<QString> m_hashFailures;
     QString m_indexedDatabase;
+    QHash<QString, QSqlQuery> m_preparedQueries;
+    // The group of payment state changes under way (beginPaymentChanges).
+    enum class ChangeGroup { None, Open, Failed };
+    ChangeGroup m_changeGroup = ChangeGroup::None;
 };

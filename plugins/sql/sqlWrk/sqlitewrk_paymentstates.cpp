@@ -55,16 +55,19 @@ QString statusErrorText(const PaymentStatus &status)
 QVariant SQLiteWrk::paymentColumn(const QString &column, qlonglong paymentId, qint32 userId,
                                   const QString &errorPrefix)
 {
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral("SELECT %1 FROM payTransaction WHERE userId = ? AND ptId = ?")
-                      .arg(SqlTools::quoteIdentifier(column)));
-    SqlTools::bindAll(query, {resolveUser(userId), paymentId});
+    QSqlQuery query = preparedPaymentQuery(
+        QStringLiteral("SELECT %1 FROM payTransaction WHERE userId = ? AND ptId = ?")
+            .arg(SqlTools::quoteIdentifier(column)));
+    query.bindValue(0, resolveUser(userId));
+    query.bindValue(1, paymentId);
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("%1%2: %3")
                                       .arg(errorPrefix).arg(paymentId).arg(quotedError(query)));
         return QVariant();
     }
-    return query.next() ? query.value(0) : QVariant();
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
 }
 
 QString SQLiteWrk::paymentErrorMessage(qlonglong paymentId, qint32 userId)
@@ -104,8 +107,9 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, PaymentStateCode::CodeId
                                    PaymentResultCode::CodeId result, QString errorText,
                                    qint32 userId)
 {
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral(
+    if (!paymentChangeAllowed())
+        return false;
+    QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "UPDATE payTransaction SET stateId = :stateId, payResultCode = :payResultCode, "
         "stateUpdate = datetime('now','localtime'), errorMsg = :errorMsg "
         "WHERE ptId = :ptId AND userId = :userId"));
@@ -117,8 +121,11 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, PaymentStateCode::CodeId
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error change payment state: %1\n%2")
                                       .arg(quotedError(query), executed(query)));
+        query.finish();
+        failPaymentChanges();
         return false;
     }
+    query.finish();
     LOG_INFO(Log::SqlLogger, QStringLiteral("Set state '%1' for payment %2.\n%3")
                                  .arg(stateKey(state)).arg(paymentId)
                                  .arg(executed(query)));
@@ -130,10 +137,11 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, qlonglong serverPaymentI
                                    PaymentStateCode::CodeId state, QString errorText, bool fatal,
                                    qint32 userId)
 {
+    if (!paymentChangeAllowed())
+        return false;
     const QString xml = PaymentFieldConvertor::getPaymentAttributesXML(
         merged(getAttributesById(paymentId, userId), attributes));
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral(
+    QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "UPDATE payTransaction SET stateId = :stateId, stateUpdate = datetime('now','localtime'), "
         "attributes = :attributes, serverPtId = :serverPtId, payResultCode = :payResultCode, "
         "errorMsg = :errorMsg, fatalError = :fatalError WHERE ptId = :ptId AND userId = :userId"));
@@ -148,8 +156,11 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, qlonglong serverPaymentI
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error change payment state:%1\n%2")
                                       .arg(quotedError(query), executed(query)));
+        query.finish();
+        failPaymentChanges();
         return false;
     }
+    query.finish();
     LOG_INFO(Log::SqlLogger, QStringLiteral("Change payment state:\n") + executed(query));
     return true;
 }
@@ -160,6 +171,10 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 us
         return false;
     if (statuses->isEmpty())
         return true;
+    if (!paymentChangeAllowed())
+        return false;
+    // Inside a group the batch is part of the group's transaction.
+    const bool own = m_changeGroup == ChangeGroup::None;
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
@@ -167,7 +182,7 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 us
         "attributes = :attributes, serverPtId = :serverPtId, payResultCode = :payResultCode, "
         "errorMsg = :errorMsg, fatalError = :fatalError "
         "WHERE ptId = :ptId AND userId = :userId AND stateId <> :deleted"));
-    if (!db.transaction()) {
+    if (own && !db.transaction()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:\"%1\"\n%2")
                                       .arg(db.lastError().text(), query.lastQuery()));
         return false;
@@ -189,12 +204,15 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 us
         if (!query.exec()) {
             LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:%1\n%2")
                                           .arg(quotedError(query), executed(query)));
-            db.rollback();
+            if (own)
+                db.rollback();
+            else
+                failPaymentChanges();
             return false;
         }
     }
     LOG_INFO(Log::SqlLogger, QStringLiteral("Batch change payment state:\n") + executed(query));
-    if (db.commit())
+    if (!own || db.commit())
         return true;
     LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:\"%1\"\n%2")
                                   .arg(db.lastError().text(), query.lastQuery()));
@@ -202,21 +220,89 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 us
     return false;
 }
 
+bool SQLiteWrk::beginPaymentChanges()
+{
+    if (m_changeGroup != ChangeGroup::None) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error begin payment state changes: a group is "
+                                                 "already under way"));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error begin payment state changes: \"%1\"")
+                                      .arg(db.lastError().text()));
+        return false;
+    }
+    m_changeGroup = ChangeGroup::Open;
+    return true;
+}
+
+bool SQLiteWrk::commitPaymentChanges()
+{
+    const ChangeGroup group = m_changeGroup;
+    m_changeGroup = ChangeGroup::None;
+    if (group == ChangeGroup::None) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error commit payment state changes: no group "
+                                                 "is under way"));
+        return false;
+    }
+    if (group == ChangeGroup::Failed) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Payment state changes rolled back: one of them "
+                                                 "failed"));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (db.commit())
+        return true;
+    LOG_ERROR(Log::SqlLogger, QStringLiteral("Error commit payment state changes: \"%1\"; none "
+                                             "of them was written")
+                                  .arg(db.lastError().text()));
+    db.rollback();
+    return false;
+}
+
+// After a failure SQLite may already have ended the transaction on its own; later statements
+// would then commit one by one, so the group is undone at once and takes no more writes.
+bool SQLiteWrk::paymentChangeAllowed()
+{
+    return m_changeGroup != ChangeGroup::Failed;
+}
+
+void SQLiteWrk::failPaymentChanges()
+{
+    if (m_changeGroup != ChangeGroup::Open)
+        return;
+    QSqlDatabase::database(m_baseConnection, false).rollback();
+    m_changeGroup = ChangeGroup::Failed;
+}
+
 // Clearing the flag and booking the cash share one transaction: a payment whose cash could not be
-// booked stays a check, so that it is never sent without its ledger row.
+// booked stays a check, so that it is never sent without its ledger row. Only a check still
+// waiting for its payer's word is turned: a second confirmation, or one for a check that was
+// deleted or cancelled meanwhile, would book cash that was never taken.
 bool SQLiteWrk::resetOnlyCheck(qlonglong paymentId, qint32 userId)
 {
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     const bool inTransaction = db.transaction();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE payTransaction SET onlyCheck = 0 WHERE ptId = ? AND userId = ?"));
-    SqlTools::bindAll(query, {paymentId, userId});
+    query.prepare(QStringLiteral("UPDATE payTransaction SET onlyCheck = 0 WHERE ptId = ? AND userId = ? "
+                                 "AND onlyCheck <> 0 AND stateId NOT IN (?, ?)"));
+    SqlTools::bindAll(query, {paymentId, userId, stateKey(PaymentStateCode::PsDeleted),
+                              stateKey(PaymentStateCode::PsCanceled)});
     if (!inTransaction || !query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = "
                                                  "%1 and userid = %2")
                                       .arg(paymentId).arg(userId));
         if (inTransaction)
             db.rollback();
+        return false;
+    }
+    if (query.numRowsAffected() <= 0) {
+        LOG_WARN(Log::SqlLogger, QStringLiteral("Payment with id = %1 and userId = %2 is not reset: it is "
+                                                "no check waiting to be paid (already reset, deleted, "
+                                                "cancelled or not stored)")
+                                     .arg(paymentId).arg(userId));
+        db.rollback();
         return false;
     }
     LOG_INFO(Log::SqlLogger, QStringLiteral("Reset onlyCheck to 0 for payment with id = %1 and "

@@ -6,6 +6,8 @@
 
 #include "log.h"
 #include "paymentfieldconvertor.h"
+#include "paymenthashkey.h"
+#include "paymentmac.h"
 #include "paymentstatus.h"
 #include "paymenttools.h"
 #include "sqltools.h"
@@ -82,8 +84,7 @@ void SQLiteWrk::ensurePaymentIndexes()
 
 bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
 {
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral(
+    QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "UPDATE payTransaction SET stateId = CASE stateId WHEN :checking THEN :prepared "
         "WHEN :paying THEN :checked ELSE :status END, stateUpdate = datetime('now','localtime') "
         "WHERE +userId = :userId AND stateId IN (:inChecking, :inPaying, :inStatusChecking) "
@@ -99,11 +100,12 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
     query.bindValue(QStringLiteral(":inPaying"), key(PaymentStateCode::PsPaying));
     query.bindValue(QStringLiteral(":inStatusChecking"), key(PaymentStateCode::PsStatusChecking));
     query.bindValue(QStringLiteral(":age"), QStringLiteral("-%1 minutes").arg(minutes));
-    if (query.exec())
-        return true;
-    LOG_ERROR(Log::SqlLogger, QStringLiteral("Error resetting transitional statuses: %1\n%2")
-                                  .arg(quotedError(query), executed(query)));
-    return false;
+    const bool ran = query.exec();
+    if (!ran)
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error resetting transitional statuses: %1\n%2")
+                                      .arg(quotedError(query), executed(query)));
+    query.finish();
+    return ran;
 }
 
 // The operator condition of a selection: -1 the active user, 0 everybody (but the excluded users when
@@ -137,9 +139,7 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
         return 0;
     QVariantMap values;
     const QString users = userCondition(userId, true, values, true);
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
+    QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "SELECT p.ptId, p.providerId, p.data, p.toPay, p.commission, p.onlyCheck, p.stateId, "
         "p.serverPtId, p.userId, p.dealerToPay, p.dealerCommission, p.hash, p.postDate, p.comment "
         "FROM payTransaction p WHERE %1p.providerId <> :service AND (%2 OR %3 OR %4) "
@@ -157,12 +157,15 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
         return 0;
     }
     QHash<QString, bool> inProviderCurrency;
+    // The key once per selection, not per row; a changed key file is read again on the next call.
+    const QSharedPointer<const PaymentMac> mac = PaymentHashKey::mac();
     int read = 0;
     while ((limit == 0 || read < limit) && query.next()) {
         ++read;
         Payment payment = sendPayment(query, limit, inProviderCurrency);
+        // The hash covers the post date as written; read as such, it needs no time-zone look-up.
         const bool accepted =
-            Utillity::paymentHashIsTrue(payment, parseDate(query.value(12)));
+            Utillity::paymentHashIsTrue(payment, parseDate(query.value(12), Qt::UTC), mac.data());
         if (!hashAccepted(payment.ptId, payment.userId, accepted))
             continue;
         if (!payment.comment.isEmpty()) {
@@ -173,6 +176,7 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
         }
         payments.append(payment);
     }
+    query.finish();
     return payments.size();
 }
 
