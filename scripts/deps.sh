@@ -7,7 +7,7 @@ PACKAGES=(
     qtbase5-dev libqt5sql5-sqlite libsqlite3-dev
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
     openssl
-    fonts-dejavu-core
+    qttools5-dev qttools5-dev-tools fonts-open-sans fonts-dejavu-core
     libqt5serialport5-dev cups-daemon cups-client
     libsane-dev libsane1 sane-utils
 )

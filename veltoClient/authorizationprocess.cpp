@@ -41,6 +41,7 @@ AuthorizationProcess::AuthorizationProcess(QObject *parent) : UserFlow(parent)
     connect(m_form, &LoginWidget::buttonClicked, this, &AuthorizationProcess::onLoginClick);
     connect(m_form, &LoginWidget::closeButtonClicked, this, &AuthorizationProcess::onCloseButtonClicked);
     connect(m_form, &LoginWidget::waitTimeout, this, &AuthorizationProcess::onAuthTimerTimeout);
+    connect(m_form, &QObject::destroyed, this, &AuthorizationProcess::onFormDestroyed, Qt::QueuedConnection);
 }
 
 AuthorizationProcess::~AuthorizationProcess()
@@ -302,6 +303,14 @@ void AuthorizationProcess::onModeClick()
 void AuthorizationProcess::onCloseButtonClicked()
 {
     LOG_FN(Log::DefaultLogger);
+    stop();
+    emit processFinished(false);
+}
+
+void AuthorizationProcess::onFormDestroyed()
+{
+    if (!active)
+        return;
     stop();
     emit processFinished(false);
 }

@@ -55,6 +55,11 @@ public slots:
     void onSettingsClick();
     void checkCommandResponse(QString commandId, Response *response);
 
+private slots:
+    // A form destroyed while signing in (its frame closed by the window system) ends the process
+    // as its close button does.
+    void onFormDestroyed();
+
 private:
     void createWidget();
     void sendInitCommand(UserInfo user);

@@ -3,6 +3,7 @@
 // the line rate, at 9600 and 115200 bit/s. The floor is every byte that crossed the line at ten
 // bits a byte; beside it, a protocol-free transfer of as many bytes over the same paced line.
 // Prints "name value floor ratio goal" lines, times in seconds.
+#include "benchfigure.h"
 #include "citizenemulator.h"
 #include "pluginsmanager.h"
 #include "portsfactory.h"
@@ -30,9 +31,8 @@ QSharedPointer<PortSystem::AbstractPort> portAt(const CitizenEmulator& emulator,
 
 void line(QTextStream& out, const QString& name, double value, double floor, double goal)
 {
-    out << name << ' ' << QString::number(value, 'f', 3) << ' ' << QString::number(floor, 'f', 3) << ' '
-        << QString::number(value / floor, 'f', 2) << ' ' << (goal > 0 ? QString::number(goal, 'f', 1) : QString("-")) << '\n';
     out.flush();
+    BenchFigure::print(name, value, floor, QStringLiteral("s"), goal > 0 ? QStringLiteral("%1x").arg(goal, 0, 'f', 1) : QString(), 3);
 }
 
 } // namespace

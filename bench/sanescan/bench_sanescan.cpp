@@ -3,6 +3,7 @@
 // a bare sane_start/sane_read loop of the same frame, and that loop plus QImage's PNG save, in the
 // same run, each the best of three. Prints "name value floor ratio goal" lines (seconds) and each
 // phase's peak memory above its start against the frame's bytes.
+#include "benchfigure.h"
 #include "abstractscanner.h"
 #include "devicesmanager.h"
 #include "pluginsmanager.h"
@@ -127,9 +128,8 @@ bool savePng(QByteArray& data, const SANE_Parameters& frame, const QString& path
 
 void line(QTextStream& out, const QString& name, double value, double floor, double goal)
 {
-    out << name << ' ' << QString::number(value, 'f', 3) << ' ' << QString::number(floor, 'f', 3) << ' '
-        << QString::number(value / floor, 'f', 2) << ' ' << (goal > 0 ? QString::number(goal, 'f', 1) : QString("-")) << '\n';
     out.flush();
+    BenchFigure::print(name, value, floor, QStringLiteral("s"), goal > 0 ? QStringLiteral("%1x").arg(goal, 0, 'f', 1) : QString(), 3);
 }
 
 } // namespace
@@ -212,9 +212,15 @@ int main(int argc, char* argv[])
         line(out, QString("sane_%1_read_save").arg(name), readSave, read, 0);
         line(out, QString("sane_%1_scanToFile_vs_read").arg(name), scan, read, 0);
         line(out, QString("sane_%1_scanToFile_vs_read_save").arg(name), scan, readSave, 1.2);
-        out << QString("sane_%1_peak_memory_read %2 %3 %4 -\n").arg(name).arg(readPeak).arg(frameBytes).arg(double(readPeak) / frameBytes, 0, 'f', 2);
-        out << QString("sane_%1_peak_memory_read_save %2 %3 %4 -\n").arg(name).arg(savePeak).arg(frameBytes).arg(double(savePeak) / frameBytes, 0, 'f', 2);
-        out << QString("sane_%1_peak_memory_scanToFile %2 %3 %4 -\n").arg(name).arg(scanPeak).arg(frameBytes).arg(double(scanPeak) / frameBytes, 0, 'f', 2);
+        out.flush();
+        BenchFigure::print(QString("sane_%1_peak_memory_read").arg(name), QString::number(readPeak) + " B", QString::number(frameBytes) + " B",
+                           QStringLiteral("%1x").arg(double(readPeak) / frameBytes, 0, 'f', 2), QString());
+        out.flush();
+        BenchFigure::print(QString("sane_%1_peak_memory_read_save").arg(name), QString::number(savePeak) + " B", QString::number(frameBytes) + " B",
+                           QStringLiteral("%1x").arg(double(savePeak) / frameBytes, 0, 'f', 2), QString());
+        out.flush();
+        BenchFigure::print(QString("sane_%1_peak_memory_scanToFile").arg(name), QString::number(scanPeak) + " B", QString::number(frameBytes) + " B",
+                           QStringLiteral("%1x").arg(double(scanPeak) / frameBytes, 0, 'f', 2), QString());
         out.flush();
     }
     return 0;

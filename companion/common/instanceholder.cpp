@@ -24,3 +24,11 @@ QStringList InstanceHolder::names() const
 {
     return objects.keys();
 }
+
+void InstanceHolder::clear()
+{
+    // Released outside the map: a service's destructor may look into the registry.
+    QMap<QString, QSharedPointer<QObject>> released;
+    released.swap(objects);
+    released.clear();
+}

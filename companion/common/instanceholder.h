@@ -20,6 +20,9 @@ public:
     void put(const QString &name, const QSharedPointer<QObject> &object);
     bool haveName(const QString &name) const;
     QStringList names() const;
+    // Drops every entry: the program's end, before the application object goes, so that no
+    // registered service (its timers, its network manager) outlives it.
+    void clear();
 
     // The entry as T, sharing the entry's reference count; null when the key is missing (no entry
     // is created), the object is null, not a T, or already being destroyed.

@@ -14,7 +14,9 @@
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/patternlayout.h>
+#include <log4cxx/rolling/fixedwindowrollingpolicy.h>
 #include <log4cxx/rolling/rollingfileappender.h>
+#include <log4cxx/rolling/sizebasedtriggeringpolicy.h>
 #include <log4cxx/rolling/timebasedrollingpolicy.h>
 #include <log4cxx/spi/loggerrepository.h>
 
@@ -65,7 +67,25 @@ bool attach(const QString &logger, const QString &file, const log4cxx::FileAppen
     return true;
 }
 
-const char *const AllLoggers[] = {DefaultLogger, GateLogger, SqlLogger, DeviceHub, DatabaseUpdater};
+const char QtLogger[] = "Qt";
+const char *const AllLoggers[] = {DefaultLogger, GateLogger, SqlLogger, DeviceHub, DatabaseUpdater, QtLogger};
+
+QtMessageHandler previousHandler = nullptr;
+bool capturing = false;
+
+// Straight into log4cxx: going through write() would put the line on the debug stream again.
+void qtMessageToLogger(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    log4cxx::LevelPtr level;
+    switch (type) {
+    case QtDebugMsg: level = log4cxx::Level::getDebug(); break;
+    case QtInfoMsg: level = log4cxx::Level::getInfo(); break;
+    case QtWarningMsg: level = log4cxx::Level::getWarn(); break;
+    case QtCriticalMsg: level = log4cxx::Level::getError(); break;
+    case QtFatalMsg: level = log4cxx::Level::getFatal(); break;
+    }
+    loggerFor(QString::fromLatin1(QtLogger))->forcedLog(level, message.toStdString(), LOG4CXX_LOCATION);
+}
 
 } // namespace
 
@@ -129,8 +149,36 @@ bool setupFiles(const QString &logsFolder)
     return ok;
 }
 
+bool captureQtMessages(const QString &file, qint64 maxFileSize)
+{
+    // One backup, the appender's default, rolled to "<file>.1".
+    auto rolling = std::make_shared<log4cxx::rolling::FixedWindowRollingPolicy>();
+    rolling->setMinIndex(1);
+    rolling->setMaxIndex(1);
+    rolling->setFileNamePattern((file + QStringLiteral(".%i")).toStdString());
+    auto appender = std::make_shared<log4cxx::rolling::RollingFileAppender>();
+    appender->setRollingPolicy(rolling);
+    auto trigger = std::make_shared<log4cxx::rolling::SizeBasedTriggeringPolicy>();
+    trigger->setMaxFileSize(static_cast<size_t>(maxFileSize));
+    appender->setTriggeringPolicy(trigger);
+    appender->setFile(file.toStdString());
+    appender->setAppend(true);
+    if (!attach(QString::fromLatin1(QtLogger), file, appender))
+        return false;
+    loggerFor(QString::fromLatin1(QtLogger))->setLevel(log4cxx::Level::getAll());
+    if (!capturing) {
+        previousHandler = qInstallMessageHandler(qtMessageToLogger);
+        capturing = true;
+    }
+    return true;
+}
+
 void shutdownFiles()
 {
+    if (capturing) {
+        qInstallMessageHandler(previousHandler);
+        capturing = false;
+    }
     for (const char *name : AllLoggers) {
         const log4cxx::LoggerPtr logger = loggerFor(QString::fromLatin1(name));
         for (const log4cxx::AppenderPtr &appender : logger->getAllAppenders()) {

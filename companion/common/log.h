@@ -38,7 +38,13 @@ COMMON_EXPORT bool addPlainFileAppender(const QString &logger, const QString &fi
 // store and device loggers and "yyyy_MM/log_dd.txt" for the default one, dated today.
 COMMON_EXPORT bool setupFiles(const QString &logsFolder);
 
-// Detaches every file appender again (a start-up that is torn down, tests).
+// Takes over the Qt message handler: every qDebug, qWarning and qCritical of the process goes to
+// the logger "Qt" (level ALL) and from there into a size-rolling file of at most maxFileSize bytes,
+// appending. The copy of each log line on the debug stream lands there too, but goes no further.
+COMMON_EXPORT bool captureQtMessages(const QString &file, qint64 maxFileSize);
+
+// Detaches every file appender again and gives the Qt message handler back (a start-up that is
+// torn down, tests).
 COMMON_EXPORT void shutdownFiles();
 
 } // namespace Log

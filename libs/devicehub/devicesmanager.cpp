@@ -266,7 +266,7 @@ QPrinter* DevicesManager::getSystemPrinter()
     printer->setPrinterName(systemName);
     printer->setCopyCount(1);
     if (printer->isValid() && printer->printerName() == systemName) {
-        Log::info(m_logger, QStringLiteral("DevicesManager: System printer changed to %1").arg(systemName));
+        Log::info(m_logger, QStringLiteral("DevicesManager: System printer changed to %1").arg(m_systemPrinterName));
         m_systemPrinter = printer;
         return printer;
     }

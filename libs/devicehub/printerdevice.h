@@ -57,6 +57,7 @@ public:
         CheckOpenedState = 65536,
         CheckClosedState = 131072
     };
+    Q_ENUM(PrinterState)
     Q_DECLARE_FLAGS(PrinterStates, PrinterState)
     Q_FLAG(PrinterStates)
 

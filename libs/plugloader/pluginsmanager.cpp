@@ -178,4 +178,10 @@ bool PluginsManager::unloadPlugin(const QString& name)
     return loader.unload();
 }
 
+void PluginsManager::releasePlugins()
+{
+    for (PluginData& record : m_plugins)
+        record.instance.reset();
+}
+
 } // namespace PluginsSystem

@@ -46,6 +46,9 @@ public:
     QStringList findWithType(QString type) const;
     QSharedPointer<QObject> plugin(const QString& name);
     bool unloadPlugin(const QString& name);
+    // Drops the loaded objects; the files stay registered and a later plugin() loads afresh. The
+    // program's end calls it before the application object goes.
+    void releasePlugins();
 
 private:
     QHash<QString, PluginData> m_plugins;

@@ -106,10 +106,8 @@ void PortsManager::updateSettings()
             m_store->removePortSettings(name);
             continue;
         }
-        const QSharedPointer<AbstractPortSettings> settings = port->settings();
-        if (settings && settings->fromHash(m_store->loadPortSettings(name))) {
-            Log::info(m_logger, QStringLiteral("PortsManager: Loaded settings %1 for port %2").arg(settings->toString(), name));
-        } else {
+        // A successful load logs the settings it kept.
+        if (!loadPortSettings(name)) {
             Log::warn(m_logger, QStringLiteral("PortsManager: Removed incorrect settings for port %1").arg(name));
             m_store->removePortSettings(name);
         }

@@ -101,6 +101,10 @@ bool QextSerialPortWrapper::open()
 {
     if (!applySettings())
         return false;
+    // An open line takes the settings as they are set and stays open: open() may be called again
+    // without a close, and answers whether the line is still open.
+    if (m_device->isOpen())
+        return lineAlive();
     if (!m_device->open(QIODevice::ReadWrite)) {
         m_device->clearError();
         return false;

@@ -281,6 +281,8 @@ private slots:
         QTest::newRow("jb without LF") << QByteArray("x\nABCDEFGHIJ[jb]KLMNOPQRST") << "x\nABCDEFGHIJ" + QByteArray(27, ' ') + "KLMNOPQRST";
         QTest::newRow("js alone") << QByteArray("Total:[js]100") << "Total:" + QByteArray(54, ' ') + "100";
         QTest::newRow("line too long") << QByteArray(50, 'a') + "[jb]b" << QByteArray(50, 'a') + "b";
+        // Removing the inner tag joins its neighbours into another one, which goes as well.
+        QTest::newRow("tag formed by a removal") << QByteArray(50, 'a') + "[[jb]jb]b" << QByteArray(50, 'a') + "b";
         QTest::newRow("two on two lines") << QByteArray("a[jb]b\nc[jb]d\n") << "a" + QByteArray(46, ' ') + "b\nc" + QByteArray(45, ' ') + "d\n";
         QTest::newRow("fb") << QByteArray("[fb]-\n") << QByteArray(47, '-') + "\n";
         QTest::newRow("fs") << QByteArray("a[fs]=b") << "a" + QByteArray(62, '=') + "b";

@@ -228,6 +228,35 @@ private slots:
         QVERIFY(methodsOf(AbstractScanner::staticMetaObject, QMetaMethod::Slot).isEmpty());
     }
 
+    // The key names are looked up at run time under the enumerations' own names.
+    void registeredEnumerations_data()
+    {
+        QTest::addColumn<QString>("enumeration");
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<QString>("lastKey");
+        QTest::addColumn<int>("lastValue");
+        QTest::newRow("DeviceType") << "DeviceType" << 5 << "BarScanner" << 4;
+        QTest::newRow("PrinterError") << "PrinterError" << 13 << "UnknowError" << 12;
+        QTest::newRow("PrinterState") << "PrinterState" << 18 << "CheckClosedState" << 131072;
+    }
+
+    void registeredEnumerations()
+    {
+        QFETCH(QString, enumeration);
+        QFETCH(int, keys);
+        QFETCH(QString, lastKey);
+        QFETCH(int, lastValue);
+        const QMetaObject& meta = FiscalPrinterDevice::staticMetaObject;
+        const int index = meta.indexOfEnumerator(qPrintable(enumeration));
+        QVERIFY(index >= 0);
+        const QMetaEnum found = meta.enumerator(index);
+        QCOMPARE(QString(found.enumName()), enumeration);
+        QCOMPARE(found.keyCount(), keys);
+        QCOMPARE(QString(found.key(keys - 1)), lastKey);
+        QCOMPARE(found.value(keys - 1), lastValue);
+        QCOMPARE(QMetaEnum::fromType<PrinterDevice::PrinterState>().valueToKey(PrinterDevice::PaperLessState), "PaperLessState");
+    }
+
     // A driver built apart, loaded by the plug-in loader, called through each base.
     void callsThroughTheBases()
     {

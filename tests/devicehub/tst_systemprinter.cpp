@@ -128,11 +128,12 @@ private slots:
         QVERIFY(printer);
         QCOMPARE(printer->printerName(), QString("Back_Room"));
         QCOMPARE(printer->copyCount(), 1);
-        QVERIFY(log.messages().contains("DevicesManager: System printer changed to Back_Room"));
+        // Opened under the system's spelling, logged under the stored one.
+        QVERIFY(log.messages().contains("DevicesManager: System printer changed to back_room"));
         QVERIFY(!log.contains("not found"));
         // Kept for later calls while the stored name stays.
         QCOMPARE(manager.getSystemPrinter(), printer);
-        QCOMPARE(log.messages().count("DevicesManager: System printer changed to Back_Room"), 1);
+        QCOMPARE(log.messages().count("DevicesManager: System printer changed to back_room"), 1);
         // A new name makes a new printer.
         manager.setSystemPrinter("Office_Laser");
         QPrinter* office = manager.getSystemPrinter();

@@ -64,6 +64,8 @@ void TestHandlerCode::heldUntilCodeVerified()
                 env.handler()->timerBalanceFunc();
                 env.handler()->verifyDisposableCode(Code);
             });
+    // The partner edition's argument-less form comes with every one of them.
+    QSignalSpy partnerForm(env.handler(), SIGNAL(askDisposableCode()));
     QList<int> errors;
     connect(env.handler(), &AbstractHandler::requestResultError, this,
             [&](RequestResultCode::CodeId c, QString) { errors << c; });
@@ -71,6 +73,7 @@ void TestHandlerCode::heldUntilCodeVerified()
     QVERIFY(env.runUntil([&] { return env.state(id, 1) == PaymentStateCode::PsOk
                                       && gateway.count(QStringLiteral("balance")) == 1; }));
     QCOMPARE(asked, QList<int>{DisposableCodeResultCode::Success});
+    QCOMPARE(partnerForm.count(), 1);
     QVERIFY(errors.isEmpty());
     const QList<GatewayExchange> &all = gateway.exchanges();
     QStringList order;

@@ -238,6 +238,26 @@ private slots:
         QCOMPARE(store.loadPorts(), QStringList{m_first.slavePath()});
     }
 
+    // A port that lost its settings object cannot take stored settings: they are dropped.
+    void updateSettingsWithoutSettingsObject()
+    {
+        usePtys();
+        auto file = newFile();
+        StandardManagerPortSettings store(file.get());
+        QVERIFY(store.savePortSettings(serialMap("38400"), m_first.slavePath()));
+
+        PortsManager manager;
+        manager.port(m_first.slavePath())->setSettings(QSharedPointer<AbstractPortSettings>());
+        manager.setManagerSettings(&store);
+        Log::MemoryAppender log(Log::DeviceHub);
+        manager.updateSettings();
+        const QStringList messages = log.messages();
+        const int failed = messages.indexOf(QString("PortsManager: Fail load port settings for port %1.Uncorrect settings object.").arg(m_first.slavePath()));
+        QVERIFY(failed >= 0);
+        QCOMPARE(messages.indexOf(QString("PortsManager: Removed incorrect settings for port %1").arg(m_first.slavePath())), failed + 1);
+        QVERIFY(store.loadPorts().isEmpty());
+    }
+
     // QSettings takes "/" as the separator of nested groups: a device path must still be listed,
     // read back and removed under its own name; other names keep their plain paths.
     void storeNames_data()

@@ -272,6 +272,22 @@ private slots:
         QCOMPARE(pty.lineSettings().stopBits, 2);
     }
 
+    // A driver may open a line it left open: the new settings reach the line and it stays usable.
+    void openAgainWithoutClose()
+    {
+        PtyPair pty;
+        pty.setResponder(PtyPair::script({{"?", "!"}}));
+        const auto port = openPort(pty, serialSettings(9600));
+        QVERIFY(port->open());
+        port->setSettings(serialSettings(57600, 2));
+        QVERIFY(port->open());
+        QVERIFY(port->isOpen());
+        QCOMPARE(pty.lineSettings().baudRate, 57600);
+        QCOMPARE(pty.lineSettings().stopBits, 2);
+        QVERIFY(port->sendCommand("?"));
+        QCOMPARE(port->readCommand(Patience), QByteArray("!"));
+    }
+
     // The far end goes away in the middle of a call: every call answers at once, the port closes,
     // and the line cannot be opened again.
     void unplugged_data()

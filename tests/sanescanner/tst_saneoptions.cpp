@@ -144,6 +144,9 @@ private slots:
         s.constraint.range = &baud;
         std::unique_ptr<BaseSaneOption> ranged(BaseSaneOption::create(&s));
         QCOMPARE(ranged->getCaption(), QString("Speed [1..9600]"));
+        s.title = "Speed %2";
+        std::unique_ptr<BaseSaneOption> marked(BaseSaneOption::create(&s));
+        QCOMPARE(marked->getCaption(), QString("Speed %2 [1..9600]"));
 
         const SANE_Word depths[] = {3, 1, 8, 16};
         SANE_Option_Descriptor d = descriptor("depth", SANE_TYPE_INT);

@@ -17,9 +17,10 @@ private slots:
         QVERIFY(list.waitForFinished(60000));
         QCOMPARE(list.exitCode(), 0);
         const QStringList names = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        for (const char *expected : {"forms_dialog", "forms_wait", "forms_payment", "forms_smartlayout", "sane_options",
-                                     "sane_select", "signin_login", "signin_register", "signin_initialization",
-                                     "signin_device_error"})
+        for (const char *expected : {"forms_dialog", "forms_wait", "forms_payment", "forms_smartlayout", "sane_options", "sane_select",
+                                     "startup_error_win8", "startup_blocking_dark", "startup_update_new",
+                                     "startup_code_start_win8", "startup_code_ended_win8", "startup_help_win8",
+                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;

@@ -221,6 +221,12 @@ void VeltoHandler::initRequest(Command &command, Request &request)
         request.setCommand(object);
 }
 
+void VeltoHandler::emitAskDisposableCode(DisposableCodeResultCode::CodeId code)
+{
+    emit askDisposableCode(code);
+    emit askDisposableCode();
+}
+
 void VeltoHandler::requestDisposableCode()
 {
     // Without an operator the request could not be signed; the gate is not touched then.

@@ -54,7 +54,17 @@ public slots:
     void timerBalanceFunc() override;
     void onRequestError(RequestResultCode::CodeId code, bool fatal, QString message, Command &command);
 
+signals:
+    // The partner edition's form of askDisposableCode(code), emitted alongside every one of them:
+    // that program always answers it with the code window.
+    void askDisposableCode();
+
+public:
+    using AbstractHandler::askDisposableCode;
+
 private:
+    // Both forms of the one-time code signal.
+    void emitAskDisposableCode(DisposableCodeResultCode::CodeId code);
     void initRequest(Command &command, Request &request);
     void checkCommand();
     void post(Command &command, Request &request);

@@ -307,12 +307,12 @@ void VeltoHandler::parseDisposableCode(Command &command, Response *response)
     if (result) {
         if (proxy)
             proxy->inputDisposableCode();
-        emit askDisposableCode(result->code);
+        emitAskDisposableCode(result->code);
     } else {
         // No code answer: the round is over and a new code may be asked for.
         if (proxy)
             proxy->requestFailed(command);
-        emit askDisposableCode(DisposableCodeResultCode::NoAnswer);
+        emitAskDisposableCode(DisposableCodeResultCode::NoAnswer);
     }
     delete response;
 }

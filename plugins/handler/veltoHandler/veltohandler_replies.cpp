@@ -144,7 +144,7 @@ void VeltoHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QS
     // round: the operator hears of it, or a fresh code is asked for the requests still held.
     if (after == RequestResultProxy::CodeAwaited && before != after) {
         if (command.type == CommandType::DisposableCode)
-            emit askDisposableCode(DisposableCodeResultCode::NoAnswer);
+            emitAskDisposableCode(DisposableCodeResultCode::NoAnswer);
         else if (before == RequestResultProxy::CodeVerifying)
             requestDisposableCode();
     }

@@ -53,7 +53,9 @@ const QList<QPair<QByteArray, QByteArray> >& markup()
 void justify(QByteArray& data, const QByteArray& opening, bool numbered, int width)
 {
     const QByteArray plain = opening + ']';
-    for (int at = data.indexOf(numbered ? opening : plain); at >= 0; at = data.indexOf(numbered ? opening : plain, at)) {
+    const QByteArray& tag = numbered ? opening : plain;
+    // Each search starts over: removing a tag can join the bytes around it into a new one.
+    for (int at = data.indexOf(tag); at >= 0; at = data.indexOf(tag)) {
         int added = 0;
         if (numbered) {
             bool ok = false;

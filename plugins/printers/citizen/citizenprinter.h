@@ -38,8 +38,8 @@ public slots:
     bool enable() override;
     void disable() override;
     bool printString(const QString& string) override;
-    bool cut() override;
     bool feed() override;
+    bool cut() override;
 
 private:
     // Sends a request and waits for its answer; empty when none came.

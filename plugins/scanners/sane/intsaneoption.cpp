@@ -79,5 +79,5 @@ QString IntSaneOption::getCaption()
 {
     if (!m_hasRange)
         return m_caption;
-    return QStringLiteral("%1 [%2..%3]").arg(m_caption).arg(m_minimum).arg(m_maximum);
+    return QStringLiteral("%1 [%2..%3]").arg(m_caption, QString::number(m_minimum), QString::number(m_maximum));
 }

@@ -1,0 +1,193 @@
+// The help window over a tiny collection built by the test's build: requests before and after the
+// keyword index exists, the page a keyword with two links opens, one window at a time, the contents
+// tree kept across windows, the history buttons and where the page view loads its resources from;
+// and the program's own collection, which must hold a page for every help id the program sets.
+#include "dialogwidget.h"
+#include "helpbrowser.h"
+#include "helpview.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpEngineCore>
+#include <QHelpLink>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Tiny = QStringLiteral(TINY_COLLECTION);
+
+bool endsWith(const QUrl &url, const char *file)
+{
+    return url.toString().endsWith(QLatin1Char('/') + QLatin1String(file));
+}
+
+} // namespace
+
+class TestHelpView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestBeforeTheIndexIsShownOnceItExists();
+    void latestRequestBeforeTheIndexWins();
+    void oneWindowChangesItsPage();
+    void unknownIdLeavesThePage();
+    void contentsSurviveClosingTheWindow();
+    void historyButtonsFollowTheBrowser();
+    void resourcesComeFromTheCollectionOrTheStandardWay();
+    void missingCollectionIsNotCreated();
+    void programCollectionHasEveryHelpId();
+};
+
+void TestHelpView::requestBeforeTheIndexIsShownOnceItExists()
+{
+    HelpView help(Tiny);
+    QVERIFY(!help.haveWindow());
+    std::unique_ptr<QWidget> window(help.createWindow());
+    QVERIFY(help.haveWindow());
+    help.openHelpPage(130);
+    // The index is built on a thread of the engine and announced through the event loop.
+    QVERIFY(!help.indexReady());
+    QVERIFY(help.currentPage().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(help.indexReady(), 20000);
+    // Two pages carry 130: the one whose title sorts first.
+    QVERIFY2(endsWith(help.currentPage(), "alpha.html"), qPrintable(help.currentPage().toString()));
+}
+
+void TestHelpView::latestRequestBeforeTheIndexWins()
+{
+    HelpView help(Tiny);
+    std::unique_ptr<QWidget> window(help.createWindow());
+    help.openHelpPage(130);
+    help.openHelpPage(80);
+    QTRY_VERIFY_WITH_TIMEOUT(help.indexReady(), 20000);
+    QVERIFY(endsWith(help.currentPage(), "gamma.html"));
+}
+
+void TestHelpView::oneWindowChangesItsPage()
+{
+    HelpView help(Tiny);
+    QTRY_VERIFY_WITH_TIMEOUT(help.indexReady(), 20000);
+    std::unique_ptr<QWidget> window(help.createWindow());
+    auto *dialog = qobject_cast<DialogWidget *>(window.get());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->title(), QStringLiteral("\"Mirel\" client help"));
+    QCOMPARE(dialog->width(), 1000);
+    help.openHelpPage(80);
+    QVERIFY(endsWith(help.currentPage(), "gamma.html"));
+    help.openHelpPage(130);
+    QVERIFY(endsWith(help.currentPage(), "alpha.html"));
+    QVERIFY(help.haveWindow());
+    QCOMPARE(window->findChildren<HelpBrowser *>().size(), 1);
+}
+
+void TestHelpView::unknownIdLeavesThePage()
+{
+    HelpView help(Tiny);
+    QTRY_VERIFY_WITH_TIMEOUT(help.indexReady(), 20000);
+    std::unique_ptr<QWidget> window(help.createWindow());
+    help.openHelpPage(999);
+    QVERIFY(help.currentPage().isEmpty());
+    help.openHelpPage(80);
+    help.openHelpPage(999);
+    QVERIFY(endsWith(help.currentPage(), "gamma.html"));
+}
+
+void TestHelpView::contentsSurviveClosingTheWindow()
+{
+    HelpView help(Tiny);
+    QTRY_VERIFY_WITH_TIMEOUT(help.indexReady(), 20000);
+    QPointer<QWidget> first(help.createWindow());
+    QHelpContentWidget *contents = first->findChild<QHelpContentWidget *>();
+    QVERIFY(contents);
+    QTRY_VERIFY_WITH_TIMEOUT(contents->model()->rowCount() > 0, 20000);
+    // The close button closes the window; the contents tree is taken out of it first.
+    QTest::mouseClick(first->findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+    QVERIFY(!help.haveWindow());
+    delete first.data();
+    std::unique_ptr<QWidget> second(help.createWindow());
+    QCOMPARE(second->findChild<QHelpContentWidget *>(), contents);
+    QVERIFY(contents->model()->rowCount() > 0);
+    // Closed: a later index notice opens nothing, the remembered id is gone.
+    help.closeWindow();
+    QVERIFY(!help.haveWindow());
+}
+
+void TestHelpView::historyButtonsFollowTheBrowser()
+{
+    HelpView help(Tiny);
+    QTRY_VERIFY_WITH_TIMEOUT(help.indexReady(), 20000);
+    std::unique_ptr<QWidget> window(help.createWindow());
+    auto *back = window->findChild<QPushButton *>(QStringLiteral("backButton"));
+    auto *forward = window->findChild<QPushButton *>(QStringLiteral("forwardButton"));
+    QVERIFY(back && forward);
+    QCOMPARE(back->size(), QSize(35, 35));
+    QVERIFY(!back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    help.openHelpPage(80);
+    help.openHelpPage(130);
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QVERIFY(endsWith(help.currentPage(), "gamma.html"));
+    QVERIFY(forward->isEnabled());
+    QTest::mouseClick(forward, Qt::LeftButton);
+    QVERIFY(endsWith(help.currentPage(), "alpha.html"));
+    QVERIFY(!forward->isEnabled());
+}
+
+void TestHelpView::resourcesComeFromTheCollectionOrTheStandardWay()
+{
+    QHelpEngine engine(Tiny);
+    QVERIFY(engine.setupData());
+    HelpBrowser browser(&engine);
+    const QByteArray page = browser.loadResource(QTextDocument::HtmlResource,
+                                                 QUrl(QStringLiteral("qthelp://test.tiny.help/doc/beta.html")))
+                                .toByteArray();
+    QVERIFY(page.contains("Beta page of keyword 130."));
+    QTemporaryDir dir;
+    QFile local(dir.path() + QStringLiteral("/local.html"));
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.write("<p>local file</p>");
+    local.close();
+    QVERIFY(browser.loadResource(QTextDocument::HtmlResource, QUrl::fromLocalFile(local.fileName()))
+                .toByteArray()
+                .contains("local file"));
+}
+
+void TestHelpView::missingCollectionIsNotCreated()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/Help_ru.qhc");
+    {
+        HelpView help(missing);
+        std::unique_ptr<QWidget> window(help.createWindow());
+        help.openHelpPage(60);
+        QCoreApplication::processEvents();
+        QVERIFY(!help.indexReady());
+    }
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void TestHelpView::programCollectionHasEveryHelpId()
+{
+    QHelpEngineCore engine(QStringLiteral(PROGRAM_COLLECTION));
+    QVERIFY(engine.setupData());
+    const QList<int> ids = {60, 240, 80, 90, 100, 130, 140, 160, 170, 180, 190, 200, 310, 350};
+    for (int id : ids) {
+        const QList<QHelpLink> links = engine.documentsForKeyword(QString::number(id));
+        QVERIFY2(!links.isEmpty(), qPrintable(QString::number(id)));
+        QVERIFY(!engine.fileData(links.first().url).isEmpty());
+    }
+}
+
+QTEST_MAIN(TestHelpView)
+
+#include "tst_helpview.moc"

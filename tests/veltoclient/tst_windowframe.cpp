@@ -1,0 +1,176 @@
+// The frame every window but the main one is shown in, built once per edition: placement and size
+// limits, dragging, what a close request of the window system does, and a frame whose content
+// closes itself.
+#include "dialogwidget.h"
+
+#ifdef VELTO_EDITION_MIREL
+#include "mirel/windowframe.h"
+using Frame = Windowframe;
+#else
+#include "windowframe.h"
+using Frame = WindowFrame;
+#endif
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+
+Frame *newFrame()
+{
+#ifdef VELTO_EDITION_MIREL
+    return new Windowframe();
+#else
+    return new WindowFrame(true, nullptr);
+#endif
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, target->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestWindowFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { settle(); }
+    void isFramelessModalAndCentred();
+    void tallContentIsLimitedToTheScreen();
+    void dragsWithTheLeftButtonOnly();
+    void closeRequest();
+    void contentClosingItselfClosesTheFrame();
+    void emptyFrame();
+};
+
+void TestWindowFrame::isFramelessModalAndCentred()
+{
+    QPointer<Frame> frame(newFrame());
+    auto *content = new QLabel(QStringLiteral("content"));
+    content->setFixedSize(301, 201);
+    frame->setContent(content);
+    QVERIFY(frame->isVisible());
+    QVERIFY(frame->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(frame->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(frame->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(frame->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(frame->content(), content);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(frame->x(), (area.left() + area.right()) / 2 - (frame->width() - 1) / 2);
+    QCOMPARE(frame->y(), (area.top() + area.bottom()) / 2 - (frame->height() - 1) / 2);
+    frame->closeFrame();
+    settle();
+    QVERIFY(!frame);
+}
+
+void TestWindowFrame::tallContentIsLimitedToTheScreen()
+{
+    QPointer<Frame> frame(newFrame());
+    auto *content = new QWidget;
+    content->setMinimumSize(100, 100);
+    content->resize(300, 5000);
+    frame->setContent(content);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(content->maximumHeight(), area.height());
+    QCOMPARE(content->maximumWidth(), area.width());
+    QVERIFY(frame->height() <= area.height());
+    frame->closeFrame();
+}
+
+void TestWindowFrame::dragsWithTheLeftButtonOnly()
+{
+    QPointer<Frame> frame(newFrame());
+    auto *content = new QLabel(QStringLiteral("drag me"));
+    content->setFixedSize(200, 100);
+    frame->setContent(content);
+    const QPoint start = frame->pos();
+    const QPoint grip = content->mapToGlobal(QPoint(10, 10));
+
+    sendMouse(content, QEvent::MouseButtonPress, grip, Qt::RightButton, Qt::RightButton);
+    sendMouse(content, QEvent::MouseMove, grip + QPoint(40, 30), Qt::NoButton, Qt::RightButton);
+    QCOMPARE(frame->pos(), start);
+
+    sendMouse(content, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(content, QEvent::MouseMove, grip + QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(frame->pos(), start + QPoint(40, 30));
+    frame->closeFrame();
+}
+
+void TestWindowFrame::closeRequest()
+{
+    QPointer<Frame> frame(newFrame());
+    QPointer<DialogWidget> dialog(new DialogWidget(nullptr));
+    frame->setContent(dialog);
+    QSignalSpy closeClicks(dialog.data(), &BaseWidget::closeButtonClicked);
+    frame->close();
+    settle();
+#ifdef VELTO_EDITION_MIREL
+    // Frame and content go at once; nothing reaches the dialog's close button.
+    QVERIFY(!frame);
+    QVERIFY(!dialog);
+    QCOMPARE(closeClicks.count(), 0);
+#else
+    // Refused: the dialog hears it as a click on its close button 100 ms later and decides.
+    QVERIFY(frame && frame->isVisible());
+    QVERIFY(closeClicks.wait(5000));
+    QCOMPARE(closeClicks.count(), 1);
+    QVERIFY(frame && dialog);
+    // A content that is no form gets nothing and the frame stays.
+    QPointer<Frame> other(newFrame());
+    other->setContent(new QLabel(QStringLiteral("plain")));
+    other->close();
+    settle();
+    QVERIFY(other && other->isVisible());
+    other->closeFrame();
+    frame->closeFrame();
+    settle();
+    QVERIFY(!frame && !dialog);
+#endif
+}
+
+void TestWindowFrame::contentClosingItselfClosesTheFrame()
+{
+    QPointer<Frame> frame(newFrame());
+    QPointer<QLabel> content(new QLabel(QStringLiteral("settings")));
+    frame->setContent(content);
+    content->close();
+    settle();
+#ifdef VELTO_EDITION_MIREL
+    // The partner's frame does not watch its content's close.
+    QVERIFY(frame);
+    frame->closeFrame();
+    settle();
+#endif
+    QVERIFY(!frame);
+    QVERIFY(!content);
+}
+
+void TestWindowFrame::emptyFrame()
+{
+    QPointer<Frame> frame(newFrame());
+    frame->setContent(nullptr);
+    QVERIFY(!frame->isVisible());
+    QVERIFY(!frame->content());
+    frame->close();
+    settle();
+    QVERIFY(!frame);
+}
+
+QTEST_MAIN(TestWindowFrame)
+
+#include "tst_windowframe.moc"

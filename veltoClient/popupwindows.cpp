@@ -1,0 +1,49 @@
+#include "popupwindows.h"
+
+#include "dialogwidget.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+// The layout the three kinds share: only the main button, the error icon, 700 pixels wide.
+DialogWidget *messageWindow(const QString &title, const QString &text, const QString &button)
+{
+    auto *window = new DialogWidget(nullptr);
+    window->setLeftButtonVisible(false);
+    window->setRightButtonVisible(false);
+    window->setCloseButtonVisible(false);
+    window->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    window->setTitle(title);
+    window->setText(text);
+    window->setButtonText(button);
+    window->setFixedWidth(700);
+    window->adjustSize();
+    return window;
+}
+
+} // namespace
+
+DialogWidget *PopupWindows::errorWindow(const QString &message, const QString &title)
+{
+    DialogWidget *window = messageWindow(title.isEmpty() ? tr("Error") : title, message, tr("Close"));
+    window->getTextLabel()->setWordWrap(true);
+    window->adjustSize();
+    return window;
+}
+
+DialogWidget *PopupWindows::blockingWindow(const QString &message)
+{
+    return messageWindow(tr("Error"), message + QLatin1Char('\n') + tr("Contact with manager for details"),
+                         tr("Quit program"));
+}
+
+DialogWidget *PopupWindows::updateProviderWindow(const QString &message)
+{
+    DialogWidget *window = messageWindow(
+        tr("Error"), message + QLatin1Char('\n') + tr("Need to update providers information. Update now?"), tr("Yes"));
+    window->setLeftButtonVisible(true);
+    window->setLeftButtonText(tr("No"));
+    return window;
+}

@@ -1,0 +1,19 @@
+// The three windows that answer errors (Starter's popups): an error that only informs, a blocking
+// error after which the program quits, and the prompt to update the provider catalogue. Built
+// without parent; the caller shows them through the popup host, which deletes them.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class DialogWidget;
+
+class PopupWindows
+{
+    Q_DECLARE_TR_FUNCTIONS(Starter)
+public:
+    // The title is "Error" when the given one is empty.
+    static DialogWidget *errorWindow(const QString &message, const QString &title);
+    static DialogWidget *blockingWindow(const QString &message);
+    static DialogWidget *updateProviderWindow(const QString &message);
+};

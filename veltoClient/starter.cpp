@@ -1,0 +1,285 @@
+// Construction, the start-up sequence and its logs. Core wiring, language, skin and help are in
+// starter_wiring.cpp, the windows in starter_windows.cpp, the sign-in chain in starter_chain.cpp.
+#include "starter.h"
+
+#include "archlogs.h"
+#include "attribute.h"
+#include "authorizationprocess.h"
+#include "clientedition.h"
+#include "databaseupdater.h"
+#include "devicesmanager.h"
+#include "inisetting.h"
+#include "abstractdb.h"
+#include "abstracthandler.h"
+#include "abstracthttpmanager.h"
+#include "instanceholder.h"
+#include "log.h"
+#include "payment.h"
+#include "pluginsmanager.h"
+#include "portsmanager.h"
+#include "provider.h"
+#include "reportitem.h"
+#include "reportprovideritem.h"
+#include "utillity.h"
+
+#ifdef VELTO_EDITION_MIREL
+#include "mirel/windowframe.h"
+#else
+#include "helpview.h"
+#include "windowframe.h"
+#endif
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSharedPointer>
+#include <QTranslator>
+#include <QWidget>
+
+namespace {
+
+const QStringList CorePlugins = {QStringLiteral("database"), QStringLiteral("handler"),
+                                 QStringLiteral("httpmanager")};
+
+void makeDir(const QString &path)
+{
+    Utillity::createDir(path);
+}
+
+QString startBanner()
+{
+    const QString stars(64, QLatin1Char('*'));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
+    return QStringList{stars, stars,
+                       QStringLiteral("******          Program started at %1      ******").arg(now, 17),
+                       QStringLiteral("******          Version: %1                       ******")
+                           .arg(QString::fromLatin1(ClientEdition::Version), 10),
+                       stars, stars}
+        .join(QLatin1Char('\n'));
+}
+
+QString closingBanner()
+{
+    const QString stars(55, QLatin1Char('*'));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
+    return QStringList{stars, stars, QStringLiteral("******    PROGRAM CLOSED at %1    ******").arg(now), stars, stars}
+        .join(QLatin1Char('\n'));
+}
+
+// A core plug-in counts as there only when the registry hands it out as its interface.
+bool corePluginUsable(const QString &name)
+{
+    InstanceHolder *holder = InstanceHolder::instance();
+    if (name == QLatin1String("database"))
+        return !holder->get<AbstractDb>(name).isNull();
+    if (name == QLatin1String("handler"))
+        return !holder->get<AbstractHandler>(name).isNull();
+    return !holder->get<AbstractHttpManager>(name).isNull();
+}
+
+} // namespace
+
+Starter::Starter(QApplication *application, QObject *parent)
+    : QObject(parent)
+    , m_application(application)
+{
+    // The windows' resources (":/error.png") live in the main window library.
+    Q_INIT_RESOURCE(deskwindow);
+    makeDir(Utillity::getWritablePath() + QStringLiteral("documents"));
+
+    m_authorizationProcess = new AuthorizationProcess(this);
+    connect(m_authorizationProcess, SIGNAL(processFinished(bool)), this, SLOT(onAuthorizationProcessFinished(bool)));
+    connect(m_authorizationProcess, SIGNAL(authError(QString, QString)), this,
+            SLOT(showErrorInfoWindow(QString, QString)));
+    connect(m_authorizationProcess, SIGNAL(activeUserChanged(UserInfo)), this,
+            SLOT(onAuthorizationProcessActiveUserChanged(UserInfo)));
+    connect(m_authorizationProcess, SIGNAL(openSettings()), this, SLOT(showShortSettings()));
+}
+
+Starter::~Starter()
+{
+    LOG_INFO(Log::DefaultLogger, closingBanner());
+    m_mainTimer.stop();
+    m_balanceTimer.stop();
+    if (m_currentFrame)
+        m_currentFrame->closeFrame();
+    if (m_archLogs) {
+        // Its event loop runs until asked; a thread destroyed while running aborts the program.
+        m_archLogs->quit();
+        m_archLogs->wait();
+    }
+#ifndef VELTO_EDITION_MIREL
+    // Closes its window (and so the window's frame) and stops the engine's indexing.
+    delete m_helpView;
+    m_helpView = nullptr;
+#endif
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+        m_translator = nullptr;
+    }
+    delete m_activeUser;
+    m_activeUser = nullptr;
+}
+
+QString Starter::startError() const
+{
+    return m_startError;
+}
+
+void Starter::fail(const QString &reason)
+{
+    LOG_ERROR(Log::DefaultLogger, reason);
+    if (m_startError.isEmpty())
+        m_startError = reason;
+}
+
+bool Starter::start()
+{
+    qRegisterMetaType<UserInfo>("UserInfo");
+    qRegisterMetaType<Payment>("Payment");
+    qRegisterMetaType<Provider>("Provider");
+    qRegisterMetaType<AttributeList>("AttributeList");
+    qRegisterMetaType<Attribute>("Attribute");
+    qRegisterMetaType<ReportItem>("ReportItem");
+    qRegisterMetaType<ReportProviderItem>("ReportProviderItem");
+    qRegisterMetaType<ReportProviderItemList>("ReportProviderItemList");
+    qRegisterMetaType<PaymentResultCode::CodeId>("PaymentResultCode::CodeId");
+    qRegisterMetaType<RequestResultCode::CodeId>("RequestResultCode::CodeId");
+
+    delete m_activeUser;
+    m_activeUser = nullptr;
+    m_deskWindow = nullptr;
+    m_startError.clear();
+
+    m_settings = new IniSetting();
+    InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>(m_settings));
+
+    initLoggers();
+    LOG_INFO(Log::DefaultLogger, startBanner());
+    removeForUpdateDatabases();
+    const bool upgraded = initDatabases();
+
+    PluginsSystem::PluginsManager *plugins = PluginsSystem::PluginsManager::instance();
+    plugins->setSearchDeep(1);
+    plugins->setPluginPath(QStringLiteral("plugins"));
+    plugins->loadPlugins();
+    const bool pluginsLoaded = loadCorePlugins();
+
+    // Every later step calls the core services unchecked, and the store must not open files the
+    // upgrade gave up on: without both, start-up stops here and the program ends.
+    if (upgraded && pluginsLoaded && initCoreObjects()) {
+        initDeviceHub();
+    }
+
+    connect(m_settings, SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString)));
+    setLanguage(m_settings->value(SettingKey::main__language));
+    setSkin(m_settings->value(SettingKey::main__skin));
+    if (!m_startError.isEmpty())
+        return false;
+
+    connectHandler();
+
+    const QString root = Utillity::getWritablePath();
+    m_archLogs = new ArchLogs(root + QStringLiteral("logs"), root + QStringLiteral("documents"), this);
+    m_archLogs->start();
+
+#ifndef VELTO_EDITION_MIREL
+    m_helpView = new HelpView(QStringLiteral("../language/Help_ru.qhc"));
+    m_application->installEventFilter(this);
+#endif
+    return true;
+}
+
+bool Starter::loadCorePlugins()
+{
+    PluginsSystem::PluginsManager *plugins = PluginsSystem::PluginsManager::instance();
+    const QStringList found = plugins->findWithType(QStringLiteral("core"));
+    for (const QString &name : found)
+        InstanceHolder::instance()->put(name, plugins->plugin(name));
+    bool complete = true;
+    for (const QString &name : CorePlugins) {
+        if (corePluginUsable(name))
+            continue;
+        fail(tr("The core plug-in \"%1\" is missing or cannot be loaded from the folder \"%2\".")
+                 .arg(name, QFileInfo(plugins->pluginPath()).absoluteFilePath()));
+        complete = false;
+    }
+    return complete;
+}
+
+void Starter::initLoggers()
+{
+    const QString logs = Utillity::getWritablePath() + QStringLiteral("logs");
+    const QString month = logs + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy_MM"));
+    makeDir(logs);
+    makeDir(month);
+    addLogger(month + QStringLiteral("/gate"), QString::fromLatin1(Log::GateLogger));
+    addLogger(month + QStringLiteral("/sql"), QString::fromLatin1(Log::SqlLogger));
+    addLogger(month + QStringLiteral("/device"), QString::fromLatin1(Log::DeviceHub));
+    addLogger(month, QString::fromLatin1(Log::DefaultLogger));
+#ifdef VELTO_EDITION_MIREL
+    const QString debug = logs + QStringLiteral("/debug");
+    makeDir(debug);
+    Log::captureQtMessages(debug + QStringLiteral("/log.txt"), 1048576);
+#endif
+}
+
+void Starter::addLogger(const QString &folder, const QString &name)
+{
+    makeDir(folder);
+    const QString file = folder + QStringLiteral("/log_") + QDate::currentDate().toString(QStringLiteral("dd"))
+                         + QStringLiteral(".txt");
+    if (Log::addDailyFileAppender(name, file))
+        Utillity::shareFile(file);
+}
+
+void Starter::removeForUpdateDatabases()
+{
+    const QString folder = Utillity::getWritablePath() + QStringLiteral("forUpdate/databases");
+    if (!QFileInfo(folder).isDir())
+        return;
+    LOG_INFO(Log::DefaultLogger, QStringLiteral("Deleting databases in forUpdate folder"));
+    Utillity::removeDirRecursively(QFileInfo(folder).absoluteFilePath());
+    LOG_INFO(Log::DefaultLogger, QStringLiteral("Databases in forUpdadate folder deleted"));
+}
+
+bool Starter::initDatabases()
+{
+    const QString root = Utillity::getWritablePath();
+    const QString file = root + QStringLiteral("logs/databaseupdater.log");
+    if (Log::addPlainFileAppender(QString::fromLatin1(Log::DatabaseUpdater), file, false))
+        Utillity::shareFile(file);
+
+    DatabaseTools::DatabaseUpdater updater;
+    LOG_INFO(Log::DatabaseUpdater, tr("Start initialize databases"));
+    const bool ok = updater.initialize(QFileInfo(root + QStringLiteral("databases")).absoluteFilePath(),
+                                       QStringLiteral(":/xml"),
+                                       QFileInfo(root + QStringLiteral("backup/databases")).absoluteFilePath());
+    if (ok) {
+        LOG_INFO(Log::DatabaseUpdater, QStringLiteral("Success initialize databases"));
+        return true;
+    }
+    LOG_ERROR(Log::DatabaseUpdater, QStringLiteral("Error initialize databases: %1").arg(updater.lastTextError()));
+    fail(tr("The local databases could not be brought to the current version: %1").arg(updater.lastTextError()));
+    return false;
+}
+
+void Starter::releaseServices()
+{
+    // The managers hold the settings object's stores, which go with it.
+    PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
+    DeviceHub::DevicesManager::instance()->setManagerSettings(nullptr);
+    InstanceHolder::instance()->clear();
+    PluginsSystem::PluginsManager::instance()->releasePlugins();
+    // Frames close themselves with deleteLater; whatever is still open goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> left;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        left << widget;
+    for (const QPointer<QWidget> &widget : qAsConst(left))
+        delete widget.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,253 @@
+// The sign-in chain: sign-in, version check and provider update (passed over until they are
+// built), initialisation, the hand-over to the main window, the provider update asked for from it,
+// the short settings, and the one quit step every end goes through.
+#include "starter.h"
+
+#include "abstractdb.h"
+#include "abstracthandler.h"
+#include "abstracthttpmanager.h"
+#include "abstractsetting.h"
+#include "authorizationprocess.h"
+#include "deskwindow.h"
+#include "initializationprocess.h"
+#include "instanceholder.h"
+#include "log.h"
+#include "loginwidget.h"
+#include "settingswidget.h"
+
+#ifdef VELTO_EDITION_MIREL
+#include "mirel/windowframe.h"
+#else
+#include "windowframe.h"
+#endif
+
+#include <QApplication>
+#include <QScreen>
+
+namespace {
+
+const int BalanceInterval = 300000;
+
+StarterFrame *newFrame(bool modal)
+{
+#ifdef VELTO_EDITION_MIREL
+    Q_UNUSED(modal)
+    return new Windowframe();
+#else
+    return new WindowFrame(modal, nullptr);
+#endif
+}
+
+QSharedPointer<AbstractDb> store()
+{
+    return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+}
+
+QSharedPointer<AbstractHandler> handler()
+{
+    return InstanceHolder::instance()->get<AbstractHandler>(QStringLiteral("handler"));
+}
+
+QSharedPointer<AbstractHttpManager> transport()
+{
+    return InstanceHolder::instance()->get<AbstractHttpManager>(QStringLiteral("httpmanager"));
+}
+
+} // namespace
+
+void Starter::closeCurrentFrame()
+{
+    if (m_currentFrame)
+        m_currentFrame->closeFrame();
+    m_currentFrame = nullptr;
+}
+
+void Starter::showInFrame(UserFlow *process, QWidget *widget, bool modal)
+{
+    Q_UNUSED(process)
+    m_currentFrame = newFrame(modal);
+    m_currentFrame->setContent(widget);
+}
+
+void Starter::showLoginForm()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (const auto http = transport())
+        http->clearQueueReply();
+    if (const auto gate = handler())
+        gate->setActiveUser(nullptr, false);
+    if (!m_authorizationProcess)
+        return;
+#ifdef VELTO_EDITION_MIREL
+    m_authorizationProcess->setServices(store(), handler());
+#endif
+    m_authorizationProcess->start();
+    showInFrame(m_authorizationProcess, m_authorizationProcess->loginWidget(), false);
+}
+
+void Starter::onAuthorizationProcessActiveUserChanged(UserInfo userInfo)
+{
+    setTemporaryUser(userInfo);
+}
+
+void Starter::setTemporaryUser(UserInfo info)
+{
+    setUser(info, false);
+}
+
+void Starter::setUser(UserInfo info, bool active)
+{
+    delete m_activeUser;
+    m_activeUser = new UserInfo(info);
+    if (const auto http = transport())
+        http->clearQueueReply();
+    if (const auto gate = handler())
+        gate->setActiveUser(m_activeUser, active);
+}
+
+void Starter::onAuthorizationProcessFinished(bool isSuccess)
+{
+    LOG_FN(Log::DefaultLogger);
+    closeCurrentFrame();
+    // It may be inside the handler's getResponse: released once that has returned.
+    if (m_authorizationProcess)
+        m_authorizationProcess->deleteLater();
+    m_authorizationProcess = nullptr;
+    if (isSuccess)
+        showCheckVersionForm();
+    else
+        quit();
+}
+
+void Starter::showCheckVersionForm()
+{
+    LOG_FN(Log::DefaultLogger);
+    // The version check comes with its own work; until then the chain goes on as after a check
+    // that found nothing newer.
+    onCheckVersionProcessFinished(true);
+}
+
+void Starter::onCheckVersionProcessFinished(bool isSuccess)
+{
+    LOG_FN(Log::DefaultLogger);
+    closeCurrentFrame();
+    if (!isSuccess) {
+        quit();
+        return;
+    }
+    // The provider update comes with its own work; with the setting below 0 it is skipped anyway.
+    onUpdateProviderProcessFinished(true);
+}
+
+void Starter::onUpdateProviderProcessFinished(bool isSuccess)
+{
+    LOG_FN(Log::DefaultLogger);
+    closeCurrentFrame();
+    if (!isSuccess) {
+        quit();
+        return;
+    }
+    m_initializationProcess = new InitializationProcess(this);
+#ifdef VELTO_EDITION_MIREL
+    m_initializationProcess->setServices(store(), handler());
+#endif
+    connect(m_initializationProcess, SIGNAL(processFinished(bool)), this, SLOT(onInitializationProcessFinished(bool)));
+    m_initializationProcess->start();
+    showInFrame(m_initializationProcess, m_initializationProcess->processWidget, false);
+}
+
+void Starter::onInitializationProcessFinished(bool isSuccess)
+{
+    LOG_FN(Log::DefaultLogger);
+    closeCurrentFrame();
+    if (m_initializationProcess)
+        m_initializationProcess->deleteLater();
+    m_initializationProcess = nullptr;
+    if (!isSuccess) {
+        quit();
+        return;
+    }
+    m_balanceTimer.start(BalanceInterval);
+    UserInfo user;
+    const auto db = store();
+    // The main window is opened only for an operator the gateway has confirmed.
+    if (!db || !db->getActiveUser(user) || user.userId == 0) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("No active user after the initialisation"));
+        quit();
+        return;
+    }
+    setActiveUser(user);
+}
+
+void Starter::setActiveUser(UserInfo info)
+{
+    setUser(info, true);
+    runAll();
+}
+
+void Starter::runAll()
+{
+    if (!m_activeUser) {
+        quit();
+        return;
+    }
+    LOG_INFO(Log::DefaultLogger, QStringLiteral("Set active user %1(%2) login=%3")
+                                     .arg(m_activeUser->userName, QString::number(m_activeUser->userId),
+                                          m_activeUser->login));
+    m_deskWindow = new DeskWindow(m_activeUser);
+    m_deskWindow->show();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QRect frame = m_deskWindow->frameGeometry();
+        const int wider = qMax(0, frame.width() - area.width());
+        const int taller = qMax(0, frame.height() - area.height());
+        if (wider > 0 || taller > 0)
+            m_deskWindow->resize(m_deskWindow->width() - wider, m_deskWindow->height() - taller);
+        QRect placed = m_deskWindow->frameGeometry();
+        placed.moveCenter(area.center());
+        m_deskWindow->move(placed.topLeft());
+    }
+    m_deskWindow->activateWindow();
+    connect(m_deskWindow, SIGNAL(closeWindow()), this, SLOT(quit()));
+    connect(m_deskWindow, SIGNAL(startUpdateProviders()), this, SLOT(startUpdateProviders()));
+}
+
+void Starter::startUpdateProviders()
+{
+    // The provider update process comes with the provider update work.
+    LOG_FN(Log::DefaultLogger);
+}
+
+void Starter::showShortSettings()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (m_shortSettings)
+        return;
+    m_shortSettings = new SettingsWidget(false);
+#ifdef VELTO_EDITION_MIREL
+    int result = 0;
+    showPopupWindow(m_shortSettings, &result);
+    m_shortSettings = nullptr;
+#else
+    connect(m_shortSettings, SIGNAL(closeSettings()), this, SLOT(closeSettings()));
+    StarterFrame *frame = newFrame(false);
+    frame->setContent(m_shortSettings);
+#endif
+}
+
+void Starter::closeSettings()
+{
+    if (m_shortSettings)
+        m_shortSettings->close();
+    m_shortSettings = nullptr;
+}
+
+void Starter::quit()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (const auto gate = handler())
+        gate->setDisable(true);
+    if (const auto db = store())
+        db->disconnectDB();
+    m_application->quit();
+}

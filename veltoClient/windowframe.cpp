@@ -1,0 +1,115 @@
+#include "windowframe.h"
+
+#include "basewidget.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QRect availableArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+WindowFrame::WindowFrame(bool modal, QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::FramelessWindowHint);
+    if (modal)
+        setWindowModality(Qt::ApplicationModal);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+WindowFrame::~WindowFrame() = default;
+
+QWidget *WindowFrame::content() const
+{
+    return m_content;
+}
+
+void WindowFrame::setContent(QWidget *widget)
+{
+    if (m_content) {
+        m_content->removeEventFilter(this);
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    if (!widget)
+        return;
+    const QRect area = availableArea();
+    widget->setMaximumHeight(area.height());
+    widget->setMaximumWidth(area.width());
+    m_layout->addWidget(widget, 0, Qt::AlignTop);
+    m_content = widget;
+    widget->installEventFilter(this);
+    show();
+    // Integer halves as the window system's own centring does: right = left + width - 1.
+    const int x = (area.left() + area.right()) / 2 - (width() - 1) / 2;
+    const int y = (area.top() + area.bottom()) / 2 - (height() - 1) / 2;
+    move(x, y);
+}
+
+void WindowFrame::closeFrame()
+{
+    if (m_content) {
+        m_content->removeEventFilter(this);
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    close();
+}
+
+bool WindowFrame::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == m_content) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const QPoint global = static_cast<QMouseEvent *>(event)->globalPos();
+            m_dragX = global.x() - x();
+            m_dragY = global.y() - y();
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->buttons() & Qt::LeftButton)
+                move(mouse->globalPos().x() - m_dragX, mouse->globalPos().y() - m_dragY);
+            break;
+        }
+        case QEvent::Close:
+            closeFrame();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(object, event);
+}
+
+void WindowFrame::closeEvent(QCloseEvent *event)
+{
+    if (!m_content) {
+        event->accept();
+        return;
+    }
+    // The hosted dialog decides: the request reaches it as a click on its own close button.
+    event->ignore();
+    if (auto *base = qobject_cast<BaseWidget *>(m_content.data())) {
+        QPointer<BaseWidget> target(base);
+        QTimer::singleShot(100, base, [target] {
+            if (target)
+                emit target->closeButtonClicked();
+        });
+    }
+}
