@@ -9,6 +9,7 @@
 #include "serialportsettings.h"
 
 #include "atolemulator.h"
+#include "serialline.h"
 #include "benchfigure.h"
 
 #include <QCoreApplication>
@@ -23,17 +24,6 @@ namespace {
 
 const int ReceiptLines = 200;
 const int Columns = 40;
-
-QSharedPointer<PortSystem::SerialPortSettings> lineAt(int rate)
-{
-    QSharedPointer<PortSystem::SerialPortSettings> settings(new PortSystem::SerialPortSettings());
-    settings->setBaudRate(PortSystem::BaudRate(rate));
-    settings->setDataBits(PortSystem::Data8);
-    settings->setParity(PortSystem::ParityNone);
-    settings->setStopBits(PortSystem::StopOne);
-    settings->setFlowControl(PortSystem::FlowOff);
-    return settings;
-}
 
 QString receiptText()
 {
@@ -108,7 +98,7 @@ int main(int argc, char** argv)
         AtolEmulator emulator(pty, rate);
         emulator.setShiftOpen(true);
         QSharedPointer<PortSystem::AbstractPort> port = PortSystem::PortsFactory::createSerialPort(pty.slavePath());
-        port->setSettings(lineAt(rate));
+        port->setSettings(serialLine(rate));
         atol->setPort(port);
         if (!atol->enable()) {
             out << QStringLiteral("no start at %1\n").arg(rate);

@@ -5,6 +5,7 @@
 // Prints "name value floor ratio goal" lines, times in seconds.
 #include "benchfigure.h"
 #include "citizenemulator.h"
+#include "serialline.h"
 #include "pluginsmanager.h"
 #include "portsfactory.h"
 #include "printerdevice.h"
@@ -19,13 +20,7 @@ namespace {
 QSharedPointer<PortSystem::AbstractPort> portAt(const CitizenEmulator& emulator, int rate)
 {
     QSharedPointer<PortSystem::AbstractPort> port = PortSystem::PortsFactory::createSerialPort(emulator.slavePath());
-    QSharedPointer<PortSystem::SerialPortSettings> settings(new PortSystem::SerialPortSettings());
-    settings->setBaudRate(PortSystem::BaudRate(rate));
-    settings->setDataBits(PortSystem::Data8);
-    settings->setParity(PortSystem::ParityNone);
-    settings->setStopBits(PortSystem::StopOne);
-    settings->setFlowControl(PortSystem::FlowHardware);
-    port->setSettings(settings);
+    port->setSettings(serialLine(rate, PortSystem::FlowHardware));
     return port;
 }
 

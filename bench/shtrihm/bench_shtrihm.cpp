@@ -8,6 +8,7 @@
 #include "serialportsettings.h"
 
 #include "shtrihmemulator.h"
+#include "serialline.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,17 +32,6 @@ QString receiptText()
     return lines.join(QLatin1Char('\n'));
 }
 
-QSharedPointer<PortSystem::SerialPortSettings> lineAt(int rate)
-{
-    QSharedPointer<PortSystem::SerialPortSettings> settings(new PortSystem::SerialPortSettings());
-    settings->setBaudRate(PortSystem::BaudRate(rate));
-    settings->setDataBits(PortSystem::Data8);
-    settings->setParity(PortSystem::ParityNone);
-    settings->setStopBits(PortSystem::StopOne);
-    settings->setFlowControl(PortSystem::FlowOff);
-    return settings;
-}
-
 // The plain line, and the same figure in the "figure: name | value | floor | ratio | goal" form
 // that the benchmark runner collects.
 void row(const QString& name, double value, double floor, double goal)
@@ -58,7 +48,7 @@ bool runAt(const QSharedPointer<DeviceHub::FiscalPrinterDevice>& printer, int ra
     PtyPair pty;
     ShtrihmEmulator emulator(pty, rate);
     const QSharedPointer<PortSystem::AbstractPort> port = PortSystem::PortsFactory::createSerialPort(pty.slavePath());
-    port->setSettings(lineAt(rate));
+    port->setSettings(serialLine(rate));
     printer->setPort(port);
     if (!printer->enable()) {
         std::fprintf(stderr, "the driver did not start at %d baud\n", rate);

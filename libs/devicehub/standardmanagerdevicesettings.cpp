@@ -1,12 +1,10 @@
 #include "standardmanagerdevicesettings.h"
 
-#include "settingsgroupname.h"
+#include "settingsgroups.h"
 
 #include "log.h"
 
 #include <QSettings>
-
-using PortSystem::SettingsGroupName;
 
 namespace DeviceHub {
 
@@ -49,13 +47,7 @@ QString StandardManagerDeviceSettings::groupName() const
 
 QStringList StandardManagerDeviceSettings::loadDevices()
 {
-    m_settings->beginGroup(m_groupName);
-    const QStringList groups = m_settings->childGroups();
-    m_settings->endGroup();
-    QStringList names;
-    for (const QString& group : groups)
-        names << SettingsGroupName::decode(group);
-    return names;
+    return PortSystem::SettingsGroups::names(m_settings, m_groupName);
 }
 
 void StandardManagerDeviceSettings::removeDevice(const QString& name)
@@ -64,11 +56,7 @@ void StandardManagerDeviceSettings::removeDevice(const QString& name)
         Log::error(m_logger, QStringLiteral("StandardManagerDeviceSettings: Fail remove device settings.Device name is empty"));
         return;
     }
-    const QString group = SettingsGroupName::encode(name);
-    m_settings->beginGroup(m_groupName);
-    if (m_settings->childGroups().contains(group, Qt::CaseSensitive))
-        m_settings->remove(group);
-    m_settings->endGroup();
+    PortSystem::SettingsGroups::remove(m_settings, m_groupName, name);
 }
 
 bool StandardManagerDeviceSettings::saveDeviceSettings(const QHash<QString, QString>& settings, const QString& name)
@@ -81,35 +69,18 @@ bool StandardManagerDeviceSettings::saveDeviceSettings(const QHash<QString, QStr
         Log::error(m_logger, QStringLiteral("Fail save device settings. Device name is empty"));
         return false;
     }
-    m_settings->beginGroup(m_groupName);
-    m_settings->beginGroup(SettingsGroupName::encode(name));
-    bool saved = true;
-    for (auto entry = settings.constBegin(); entry != settings.constEnd(); ++entry) {
-        if (entry.key().isEmpty()) {
-            Log::error(m_logger, QStringLiteral("StandardManagerDeviceSettings: Fail save device settings for device %1. Key settings is empty").arg(name));
-            saved = false;
-            break;
-        }
-        m_settings->setValue(entry.key(), entry.value());
+    if (!PortSystem::SettingsGroups::write(m_settings, m_groupName, name, settings)) {
+        Log::error(m_logger, QStringLiteral("StandardManagerDeviceSettings: Fail save device settings for device %1. Key settings is empty").arg(name));
+        return false;
     }
-    m_settings->endGroup();
-    m_settings->endGroup();
-    return saved;
+    return true;
 }
 
 QHash<QString, QString> StandardManagerDeviceSettings::loadDeviceSettings(const QString& name)
 {
-    QHash<QString, QString> settings;
     if (name.isEmpty())
-        return settings;
-    m_settings->beginGroup(m_groupName);
-    m_settings->beginGroup(SettingsGroupName::encode(name));
-    const QStringList keys = m_settings->childKeys();
-    for (const QString& key : keys)
-        settings.insert(key, m_settings->value(key).toString());
-    m_settings->endGroup();
-    m_settings->endGroup();
-    return settings;
+        return QHash<QString, QString>();
+    return PortSystem::SettingsGroups::read(m_settings, m_groupName, name);
 }
 
 } // namespace DeviceHub

@@ -4,6 +4,8 @@
 #include "helpbrowser.h"
 #include "log.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
@@ -13,6 +15,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThread>
 
 namespace {
 
@@ -34,6 +37,14 @@ HelpView::HelpView(const QString &collectionFile)
 {
     Q_INIT_RESOURCE(helpview);
     m_engine = new QHelpEngine(collectionFile);
+    // The engine builds its keyword index and contents on threads of its own; they are counted, so
+    // that the engine is never destroyed while one of them runs.
+    const auto started = [this] { ++m_runningBuilds; };
+    const auto finished = [this] { m_runningBuilds = qMax(0, m_runningBuilds - 1); };
+    connect(m_engine->indexModel(), &QHelpIndexModel::indexCreationStarted, this, started);
+    connect(m_engine->indexModel(), &QHelpIndexModel::indexCreated, this, finished);
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreationStarted, this, started);
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, finished);
     connect(m_engine->indexModel(), SIGNAL(indexCreated()), this, SLOT(onIndexCreated()));
     // The engine would create an empty collection in place of a missing one, beside the program.
     if (QFileInfo(collectionFile).isFile())
@@ -45,6 +56,13 @@ HelpView::HelpView(const QString &collectionFile)
 HelpView::~HelpView()
 {
     closeWindow();
+    // Lets a running build end before its engine goes (a bounded wait: the builds read one file).
+    QElapsedTimer clock;
+    clock.start();
+    while (m_runningBuilds > 0 && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(2);
+    }
     // The engine waits for its indexing threads; its contents tree, kept out of every window,
     // goes with it unless the engine already took it along.
     QPointer<QWidget> contents = m_contents;

@@ -53,5 +53,6 @@ private:
     QPointer<QPushButton> m_forwardButton;
     QPointer<QWidget> m_contents;
     bool m_indexReady = false;
+    int m_runningBuilds = 0;
     int m_pendingId = -1;
 };

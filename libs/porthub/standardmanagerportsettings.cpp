@@ -1,6 +1,6 @@
 #include "standardmanagerportsettings.h"
 
-#include "settingsgroupname.h"
+#include "settingsgroups.h"
 
 #include "log.h"
 
@@ -47,13 +47,7 @@ QString StandardManagerPortSettings::groupName() const
 
 QStringList StandardManagerPortSettings::loadPorts()
 {
-    m_settings->beginGroup(m_groupName);
-    const QStringList groups = m_settings->childGroups();
-    m_settings->endGroup();
-    QStringList names;
-    for (const QString& group : groups)
-        names << SettingsGroupName::decode(group);
-    return names;
+    return SettingsGroups::names(m_settings, m_groupName);
 }
 
 bool StandardManagerPortSettings::savePortSettings(const QHash<QString, QString>& settings, const QString& portName)
@@ -66,20 +60,11 @@ bool StandardManagerPortSettings::savePortSettings(const QHash<QString, QString>
         Log::error(m_logger, QStringLiteral("StandardManagerPortSettings: Fail save port settings.Port name is empty"));
         return false;
     }
-    m_settings->beginGroup(m_groupName);
-    m_settings->beginGroup(SettingsGroupName::encode(portName));
-    bool saved = true;
-    for (auto entry = settings.constBegin(); entry != settings.constEnd(); ++entry) {
-        if (entry.key().isEmpty()) {
-            Log::error(m_logger, QStringLiteral("StandardManagerPortSettings: Fail save port settings for port %1.Key settings is empty").arg(portName));
-            saved = false;
-            break;
-        }
-        m_settings->setValue(entry.key(), entry.value());
+    if (!SettingsGroups::write(m_settings, m_groupName, portName, settings)) {
+        Log::error(m_logger, QStringLiteral("StandardManagerPortSettings: Fail save port settings for port %1.Key settings is empty").arg(portName));
+        return false;
     }
-    m_settings->endGroup();
-    m_settings->endGroup();
-    return saved;
+    return true;
 }
 
 void StandardManagerPortSettings::removePortSettings(const QString& portName)
@@ -88,26 +73,14 @@ void StandardManagerPortSettings::removePortSettings(const QString& portName)
         Log::error(m_logger, QStringLiteral("StandardManagerPortSettings: Fail remove port settings.Port name is empty"));
         return;
     }
-    const QString group = SettingsGroupName::encode(portName);
-    m_settings->beginGroup(m_groupName);
-    if (m_settings->childGroups().contains(group, Qt::CaseSensitive))
-        m_settings->remove(group);
-    m_settings->endGroup();
+    SettingsGroups::remove(m_settings, m_groupName, portName);
 }
 
 QHash<QString, QString> StandardManagerPortSettings::loadPortSettings(const QString& portName)
 {
-    QHash<QString, QString> settings;
     if (portName.isEmpty())
-        return settings;
-    m_settings->beginGroup(m_groupName);
-    m_settings->beginGroup(SettingsGroupName::encode(portName));
-    const QStringList keys = m_settings->childKeys();
-    for (const QString& key : keys)
-        settings.insert(key, m_settings->value(key).toString());
-    m_settings->endGroup();
-    m_settings->endGroup();
-    return settings;
+        return QHash<QString, QString>();
+    return SettingsGroups::read(m_settings, m_groupName, portName);
 }
 
 } // namespace PortSystem

@@ -12,6 +12,7 @@
 #include "serialportsettings.h"
 
 #include "atolemulator.h"
+#include "serialline.h"
 #include "memoryappender.h"
 #include "threadwarnings.h"
 
@@ -30,17 +31,6 @@ namespace {
 
 const int Rate = 115200;
 
-QSharedPointer<PortSystem::SerialPortSettings> lineAt(int rate)
-{
-    QSharedPointer<PortSystem::SerialPortSettings> settings(new PortSystem::SerialPortSettings());
-    settings->setBaudRate(PortSystem::BaudRate(rate));
-    settings->setDataBits(PortSystem::Data8);
-    settings->setParity(PortSystem::ParityNone);
-    settings->setStopBits(PortSystem::StopOne);
-    settings->setFlowControl(PortSystem::FlowOff);
-    return settings;
-}
-
 // A registrator on its own line, bound to the driver.
 struct Registrator
 {
@@ -51,7 +41,7 @@ struct Registrator
     Registrator()
     {
         port = PortSystem::PortsFactory::createSerialPort(pty.slavePath());
-        port->setSettings(lineAt(Rate));
+        port->setSettings(serialLine(Rate));
     }
 
     int count(const QString& entry) const { return emulator.ledger().count(entry); }
@@ -366,7 +356,7 @@ private slots:
         else
             emulator().setSilent(true);
         if (line == "missing")
-            port->setSettings(lineAt(Rate));
+            port->setSettings(serialLine(Rate));
         m_atol->setPort(port);
         Log::MemoryAppender log(Log::DeviceHub);
         QVERIFY(!m_atol->enable());

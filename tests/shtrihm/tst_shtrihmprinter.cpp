@@ -17,6 +17,7 @@
 
 #include "memoryappender.h"
 #include "shtrihmemulator.h"
+#include "serialline.h"
 #include "threadwarnings.h"
 
 #include <QElapsedTimer>
@@ -37,17 +38,6 @@ namespace {
 
 const int Fast = 115200;
 
-QSharedPointer<PortSystem::SerialPortSettings> lineAt(int rate)
-{
-    QSharedPointer<PortSystem::SerialPortSettings> settings(new PortSystem::SerialPortSettings());
-    settings->setBaudRate(PortSystem::BaudRate(rate));
-    settings->setDataBits(PortSystem::Data8);
-    settings->setParity(PortSystem::ParityNone);
-    settings->setStopBits(PortSystem::StopOne);
-    settings->setFlowControl(PortSystem::FlowOff);
-    return settings;
-}
-
 // A registrator on a fresh line, and the port the driver talks through.
 struct Line
 {
@@ -55,7 +45,7 @@ struct Line
         : emulator(pty, rate)
         , port(PortSystem::PortsFactory::createSerialPort(pty.slavePath()))
     {
-        port->setSettings(lineAt(rate));
+        port->setSettings(serialLine(rate));
     }
     PtyPair pty;
     ShtrihmEmulator emulator;
@@ -205,12 +195,12 @@ private slots:
         if (how == "silent")
             m_line->emulator.setSilent(true);
         if (how == "rate")
-            port->setSettings(lineAt(9600));
+            port->setSettings(serialLine(9600));
         if (how == "error")
             m_line->emulator.addFault(0xFC, Emulator::ErrorCode, 1, 0x3C);
         if (how == "missing") {
             port = PortSystem::PortsFactory::createSerialPort("/dev/ttyVeltoMissing");
-            port->setSettings(lineAt(Fast));
+            port->setSettings(serialLine(Fast));
         }
         if (how == "empty")
             port->setSettings(QSharedPointer<PortSystem::AbstractPortSettings>(new PortSystem::SerialPortSettings()));
@@ -491,6 +481,17 @@ private slots:
         QVERIFY(!m_printer->getCheckInfo(session, document));
         QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::UnknowError);
         QCOMPARE(session, 5);
+        // A successful answer cut short of the numbers is no success.
+        m_line->emulator.addFault(0x11, Emulator::ClippedAnswer, 1, 20);
+        QVERIFY(!m_printer->getCheckInfo(session, document));
+        QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::UnknowError);
+        QCOMPARE(session, 5);
+        QCOMPARE(document, 6);
+        m_line->emulator.addFault(0xAE, Emulator::ErrorCode, 1, 0x80);
+        QCOMPARE(m_printer->cashAmount(), QString("-1"));
+        m_line->emulator.addFault(0xAE, Emulator::ClippedAnswer, 1, 10);
+        QCOMPARE(m_printer->cashAmount(), QString("-1"));
+        QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::UnknowError);
     }
 
     // Every code the registrator may answer: its printer error, its description in the log line.
@@ -712,7 +713,7 @@ private slots:
         // The restart: the driver stopped on no port, the line's settings forgotten.
         m_printer->disable();
         m_printer->setPort(QSharedPointer<PortSystem::AbstractPort>(new PortSystem::NullPort()));
-        port->setSettings(lineAt(9600));
+        port->setSettings(serialLine(9600));
         DevicesManager manager;
         manager.setManagerSettings(&deviceStore);
         QStringList failed;

@@ -247,6 +247,9 @@ void ShtrihmEmulator::onFrame(const QByteArray& message, Clock::time_point at)
     }
     m_messages << message;
     m_held = execute(message);
+    int keep = 0;
+    if (cue(command, ClippedAnswer, &keep))
+        m_held = m_held.left(keep);
     if (cue(command, UnplugAfterRun)) {
         m_unplug = true;
         return;

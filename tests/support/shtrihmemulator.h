@@ -32,6 +32,7 @@ public:
         SlowAnswer,     // the answer comes value ms after the ACK; ENQ meanwhile gets ACK
         ErrorCode,      // answers error code value and runs nothing
         ShortAnswer,    // answers its command code alone and runs nothing
+        ClippedAnswer,  // runs, but its answer keeps only its first value bytes
         UnplugBeforeRun, // the line closes once the frame is in: nothing runs
         UnplugAfterRun  // runs, acknowledges, then the line closes before the answer
     };

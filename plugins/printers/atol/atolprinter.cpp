@@ -92,9 +92,13 @@ AtolPrinter::AtolPrinter()
     : DeviceHub::FiscalPrinterDevice(nullptr)
     , m_reportPollLimit(ReportPollLimitMsecs)
 {
+    Log::debug(m_logger, QStringLiteral("AtolPrinter: I'am Created"));
 }
 
-AtolPrinter::~AtolPrinter() = default;
+AtolPrinter::~AtolPrinter()
+{
+    Log::debug(m_logger, QStringLiteral("AtolPrinter: I'am Deleted"));
+}
 
 QString AtolPrinter::pluginName() const
 {
@@ -235,7 +239,7 @@ int AtolPrinter::getMaxStringLength() const
     }
 }
 
-QStringList AtolPrinter::makeWordWrap(const QString& line) const
+QStringList AtolPrinter::makeWordWrap(QString line) const
 {
     const int width = getMaxStringLength();
     // A line that fills the paper exactly is printed whole.

@@ -34,11 +34,6 @@ public:
     void resetReportPollLimit();
 
 public slots:
-    bool enable() override;
-    void disable() override;
-    bool printString(const QString& string) override;
-    bool cut() override;
-    bool feed() override;
     bool openSession() override;
     bool openCheck() override;
     bool registration(const QString& itemName, const QString& price, int quantity) override;
@@ -51,12 +46,17 @@ public slots:
     bool newDocument() override;
     bool returnAmount(const QString& itemName, const QString& price, int quantity) override;
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
+    bool printString(const QString& string) override;
+    bool cut() override;
+    bool feed() override;
+    bool enable() override;
+    void disable() override;
 
 private:
     bool startOnPort(const QSharedPointer<PortSystem::AbstractPort>& port);
     bool enterWorkMode(int mode);
     int getMaxStringLength() const;
-    QStringList makeWordWrap(const QString& line) const;
+    QStringList makeWordWrap(QString line) const;
     // Polls the report state until the registrator leaves reportState; false on an error found,
     // no answer, or the poll limit.
     bool waitForReport(char reportState, bool clearsRegisters);
@@ -68,7 +68,7 @@ private:
     QByteArray send(const QByteArray& data, int timeout);
     bool checkCommandResult(QByteArray answer);
     PrinterError printerErrorFromCode(int code) const;
-    void logPrinterError(const QString& text);
+    void logPrinterError(QString text);
     QByteArray passwordField() const;
 
     enum class Step { Ok, Retry, GiveUp };

@@ -307,7 +307,7 @@ DeviceHub::PrinterDevice::PrinterError AtolPrinter::printerErrorFromCode(int cod
     }
 }
 
-void AtolPrinter::logPrinterError(const QString& text)
+void AtolPrinter::logPrinterError(QString text)
 {
     Log::error(m_logger, QStringLiteral("Atol KKM Driver error - %1").arg(text));
 }

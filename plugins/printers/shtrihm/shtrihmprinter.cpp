@@ -168,7 +168,7 @@ QByteArray ShtrihmPrinter::convertDigit(qint64 value, int width) const
     return bytes;
 }
 
-quint64 ShtrihmPrinter::convertBytes(const QByteArray& bytes) const
+quint64 ShtrihmPrinter::convertBytes(QByteArray bytes) const
 {
     quint64 value = 0;
     for (int i = qMin(bytes.size(), 8) - 1; i >= 0; --i)
@@ -237,7 +237,7 @@ QFlags<DeviceHub::PrinterDevice::PrinterState> ShtrihmPrinter::printerState()
     return state;
 }
 
-QStringList ShtrihmPrinter::makeWordWrap(const QString& line) const
+QStringList ShtrihmPrinter::makeWordWrap(QString line) const
 {
     if (line.size() < LineWidth)
         return {line};
@@ -383,8 +383,12 @@ QString ShtrihmPrinter::cashAmount()
 {
     Log::info(m_logger, QStringLiteral("cashAmount"));
     const QByteArray answer = send(CmdCash + passwordBytes(), 0);
-    if (!checkCommandResult(answer) || answer.size() < 22)
+    if (!checkCommandResult(answer))
         return QStringLiteral("-1");
+    if (answer.size() < 22) {
+        failWith(UnknowError, printerErrorDescription(UnknowError));
+        return QStringLiteral("-1");
+    }
     // Six-byte sums in kopecks: formatted from whole kopecks, never through a float.
     const qint64 cash = qint64(convertBytes(answer.mid(4, 6))) - qint64(convertBytes(answer.mid(16, 6)));
     const qint64 size = qAbs(cash);
@@ -418,9 +422,10 @@ bool ShtrihmPrinter::getCheckInfo(int& sessionNumber, int& documentNumber)
     const QByteArray answer = send(CmdLongState + passwordBytes(), 0);
     if (!checkCommandResult(answer))
         return false;
-    if (answer.size() > 37) {
-        sessionNumber = int(convertBytes(answer.mid(36, 2))) + 1;
-        documentNumber = int(convertBytes(answer.mid(11, 2)));
-    }
+    // A short answer carries no numbers: the refund must not go on with stale ones.
+    if (answer.size() < 38)
+        return failWith(UnknowError, printerErrorDescription(UnknowError));
+    sessionNumber = int(convertBytes(answer.mid(36, 2))) + 1;
+    documentNumber = int(convertBytes(answer.mid(11, 2)));
     return true;
 }

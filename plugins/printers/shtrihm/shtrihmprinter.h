@@ -30,9 +30,6 @@ public:
 public slots:
     bool enable() override;
     void disable() override;
-    bool printString(const QString& string) override;
-    bool cut() override;
-    bool feed() override;
     bool openSession() override;
     bool openCheck() override;
     bool registration(const QString& itemName, const QString& price, int quantity) override;
@@ -45,16 +42,19 @@ public slots:
     bool newDocument() override;
     bool returnAmount(const QString& itemName, const QString& price, int quantity) override;
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
+    bool printString(const QString& string) override;
+    bool cut() override;
+    bool feed() override;
 
 private:
     // Link layer.
-    QByteArray prepareShtrihmMessage(const QByteArray& message) const;
-    QByteArray send(const QByteArray& message, int attempt);
-    QByteArray writeCommand(const QByteArray& frame);
+    QByteArray prepareShtrihmMessage(QByteArray message) const;
+    QByteArray send(QByteArray message, int attempt);
+    QByteArray writeCommand(QByteArray frame);
     QByteArray receive();
-    bool checkCommandResult(const QByteArray& answer);
+    bool checkCommandResult(QByteArray answer);
     PrinterError printerErrorFromCode(int code) const;
-    void logPrinterError(const QString& text);
+    void logPrinterError(QString text);
     QByteArray waitByte(int msecs);
     QByteArray askState();
     void drainLine();
@@ -66,8 +66,8 @@ private:
     bool testAndContinuePrint(int attempt);
     QByteArray passwordBytes() const;
     QByteArray convertDigit(qint64 value, int width) const;
-    quint64 convertBytes(const QByteArray& bytes) const;
-    QStringList makeWordWrap(const QString& line) const;
+    quint64 convertBytes(QByteArray bytes) const;
+    QStringList makeWordWrap(QString line) const;
     QByteArray itemCommand(char code, const QString& itemName, const QString& price, int quantity) const;
     bool sendChecked(const QByteArray& message);
     bool failWith(PrinterError error, const QString& text);

@@ -73,7 +73,7 @@ char lrcOf(const QByteArray& lenAndMessage)
 
 } // namespace
 
-QByteArray ShtrihmPrinter::prepareShtrihmMessage(const QByteArray& message) const
+QByteArray ShtrihmPrinter::prepareShtrihmMessage(QByteArray message) const
 {
     if (message.isEmpty() || message.size() > 255)
         return QByteArray();
@@ -112,7 +112,7 @@ void ShtrihmPrinter::drainLine()
         port()->read(0);
 }
 
-QByteArray ShtrihmPrinter::send(const QByteArray& message, int attempt)
+QByteArray ShtrihmPrinter::send(QByteArray message, int attempt)
 {
     if (attempt > MaxAttempt)
         return QByteArray();
@@ -145,7 +145,7 @@ QByteArray ShtrihmPrinter::send(const QByteArray& message, int attempt)
 
 // Each round either writes the frame (at most ten times) or asks for the answer of a frame that
 // may have run: an ACK to ENQ means the answer held is this command's, a NAK that it never ran.
-QByteArray ShtrihmPrinter::writeCommand(const QByteArray& frame)
+QByteArray ShtrihmPrinter::writeCommand(QByteArray frame)
 {
     int writes = 0;
     bool writeFrame = true;
@@ -212,7 +212,7 @@ QByteArray ShtrihmPrinter::receive()
     return message;
 }
 
-bool ShtrihmPrinter::checkCommandResult(const QByteArray& answer)
+bool ShtrihmPrinter::checkCommandResult(QByteArray answer)
 {
     if (answer.size() < 2) {
         m_lastPrinterError = UnknowError;
@@ -235,7 +235,7 @@ DeviceHub::PrinterDevice::PrinterError ShtrihmPrinter::printerErrorFromCode(int 
     return ErrorTable[index];
 }
 
-void ShtrihmPrinter::logPrinterError(const QString& text)
+void ShtrihmPrinter::logPrinterError(QString text)
 {
     Log::error(m_logger, QStringLiteral("Shtrihm KKM Driver error - %1").arg(text));
 }
