@@ -93,6 +93,9 @@ Starter::Starter(QApplication *application, QObject *parent)
     connect(m_authorizationProcess, SIGNAL(processFinished(bool)), this, SLOT(onAuthorizationProcessFinished(bool)));
     connect(m_authorizationProcess, SIGNAL(authError(QString, QString)), this,
             SLOT(showErrorInfoWindow(QString, QString)));
+    connect(m_authorizationProcess, SIGNAL(activeUserChanged(UserInfo)), this,
+            SLOT(onAuthorizationProcessActiveUserChanged(UserInfo)));
+    connect(m_authorizationProcess, SIGNAL(openSettings()), this, SLOT(showShortSettings()));
 }
 
 Starter::~Starter()

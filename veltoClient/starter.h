@@ -26,6 +26,8 @@ class QApplication;
 class QTranslator;
 class SettingsWidget;
 class UpdateProviderProcess;
+class UserFlow;
+class QWidget;
 #ifdef VELTO_EDITION_MIREL
 class Windowframe;
 using StarterFrame = Windowframe;
@@ -53,6 +55,8 @@ public:
 
     // The timer of the handler's main tick, for the host and the tests.
     const QTimer &mainTimer() const { return m_mainTimer; }
+    // The balance timer, started once the main window opens.
+    const QTimer &balanceTimer() const { return m_balanceTimer; }
 
 public slots:
     void setSkin(QString skinFileName);
@@ -60,10 +64,17 @@ public slots:
     void quit();
     void setLanguage(QString lang);
     bool start();
+    void onAuthorizationProcessActiveUserChanged(UserInfo userInfo);
+    void setTemporaryUser(UserInfo info);
     void onAuthorizationProcessFinished(bool isSuccess);
     void showCheckVersionForm();
     void onCheckVersionProcessFinished(bool isSuccess);
     void onUpdateProviderProcessFinished(bool isSuccess);
+    void onInitializationProcessFinished(bool isSuccess);
+    void setActiveUser(UserInfo info);
+    void showShortSettings();
+    void closeSettings();
+    void runAll();
     void onPaymentResultError(PaymentResultCode::CodeId code, QString message);
     void onRequestResultError(RequestResultCode::CodeId code, QString message);
 #ifdef VELTO_EDITION_MIREL
@@ -87,6 +98,9 @@ protected:
 #endif
 
 private:
+    void setUser(UserInfo info, bool active);
+    void closeCurrentFrame();
+    void showInFrame(UserFlow *process, QWidget *widget, bool modal);
     void initLoggers();
     void addLogger(const QString &folder, const QString &name);
     void removeForUpdateDatabases();

@@ -1,4 +1,6 @@
-// The sign-in chain: the sign-in form, the version check, the provider update, and the one quit step.
+// The sign-in chain: sign-in, version check, provider update, initialisation, the hand-over to the
+// main window, the provider update asked for from it, the short settings, and the one quit step
+// every end goes through.
 #include "starter.h"
 
 #include "abstractdb.h"
@@ -7,9 +9,13 @@
 #include "abstractsetting.h"
 #include "authorizationprocess.h"
 #include "checkversionprocess.h"
+#include "deskwindow.h"
+#include "initializationprocess.h"
 #include "instanceholder.h"
 #include "log.h"
+#include "loginwidget.h"
 #include "settingkey.h"
+#include "settingswidget.h"
 #include "updateproviderprocess.h"
 
 #ifdef VELTO_EDITION_MIREL
@@ -19,8 +25,11 @@
 #endif
 
 #include <QApplication>
+#include <QScreen>
 
 namespace {
+
+const int BalanceInterval = 300000;
 
 StarterFrame *newFrame(bool modal)
 {
@@ -32,26 +41,90 @@ StarterFrame *newFrame(bool modal)
 #endif
 }
 
-} // namespace
-
-void Starter::showLoginForm()
+QSharedPointer<AbstractDb> store()
 {
-    LOG_FN(Log::DefaultLogger);
-    InstanceHolder *holder = InstanceHolder::instance();
-    if (const auto http = holder->get<AbstractHttpManager>(QStringLiteral("httpmanager")))
-        http->clearQueueReply();
-    if (const auto handler = holder->get<AbstractHandler>(QStringLiteral("handler")))
-        handler->setActiveUser(nullptr, false);
-    m_authorizationProcess->start();
-    m_currentFrame = newFrame(false);
-    m_currentFrame->setContent(m_authorizationProcess->loginWidget());
+    return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
 }
 
-void Starter::onAuthorizationProcessFinished(bool isSuccess)
+QSharedPointer<AbstractHandler> handler()
+{
+    return InstanceHolder::instance()->get<AbstractHandler>(QStringLiteral("handler"));
+}
+
+QSharedPointer<AbstractHttpManager> transport()
+{
+    return InstanceHolder::instance()->get<AbstractHttpManager>(QStringLiteral("httpmanager"));
+}
+
+UpdateProviderProcess *newUpdate(Starter *owner)
+{
+    auto *process = new UpdateProviderProcess(owner);
+#ifdef VELTO_EDITION_MIREL
+    process->setServices(store().data(), transport().data(), handler().data());
+#endif
+    return process;
+}
+
+} // namespace
+
+void Starter::closeCurrentFrame()
 {
     if (m_currentFrame)
         m_currentFrame->closeFrame();
     m_currentFrame = nullptr;
+}
+
+void Starter::showInFrame(UserFlow *process, QWidget *widget, bool modal)
+{
+    Q_UNUSED(process)
+    m_currentFrame = newFrame(modal);
+    m_currentFrame->setContent(widget);
+}
+
+void Starter::showLoginForm()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (const auto http = transport())
+        http->clearQueueReply();
+    if (const auto gate = handler())
+        gate->setActiveUser(nullptr, false);
+    if (!m_authorizationProcess)
+        return;
+#ifdef VELTO_EDITION_MIREL
+    m_authorizationProcess->setServices(store(), handler());
+#endif
+    m_authorizationProcess->start();
+    showInFrame(m_authorizationProcess, m_authorizationProcess->loginWidget(), false);
+}
+
+void Starter::onAuthorizationProcessActiveUserChanged(UserInfo userInfo)
+{
+    setTemporaryUser(userInfo);
+}
+
+void Starter::setTemporaryUser(UserInfo info)
+{
+    setUser(info, false);
+}
+
+void Starter::setUser(UserInfo info, bool active)
+{
+    delete m_activeUser;
+    m_activeUser = new UserInfo(info);
+    if (const auto http = transport())
+        http->clearQueueReply();
+    if (const auto gate = handler())
+        gate->setActiveUser(m_activeUser, active);
+}
+
+void Starter::onAuthorizationProcessFinished(bool isSuccess)
+{
+    LOG_FN(Log::DefaultLogger);
+    closeCurrentFrame();
+    // It may be inside the handler's getResponse: released once that has returned.
+    if (m_authorizationProcess)
+        m_authorizationProcess->deleteLater();
+    m_authorizationProcess = nullptr;
     if (isSuccess)
         showCheckVersionForm();
     else
@@ -63,69 +136,109 @@ void Starter::showCheckVersionForm()
     LOG_FN(Log::DefaultLogger);
     m_checkVersionProcess = new CheckVersionProcess(this);
 #ifdef VELTO_EDITION_MIREL
-    InstanceHolder *holder = InstanceHolder::instance();
-    m_checkVersionProcess->setServices(holder->get<AbstractHttpManager>(QStringLiteral("httpmanager")).data(),
-                                       m_settings);
+    m_checkVersionProcess->setServices(transport().data(), m_settings);
 #endif
     connect(m_checkVersionProcess, SIGNAL(processFinished(bool)), this, SLOT(onCheckVersionProcessFinished(bool)));
     m_checkVersionProcess->start();
-    m_currentFrame = newFrame(false);
-    m_currentFrame->setContent(m_checkVersionProcess->processWidget);
+    showInFrame(m_checkVersionProcess, m_checkVersionProcess->processWidget, false);
 }
-
-namespace {
-
-UpdateProviderProcess *newUpdate(Starter *owner)
-{
-    auto *process = new UpdateProviderProcess(owner);
-#ifdef VELTO_EDITION_MIREL
-    InstanceHolder *holder = InstanceHolder::instance();
-    process->setServices(holder->get<AbstractDb>(QStringLiteral("database")).data(),
-                         holder->get<AbstractHttpManager>(QStringLiteral("httpmanager")).data(),
-                         holder->get<AbstractHandler>(QStringLiteral("handler")).data());
-#endif
-    return process;
-}
-
-} // namespace
 
 void Starter::onCheckVersionProcessFinished(bool isSuccess)
 {
-    if (m_currentFrame)
-        m_currentFrame->closeFrame();
-    m_currentFrame = nullptr;
-    if (isSuccess) {
-        const int update = m_settings ? m_settings->value(SettingKey::main__updateProviders).toInt() : 0;
-        if (update < 0) {
-            onUpdateProviderProcessFinished(true);
-        } else {
-            m_updateProviderProcess = newUpdate(this);
-            connect(m_updateProviderProcess, SIGNAL(processFinished(bool)), this,
-                    SLOT(onUpdateProviderProcessFinished(bool)));
-            m_updateProviderProcess->start();
-            m_currentFrame = newFrame(false);
-            m_currentFrame->setContent(m_updateProviderProcess->processWidget);
-        }
-    } else {
-        quit();
-    }
+    LOG_FN(Log::DefaultLogger);
+    closeCurrentFrame();
     if (m_checkVersionProcess)
         m_checkVersionProcess->deleteLater();
     m_checkVersionProcess = nullptr;
+    if (!isSuccess) {
+        quit();
+        return;
+    }
+    const int update = m_settings ? m_settings->value(SettingKey::main__updateProviders).toInt() : 0;
+    if (update < 0) {
+        onUpdateProviderProcessFinished(true);
+        return;
+    }
+    m_updateProviderProcess = newUpdate(this);
+    connect(m_updateProviderProcess, SIGNAL(processFinished(bool)), this, SLOT(onUpdateProviderProcessFinished(bool)));
+    m_updateProviderProcess->start();
+    showInFrame(m_updateProviderProcess, m_updateProviderProcess->processWidget, false);
 }
 
 void Starter::onUpdateProviderProcessFinished(bool isSuccess)
 {
-    if (m_currentFrame)
-        m_currentFrame->closeFrame();
-    m_currentFrame = nullptr;
-    // The initialisation comes with the sign-in work; until then the chain ends here as a
-    // cancelled sign-in does.
-    Q_UNUSED(isSuccess)
-    quit();
+    LOG_FN(Log::DefaultLogger);
+    closeCurrentFrame();
     if (m_updateProviderProcess)
         m_updateProviderProcess->deleteLater();
     m_updateProviderProcess = nullptr;
+    if (!isSuccess) {
+        quit();
+        return;
+    }
+    m_initializationProcess = new InitializationProcess(this);
+#ifdef VELTO_EDITION_MIREL
+    m_initializationProcess->setServices(store(), handler());
+#endif
+    connect(m_initializationProcess, SIGNAL(processFinished(bool)), this, SLOT(onInitializationProcessFinished(bool)));
+    m_initializationProcess->start();
+    showInFrame(m_initializationProcess, m_initializationProcess->processWidget, false);
+}
+
+void Starter::onInitializationProcessFinished(bool isSuccess)
+{
+    LOG_FN(Log::DefaultLogger);
+    closeCurrentFrame();
+    if (m_initializationProcess)
+        m_initializationProcess->deleteLater();
+    m_initializationProcess = nullptr;
+    if (!isSuccess) {
+        quit();
+        return;
+    }
+    m_balanceTimer.start(BalanceInterval);
+    UserInfo user;
+    const auto db = store();
+    // The main window is opened only for an operator the gateway has confirmed.
+    if (!db || !db->getActiveUser(user) || user.userId == 0) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("No active user after the initialisation"));
+        quit();
+        return;
+    }
+    setActiveUser(user);
+}
+
+void Starter::setActiveUser(UserInfo info)
+{
+    setUser(info, true);
+    runAll();
+}
+
+void Starter::runAll()
+{
+    if (!m_activeUser) {
+        quit();
+        return;
+    }
+    LOG_INFO(Log::DefaultLogger, QStringLiteral("Set active user %1(%2) login=%3")
+                                     .arg(m_activeUser->userName, QString::number(m_activeUser->userId),
+                                          m_activeUser->login));
+    m_deskWindow = new DeskWindow(m_activeUser);
+    m_deskWindow->show();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QRect frame = m_deskWindow->frameGeometry();
+        const int wider = qMax(0, frame.width() - area.width());
+        const int taller = qMax(0, frame.height() - area.height());
+        if (wider > 0 || taller > 0)
+            m_deskWindow->resize(m_deskWindow->width() - wider, m_deskWindow->height() - taller);
+        QRect placed = m_deskWindow->frameGeometry();
+        placed.moveCenter(area.center());
+        m_deskWindow->move(placed.topLeft());
+    }
+    m_deskWindow->activateWindow();
+    connect(m_deskWindow, SIGNAL(closeWindow()), this, SLOT(quit()));
+    connect(m_deskWindow, SIGNAL(startUpdateProviders()), this, SLOT(startUpdateProviders()));
 }
 
 void Starter::startUpdateProviders()
@@ -134,29 +247,49 @@ void Starter::startUpdateProviders()
     m_updateProviderProcess = newUpdate(this);
     connect(m_updateProviderProcess, SIGNAL(processFinished(bool)), this, SLOT(stopUpdateProviders(bool)));
     m_updateProviderProcess->start();
-    m_currentFrame = newFrame(true);
-    m_currentFrame->setContent(m_updateProviderProcess->processWidget);
+    showInFrame(m_updateProviderProcess, m_updateProviderProcess->processWidget, true);
 }
 
 void Starter::stopUpdateProviders(bool isSuccess)
 {
-    if (m_currentFrame)
-        m_currentFrame->closeFrame();
-    m_currentFrame = nullptr;
+    closeCurrentFrame();
     if (m_updateProviderProcess)
         m_updateProviderProcess->deleteLater();
     m_updateProviderProcess = nullptr;
-    // The main window reloads its catalogue on success once it exists.
-    Q_UNUSED(isSuccess)
+    if (isSuccess && m_deskWindow)
+        m_deskWindow->updateProvidersData();
+}
+
+void Starter::showShortSettings()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (m_shortSettings)
+        return;
+    m_shortSettings = new SettingsWidget(false);
+#ifdef VELTO_EDITION_MIREL
+    int result = 0;
+    showPopupWindow(m_shortSettings, &result);
+    m_shortSettings = nullptr;
+#else
+    connect(m_shortSettings, SIGNAL(closeSettings()), this, SLOT(closeSettings()));
+    StarterFrame *frame = newFrame(false);
+    frame->setContent(m_shortSettings);
+#endif
+}
+
+void Starter::closeSettings()
+{
+    if (m_shortSettings)
+        m_shortSettings->close();
+    m_shortSettings = nullptr;
 }
 
 void Starter::quit()
 {
     LOG_FN(Log::DefaultLogger);
-    InstanceHolder *holder = InstanceHolder::instance();
-    if (const auto handler = holder->get<AbstractHandler>(QStringLiteral("handler")))
-        handler->setDisable(true);
-    if (const auto store = holder->get<AbstractDb>(QStringLiteral("database")))
-        store->disconnectDB();
+    if (const auto gate = handler())
+        gate->setDisable(true);
+    if (const auto db = store())
+        db->disconnectDB();
     m_application->quit();
 }

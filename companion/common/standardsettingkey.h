@@ -45,6 +45,8 @@ public:
         // Numbered after noKey, which keeps its number, and declared before it, so that noKey
         // stays the last key.
         uri__schemaHost = 30,
+        // Scheme, host and port of the cash service ("https://host:port"); empty: the built-in address.
+        uri__cashServer = 31,
         // Scheme, host and port of the logo server ("http://host:port"); empty: the built-in address
         // on the cash service's host. Numbered after the cash service's key.
         uri__logoServer = 32,

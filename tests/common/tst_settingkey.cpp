@@ -26,6 +26,7 @@ private slots:
         QTest::newRow("timer") << int(SettingKey::main__timerInterval) << "main__timerInterval" << 27 << 26;
         QTest::newRow("update") << int(SettingKey::main__updateProviders) << "main__updateProviders" << 28 << 27;
         QTest::newRow("schema host") << int(SettingKey::uri__schemaHost) << "uri__schemaHost" << 30 << 29;
+        QTest::newRow("cash server") << int(SettingKey::uri__cashServer) << "uri__cashServer" << 31 << 30;
         QTest::newRow("logo server") << int(SettingKey::uri__logoServer) << "uri__logoServer" << 32 << 31;
         QTest::newRow("update server") << int(SettingKey::uri__updateServer) << "uri__updateServer" << 33 << 32;
         QTest::newRow("no key") << int(SettingKey::noKey) << "noKey" << 29 << 28;
@@ -54,10 +55,10 @@ private slots:
         const QMetaObject &meta = SettingKey::staticMetaObject;
         const QMetaEnum keys = meta.enumerator(meta.indexOfEnumerator("Id"));
 #ifdef VELTO_EDITION_MIREL
-        QCOMPARE(keys.keyCount(), 32);
+        QCOMPARE(keys.keyCount(), 33);
         QCOMPARE(int(SettingKey::getId("uri__updateUrl")), int(SettingKey::noKey));
 #else
-        QCOMPARE(keys.keyCount(), 33);
+        QCOMPARE(keys.keyCount(), 34);
         QCOMPARE(int(SettingKey::getId("uri__updateUrl")), 18);
 #endif
         QCOMPARE(int(SettingKey::getId("nonsense")), int(SettingKey::noKey));

@@ -348,6 +348,11 @@ void TestHttpManager::logCopy_data()
                                    << "</signature>\n\n<disposablecode>********</disposablecode> <client>";
     QTest::newRow("code request element stays") << "<disposablecode/>" << "<disposablecode/>";
     QTest::newRow("empty password stays empty") << "<password/>" << "<password/>";
+    QTest::newRow("cash service password") << "<Login>l</Login>\n  <Password>Pw-1</Password>"
+                                           << "<Login>l</Login>\n  <Password>********</Password>";
+    QTest::newRow("upper case") << "<PASSWORD>x</PASSWORD><DisposableCode>12</DisposableCode>"
+                                << "<PASSWORD>********</PASSWORD><DisposableCode>********</DisposableCode>";
+    QTest::newRow("end tag in another case") << "<Password>x</password>" << "<Password>********</password>";
 }
 
 void TestHttpManager::logCopy()

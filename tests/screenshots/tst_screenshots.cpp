@@ -22,7 +22,8 @@ private slots:
                                      "startup_code_start_win8", "startup_code_ended_win8", "startup_help_win8",
                                      "updates_version_checking", "updates_version_error",
                                      "updates_version_required", "updates_version_optional",
-                                     "updates_provider_update"})
+                                     "updates_provider_update",
+                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;

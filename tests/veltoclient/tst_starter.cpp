@@ -384,12 +384,13 @@ void TestStarter::chainRunsTheVersionCheck()
     QCOMPARE(QString::fromLatin1(gateway.exchanges().first().http.path), path);
     // Our own version is the newest: the check ends with true and the chain goes on.
     QTRY_VERIFY_WITH_TIMEOUT(!m_starter->findChild<CheckVersionProcess *>(), 15000);
+    // Skipped, the update hands straight over to the initialisation.
     if (updateProviders == QLatin1String("-1")) {
         QVERIFY(!m_starter->findChild<UpdateProviderProcess *>());
-        QVERIFY(memory.contains(QStringLiteral("Starter::quit")));
+        QVERIFY(memory.contains(QStringLiteral("InitializationProcess::showInitWidget")));
     } else {
         QVERIFY(m_starter->findChild<UpdateProviderProcess *>());
-        QVERIFY(!memory.contains(QStringLiteral("Starter::quit")));
+        QVERIFY(!memory.contains(QStringLiteral("InitializationProcess::showInitWidget")));
     }
 }
 

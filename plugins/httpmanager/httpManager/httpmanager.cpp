@@ -250,9 +250,10 @@ QString HttpManager::logCopy(const QString &body)
 
 QString HttpManager::maskSecrets(const QString &text)
 {
+    // Any letter case: the cash service's "Auth" block writes <Password>.
     static const QRegularExpression secret(
         QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
-        QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     QString copy = text;
     return copy.replace(secret, QStringLiteral("\\1") + kMask + QStringLiteral("\\4"));
 }

@@ -1,13 +1,13 @@
-// Parsing of gateway replies into a DOM, refusing input that could exhaust the process:
+// Parsing of replies (gateway, cash service) into a DOM, refusing input that could exhaust the process:
 // oversized texts, document type declarations (entity expansion) and deep nesting.
 #pragma once
 
-#include "gatewire_global.h"
+#include "common_global.h"
 
 #include <QDomDocument>
 #include <QString>
 
-class GATEWIRE_EXPORT SafeXml
+class COMMON_EXPORT SafeXml
 {
 public:
     static const int MaxCharacters = 32 * 1024 * 1024;

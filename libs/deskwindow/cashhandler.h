@@ -1,0 +1,41 @@
+// Keeps the desk's cash numbering in step with the cash service and carries out the cash box's
+// cash-in and encashment: each is reported to the service first and recorded in the store only
+// once the service has accepted it. One instance per process; GUI thread only.
+#pragma once
+
+#include "deskwindow_global.h"
+
+#include <QObject>
+#include <QString>
+
+class DESKWINDOW_EXPORT CashHandler : public QObject
+{
+    Q_OBJECT
+public:
+    // Creates the handler on the first call; every call re-reads both last ids from the store.
+    static CashHandler *instance();
+
+    void getLastIds();
+    void doCashin(double amount, QString inspector);
+    void doEncashment(QString inspector);
+    int getLastCashinId() const { return m_lastCashinId; }
+    int getLastEncashmentId() const { return m_lastEncashmentId; }
+
+signals:
+    void cashinComplete(bool isSuccess);
+    void encashmentComplete(bool isSuccess);
+    void initComplete(bool isSuccess);
+
+public slots:
+    void onLastCashinComplete(bool isSuccess);
+    void onLastEncashmentComplete(bool isSuccess);
+    void onEncashmentReportComplete(bool isSuccess);
+    void onCashinReportComplete(bool isSuccess);
+
+private:
+    CashHandler();
+    void refreshIds();
+
+    qint32 m_lastCashinId = 0;
+    qint32 m_lastEncashmentId = 0;
+};

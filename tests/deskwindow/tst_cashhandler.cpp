@@ -1,0 +1,245 @@
+// The cash handler with the real store and transport plug-ins against the loopback cash service:
+// numbering taken over from the service, cash-in and encashment recorded only once the service
+// has them, failures of the service and of the store, each with its signal and log line.
+#include "cashhandler.h"
+
+#include "handlerfixture.h"
+#include "testcashservice.h"
+
+#include "memoryappender.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace HandlerFixture;
+
+namespace {
+
+const int kWait = 20000;
+
+bool hasError(const Log::MemoryAppender &log, const QString &text)
+{
+    const QStringList messages = log.messages();
+    const QList<Log::Level> levels = log.levels();
+    for (int i = 0; i < messages.size(); ++i) {
+        if (levels.value(i) == Log::Level::Error && messages.at(i).contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestCashHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void numberingFollowsTheService();
+    void nothingKnownSendsNothing();
+    void failedLastCashinStillInitialises();
+    void failedLastEncashmentEndsInitFalse();
+    void failedReportsStoreNothing_data();
+    void failedReportsStoreNothing();
+    void storeRefusesAcceptedOperation_data();
+    void storeRefusesAcceptedOperation();
+
+private:
+    // Synchronises with the service, as the initialisation after sign-in does.
+    bool synchronise(bool expected = true);
+    bool runCashin(double amount, bool expected);
+    bool runEncashment(bool expected);
+
+    std::unique_ptr<Environment> m_env;
+    TestCashService m_service;
+};
+
+void TestCashHandler::initTestCase()
+{
+    QVERIFY(m_service.listen());
+    m_service.setAccount(100 + Anna.userId, Anna.login, Anna.password);
+}
+
+void TestCashHandler::init()
+{
+    m_env = std::make_unique<Environment>();
+    QVERIFY(openWith(*m_env, {Anna}, false));
+    m_env->settings()->setValue(SettingKey::uri__cashServer, m_service.server());
+    m_service.setLastCashin(0, 0);
+    m_service.setLastEncashment(0, 0, 0, 0);
+}
+
+void TestCashHandler::cleanup()
+{
+    m_env.reset();
+}
+
+bool TestCashHandler::synchronise(bool expected)
+{
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy done(handler, &CashHandler::initComplete);
+    handler->getLastIds();
+    if (!done.wait(kWait) || done.size() != 1)
+        return false;
+    return done.first().first().toBool() == expected;
+}
+
+bool TestCashHandler::runCashin(double amount, bool expected)
+{
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy done(handler, &CashHandler::cashinComplete);
+    handler->doCashin(amount, QStringLiteral("Inspector Petrova"));
+    return done.wait(kWait) && done.size() == 1 && done.first().first().toBool() == expected;
+}
+
+bool TestCashHandler::runEncashment(bool expected)
+{
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy done(handler, &CashHandler::encashmentComplete);
+    handler->doEncashment(QStringLiteral("Inspector Petrova"));
+    return done.wait(kWait) && done.size() == 1 && done.first().first().toBool() == expected;
+}
+
+void TestCashHandler::numberingFollowsTheService()
+{
+    // The store knows cash-ins up to 80, the service up to 120: the next one is sent as 121.
+    QVERIFY(m_env->exec("base", "INSERT INTO toBoxOperation (id, amount, userId, inspector, serverId, postDate) "
+                                "VALUES (80, 10, 1, 'x', 80, '2020-01-01 10:00:00')"));
+    m_service.setLastCashin(9120, 120);
+    m_service.setLastEncashment(700, 5, 0, 0);
+    QCOMPARE(CashHandler::instance()->getLastCashinId(), 80);
+    QVERIFY(synchronise());
+    QCOMPARE(CashHandler::instance()->getLastCashinId(), 120);
+    QCOMPARE(CashHandler::instance()->getLastEncashmentId(), 5);
+    QCOMPARE(m_env->store()->getMaxCashInOperationId(), 120);
+    QCOMPARE(m_env->store()->getMaxEncashmentId(), 5);
+
+    QVERIFY(runCashin(500, true));
+    const CashServiceRecord cashin = m_service.cashins().last();
+    QCOMPARE(cashin.clientId, 121);
+    QCOMPARE(cashin.amount, QStringLiteral("500.00"));
+    QCOMPARE(m_service.exchanges().last().attributes.value("Id"), QStringLiteral("121"));
+    QCOMPARE(CashHandler::instance()->getLastCashinId(), 121);
+    QCOMPARE(m_env->value("base", "SELECT serverId FROM toBoxOperation WHERE id = 121").toInt(), cashin.serverId);
+    QCOMPARE(m_env->value("base", "SELECT inspector FROM toBoxOperation WHERE id = 121").toString(),
+             QStringLiteral("Inspector Petrova"));
+
+    // The encashment takes the whole cash box, 10 + 500.
+    const double inBox = m_env->store()->getAmountInCashBox();
+    QVERIFY(inBox > 0);
+    QVERIFY(runEncashment(true));
+    const CashServiceRecord encashment = m_service.encashments().last();
+    QCOMPARE(encashment.clientId, 6);
+    QCOMPARE(encashment.amount, QString::number(inBox, 'f', 2));
+    QCOMPARE(CashHandler::instance()->getLastEncashmentId(), 6);
+    QCOMPARE(m_env->value("base", "SELECT serverEcId FROM encashment WHERE ecId = 6").toInt(), encashment.serverId);
+    QCOMPARE(m_env->store()->getAmountInCashBox(), 0.0);
+}
+
+void TestCashHandler::nothingKnownSendsNothing()
+{
+    QSignalSpy cashin(CashHandler::instance(), &CashHandler::cashinComplete);
+    QSignalSpy encashment(CashHandler::instance(), &CashHandler::encashmentComplete);
+    const int before = m_service.exchanges().size();
+    CashHandler::instance()->doCashin(100, QStringLiteral("x"));
+    CashHandler::instance()->doEncashment(QStringLiteral("x"));
+    // Nothing was queued: the next request is the first to reach the service.
+    QVERIFY(synchronise());
+    QCOMPARE(m_service.exchanges().at(before).request, QStringLiteral("LastCashin"));
+    QCOMPARE(m_service.exchanges().size(), before + 2);
+    QVERIFY(cashin.isEmpty());
+    QVERIFY(encashment.isEmpty());
+}
+
+void TestCashHandler::failedLastCashinStillInitialises()
+{
+    Log::MemoryAppender gate(Log::GateLogger);
+    m_service.setLastCashin(10, 3);
+    m_service.setLastEncashment(11, 4, 0, 0);
+    m_service.injectFault(CashServiceFault::Http500);
+    QVERIFY(synchronise(true));
+    QVERIFY(hasError(gate, QStringLiteral("LastCashin command error")));
+    QCOMPARE(CashHandler::instance()->getLastCashinId(), 0);
+    QCOMPARE(CashHandler::instance()->getLastEncashmentId(), 4);
+}
+
+void TestCashHandler::failedLastEncashmentEndsInitFalse()
+{
+    Log::MemoryAppender gate(Log::GateLogger);
+    m_service.setLastCashin(10, 3);
+    m_service.setReply(QStringLiteral("LastEncashment"), "<Xml><Error>busy</Error></Xml>", 1);
+    QVERIFY(synchronise(false));
+    QVERIFY(hasError(gate, QStringLiteral("LastEncashment command error")));
+    QCOMPARE(CashHandler::instance()->getLastCashinId(), 3);
+    QCOMPARE(m_env->store()->getMaxEncashmentId(), 0);
+}
+
+void TestCashHandler::failedReportsStoreNothing_data()
+{
+    QTest::addColumn<bool>("isCashin");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cash-in, HTTP 500") << true << int(CashServiceFault::Http500) << "CashinReport command error";
+    QTest::newRow("cash-in, wrong result") << true << int(CashServiceFault::WrongResult) << "CashinReport command error";
+    QTest::newRow("encashment, HTTP 500") << false << int(CashServiceFault::Http500) << "EncashmentRepor command error";
+    QTest::newRow("encashment, malformed") << false << int(CashServiceFault::MalformedXml)
+                                           << "EncashmentRepor command error";
+}
+
+void TestCashHandler::failedReportsStoreNothing()
+{
+    QFETCH(bool, isCashin);
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    m_service.setLastCashin(20, 2);
+    m_service.setLastEncashment(30, 3, 0, 0);
+    QVERIFY(synchronise());
+    QVERIFY(m_env->store()->registerCashIn(1000, QStringLiteral("x"), 55, -1) > 0);
+    const qlonglong cashins = m_env->store()->getMaxCashInOperationId();
+    Log::MemoryAppender gate(Log::GateLogger);
+    m_service.injectFault(CashServiceFault(fault));
+    QVERIFY(isCashin ? runCashin(250, false) : runEncashment(false));
+    QVERIFY(hasError(gate, message));
+    QCOMPARE(m_env->store()->getMaxCashInOperationId(), cashins);
+    QCOMPARE(m_env->store()->getMaxEncashmentId(), 3);
+    QCOMPARE(m_env->store()->getAmountInCashBox(), 1000.0);
+}
+
+void TestCashHandler::storeRefusesAcceptedOperation_data()
+{
+    QTest::addColumn<bool>("isCashin");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("cash-in") << true << "toBoxOperation";
+    QTest::newRow("encashment") << false << "encashment";
+}
+
+void TestCashHandler::storeRefusesAcceptedOperation()
+{
+    QFETCH(bool, isCashin);
+    QFETCH(QString, table);
+    m_service.setLastCashin(20, 2);
+    m_service.setLastEncashment(30, 3, 0, 0);
+    QVERIFY(synchronise());
+    QVERIFY(m_env->store()->registerCashIn(1000, QStringLiteral("x"), 55, -1) > 0);
+    const qlonglong cashins = m_env->store()->getMaxCashInOperationId();
+    QVERIFY(m_env->exec("base", QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(table)));
+    Log::MemoryAppender gate(Log::GateLogger);
+    m_service.setNextServerId(77001);
+    QVERIFY(isCashin ? runCashin(250, false) : runEncashment(false));
+    // The service has the operation as 77001; the store has not, and numbering stays the store's.
+    QCOMPARE(isCashin ? m_service.cashins().last().serverId : m_service.encashments().last().serverId, 77001);
+    QVERIFY(hasError(gate, QStringLiteral("77001")));
+    QCOMPARE(CashHandler::instance()->getLastCashinId(), int(cashins));
+    QCOMPARE(CashHandler::instance()->getLastEncashmentId(), 3);
+    QCOMPARE(m_env->store()->getAmountInCashBox(), 1000.0);
+}
+
+QTEST_MAIN(TestCashHandler)
+#include "tst_cashhandler.moc"
