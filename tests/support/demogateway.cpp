@@ -1,14 +1,17 @@
 // The demo gateway: the loopback test gateway as a small program, so that a newcomer can try the
 // client on this machine (scripts/run.sh). It knows one demo operator, whose key it makes with
 // OpenSSL on its first run in the demo folder, serves a small catalogue and a version file naming
-// the client's own version, and writes the client's settings for itself into the demo's settings
-// file through the settings class. Loopback only; it runs until it is stopped.
+// the client's own version, runs the cash service and the logo server beside it, and writes the
+// client's settings for all three into the demo's settings file through the settings class.
+// Loopback only; it runs until it is stopped.
 //
 //   demogateway --folder <demo folder> --settings <client settings file> [--version <client version>]
 #include "gatewaycrypto.h"
 #include "inisetting.h"
 #include "settingkey.h"
+#include "testcashservice.h"
 #include "testgateway.h"
+#include "testlogoserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -99,13 +102,16 @@ bool demoKey(const QString &folder, QString &keyFile, QByteArray &publicPem, QSt
     return true;
 }
 
-bool writeClientSettings(const QString &settingsFile, const TestGateway &gateway)
+bool writeClientSettings(const QString &settingsFile, const TestGateway &gateway, const TestCashService &cash,
+                         const TestLogoServer &logos)
 {
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
     IniSetting settings(settingsFile);
     bool ok = true;
     ok &= settings.setValueByName(QStringLiteral("uri__gateUrl"), gateway.url());
     ok &= settings.setValueByName(QStringLiteral("uri__updateUrl"), gateway.url(QStringLiteral("/update/")));
+    ok &= settings.setValueByName(QStringLiteral("uri__cashServer"), cash.server());
+    ok &= settings.setValueByName(QStringLiteral("uri__logoServer"), logos.baseUrl());
     ok &= settings.setValueByName(QStringLiteral("main__timerInterval"), QStringLiteral("1000"));
     ok &= settings.setValueByName(QStringLiteral("main__language"), QStringLiteral("ru"));
     ok &= settings.setValueByName(QStringLiteral("main__skin"), QStringLiteral(":/skins/win8.qs"));
@@ -162,7 +168,10 @@ int main(int argc, char *argv[])
     gateway.setOperationXml(QStringLiteral("provlist"), QString::fromUtf8(Catalogue));
     gateway.setOperationXml(QStringLiteral("commissions"), QString::fromLatin1(Commissions));
     gateway.setOperationXml(QStringLiteral("rates"), rates());
-    if (!gateway.listen()) {
+    TestCashService cash;
+    cash.setAccount(DemoPoint, QLatin1String(DemoLogin), QLatin1String(DemoPassword));
+    TestLogoServer logos;
+    if (!gateway.listen() || !cash.listen() || !logos.listen()) {
         err << "demogateway: cannot listen on the loopback interface\n";
         return 1;
     }
@@ -175,7 +184,7 @@ int main(int argc, char *argv[])
                             .toUtf8());
     gateway.setRawReply(QStringLiteral("/update/changelog.txt"), "text/plain",
                         QStringLiteral("%1: demo version\n").arg(version).toUtf8());
-    if (!writeClientSettings(settingsFile, gateway)) {
+    if (!writeClientSettings(settingsFile, gateway, cash, logos)) {
         err << "demogateway: cannot write the client's settings into " << settingsFile << '\n';
         return 1;
     }
