@@ -1,5 +1,6 @@
 // Windows of the form layer: a dialog with every part, a form waiting, a payment form with an editor
 // of each type, and a two-column grid of label rows.
+#include "sceneicons.h"
 #include "sceneregistry.h"
 
 #include "commissioncalculatorview.h"
@@ -19,25 +20,7 @@
 
 namespace {
 
-// Stand-ins for the program's pictures, drawn so that the scenes need no resources.
-QPixmap warningIcon()
-{
-    QPixmap picture(48, 48);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor("#f52a55"));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(2, 2, 44, 44);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(30);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, "!");
-    return picture;
-}
-
+// Stands in for a provider's logo, drawn so that the scene needs no resources.
 QPixmap providerIcon()
 {
     QPixmap picture(56, 56);
@@ -78,7 +61,7 @@ const bool dialogRegistered = SceneRegistry::add("forms_dialog", [] {
     dialog->setTitle("Update providers");
     dialog->setText("Do you really want to update providers information? The catalogue, commissions and rates "
                     "are loaded again; payments in progress are not touched.");
-    dialog->setIcon(warningIcon());
+    dialog->setIcon(SceneIcons::warning());
     dialog->setHelpId(60);
     dialog->setLeftButtonText("Back");
     dialog->setRightButtonText("Details");
@@ -93,7 +76,7 @@ const bool waitRegistered = SceneRegistry::add("forms_wait", [] {
     dialog->setFixedWidth(700);
     dialog->setTitle("Processing of payment...");
     dialog->setText("Payment in process. Please, wait");
-    dialog->setIcon(warningIcon());
+    dialog->setIcon(SceneIcons::warning());
     dialog->setLeftButtonVisible(false);
     dialog->setRightButtonVisible(false);
     dialog->setButtonText("Close");

@@ -1,5 +1,6 @@
 // Windows of the version check (checking, error, a required and an optional newer version) and of
 // the provider update, built by their processes as the sign-in chain shows them.
+#include "sceneicons.h"
 #include "sceneregistry.h"
 
 #include "abstractsetting.h"
@@ -9,7 +10,6 @@
 #include "updateproviderprocess.h"
 
 #include <QApplication>
-#include <QPainter>
 
 namespace {
 
@@ -24,25 +24,6 @@ public:
     bool setValueByName(const QString &, const QString &) override { return true; }
 };
 
-// Stands in for the main window library's ":/error.png".
-QPixmap errorIcon()
-{
-    QPixmap picture(48, 48);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor("#f52a55"));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(2, 2, 44, 44);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(30);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, "!");
-    return picture;
-}
-
 // The process lives as long as the application; the program deletes the window.
 CheckVersionProcess *checkingWindow()
 {
@@ -50,7 +31,7 @@ CheckVersionProcess *checkingWindow()
         InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>(new SceneSettings));
     auto *process = new CheckVersionProcess(qApp);
     process->showInitForm();
-    process->dialog()->setIcon(errorIcon());
+    process->dialog()->setIcon(SceneIcons::warning());
     return process;
 }
 
@@ -89,7 +70,7 @@ const bool optional = SceneRegistry::add("updates_version_optional", [] {
 const bool update = SceneRegistry::add("updates_provider_update", [] {
     auto *process = new UpdateProviderProcess(qApp);
     process->showUpdateForm();
-    process->dialog()->setIcon(errorIcon());
+    process->dialog()->setIcon(SceneIcons::warning());
     return static_cast<QWidget *>(process->dialog());
 });
 
