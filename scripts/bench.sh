@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench}
+# Benchmarks that make widgets run without a display.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 scripts/deps.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
