@@ -8,6 +8,7 @@
 #include "checkversionprocess.h"
 #include "deskwindow.h"
 #include "loginwidget.h"
+#include "settingswidget.h"
 #include "starter.h"
 #include "testcashservice.h"
 #include "testgateway.h"
@@ -20,11 +21,17 @@
 #include "lineeditfieldview.h"
 #include "log.h"
 #include "memoryappender.h"
+#include "paymentresultcode.h"
+#include "paymentstatecode.h"
+#include "provider.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -48,6 +55,37 @@ T *shown()
             return found;
     }
     return nullptr;
+}
+
+QList<DialogWidget *> openDialogs()
+{
+    QList<DialogWidget *> dialogs;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        if (auto *dialog = qobject_cast<DialogWidget *>(top))
+            dialogs << dialog;
+        for (DialogWidget *dialog : top->findChildren<DialogWidget *>()) {
+            if (dialog->isVisible())
+                dialogs << dialog;
+        }
+    }
+    return dialogs;
+}
+
+int visibleSettings()
+{
+    int open = 0;
+    for (DialogWidget *dialog : openDialogs())
+        open += qobject_cast<SettingsWidget *>(dialog) ? 1 : 0;
+    return open;
+}
+
+// Hides what an ended program left on screen, so that the next case finds only its own windows.
+void hideLeftOvers()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        top->hide();
 }
 
 // Runs the application's own loop until something quits it; 99 when nothing did in time.
@@ -74,6 +112,10 @@ private slots:
     void signInToTheMainWindow_data();
     void signInToTheMainWindow();
     void closedFormQuits();
+    void handlerSendsForTheOperatorAfterTheHandOver();
+    void lockedDealerQuits();
+    void shortSettingsOpenOnce();
+    void closedInitialisationQuits();
 
 private:
     // A started client whose store knows the md5 operator; the sign-in form on screen. The version
@@ -89,6 +131,8 @@ private:
 
 void TestSignInChain::initTestCase()
 {
+    // As the program's main: the windows of the chain follow one another.
+    qApp->setQuitOnLastWindowClosed(false);
     QString error;
     QVERIFY2(m_folders.layOut(error), qPrintable(error));
     QVERIFY(m_gateway.listen());
@@ -205,6 +249,13 @@ void TestSignInChain::signInToTheMainWindow()
     QCOMPARE(active.dealerName, QStringLiteral("Dealer One"));
     QCOMPARE(store->getMaxEncashmentId(), 4);
     QVERIFY(m_cash.count(QStringLiteral("LastEncashment")) >= 1);
+    // Centred on the primary screen's free area, shrunk to it when larger (1024x700 on 800x600).
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = shown<DeskWindow>()->frameGeometry();
+    QVERIFY2(frame.width() <= area.width() && frame.height() <= area.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+    QVERIFY(qAbs(frame.center().x() - area.center().x()) <= 1);
+    QVERIFY(qAbs(frame.center().y() - area.center().y()) <= 1);
     // The main window's exit ends the program through the quit step.
     DeskWindow *window = shown<DeskWindow>();
     QTimer::singleShot(0, window, &DeskWindow::closeWindow);
@@ -223,6 +274,176 @@ void TestSignInChain::closedFormQuits()
     QCOMPARE(runApplication(), 0);
     m_starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The hand-over gives the handler the operator in full mode: a due payment written after the main
+// window opens goes to the gateway as the operator's, one written before waits while the
+// temporary operator signs in.
+void TestSignInChain::handlerSendsForTheOperatorAfterTheHandOver()
+{
+    QVERIFY(startWithOperator());
+    const auto store = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+    const auto addPayment = [&store](double sum) {
+        Provider provider;
+        provider.providerId = QStringLiteral("101");
+        Field field;
+        field.name = QStringLiteral("account");
+        field.type = QStringLiteral("text");
+        field.value = QStringLiteral("9001234567");
+        provider.appendField(field);
+        return store->addPayment(provider, FieldShortInfoList(), sum, 1.50, 7, false, PaymentStateCode::PsPrepared,
+                                 PaymentResultCode::Success, false, QString(), 0, 0);
+    };
+    QVERIFY(store->setActiveUser(7));
+    const qlonglong early = addPayment(100.00);
+    QVERIFY(early > 0);
+    QList<qlonglong> sentBeforeWindow;
+    QList<qlonglong> sent;
+    connect(&m_gateway, &TestGateway::exchanged, this, [&](int index) {
+        // A single payment goes as "cashin", several (the partner edition) in one "batch".
+        const GatewayRequest &request = m_gateway.exchanges().at(index).request;
+        const QList<GatewayPayment> paid = request.cashins + request.pays;
+        if (paid.isEmpty())
+            return;
+        QCOMPARE(request.login, Login);
+        for (const GatewayPayment &payment : paid) {
+            sent << payment.ptId;
+            if (!shown<DeskWindow>())
+                sentBeforeWindow << payment.ptId;
+        }
+    });
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>(), kWait);
+    const qlonglong late = addPayment(200.00);
+    QVERIFY(late > 0);
+    const auto seen = [&] {
+        QStringList commands;
+        for (const GatewayExchange &exchange : m_gateway.exchanges())
+            commands << exchange.request.command;
+        return QStringLiteral("gateway saw: %1; states %2 %3")
+            .arg(commands.join(QLatin1Char(' ')))
+            .arg(int(store->getPaymentState(early, 7)))
+            .arg(int(store->getPaymentState(late, 7)));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(sent.contains(late) && sent.contains(early), qPrintable(seen()), kWait);
+    QVERIFY(sentBeforeWindow.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(store->getPaymentState(late, 7), PaymentStateCode::PsOk, kWait);
+    m_gateway.disconnect(this);
+    DeskWindow *window = shown<DeskWindow>();
+    QTimer::singleShot(0, window, &DeskWindow::closeWindow);
+    QCOMPARE(runApplication(), 0);
+    m_starter.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete window;
+}
+
+// The gateway refuses the init for a locked dealer: the blocking window shows, no main window
+// opens and the program ends through the quit step once the window is answered.
+void TestSignInChain::lockedDealerQuits()
+{
+    QVERIFY(startWithOperator());
+    m_gateway.setOperatorResult(Login, RequestResultCode::DealerLock, true);
+    QStringList texts;
+    bool mainWindowSeen = false;
+    QList<QPointer<DialogWidget>> answered;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        mainWindowSeen |= shown<DeskWindow>() != nullptr;
+        for (DialogWidget *dialog : openDialogs()) {
+            if (qobject_cast<LoginWidget *>(dialog) || answered.contains(dialog))
+                continue;
+            answered << dialog;
+            texts << dialog->getTextLabel()->text();
+            QPointer<DialogWidget> target(dialog);
+            QTimer::singleShot(0, this, [target] {
+                if (target)
+                    QTest::mouseClick(target->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+            });
+        }
+    });
+    watch.start();
+    QTimer::singleShot(0, this, [this] { signIn(); });
+    QCOMPARE(runApplication(), 0);
+    watch.stop();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().endsWith(QStringLiteral("\nContact with manager for details")), qPrintable(texts.first()));
+    QVERIFY(!mainWindowSeen);
+    QVERIFY(!shown<DeskWindow>());
+    m_starter.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    hideLeftOvers();
+}
+
+// Asked for twice while open, the short settings window opens once; closeSettings closes it.
+void TestSignInChain::shortSettingsOpenOnce()
+{
+    QVERIFY(startWithOperator());
+    int seen = -1;
+    int seenAfterSecond = -1;
+    bool closed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    // From the loop's timer: in the partner edition the window waits in a loop of its own.
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (closed || visibleSettings() == 0)
+            return;
+        seen = visibleSettings();
+        m_starter->showShortSettings();
+        seenAfterSecond = visibleSettings();
+        closed = true;
+        m_starter->closeSettings();
+    });
+    watch.start();
+    QTimer::singleShot(0, m_starter.get(), &Starter::showShortSettings);
+    QTRY_VERIFY_WITH_TIMEOUT(closed && visibleSettings() == 0, kWait);
+    watch.stop();
+    QCOMPARE(seen, 1);
+    QCOMPARE(seenAfterSecond, 1);
+    // Closed, it opens again.
+    closed = false;
+    watch.start();
+    QTimer::singleShot(0, m_starter.get(), &Starter::showShortSettings);
+    QTRY_VERIFY_WITH_TIMEOUT(closed && visibleSettings() == 0, kWait);
+    QCOMPARE(seen, 1);
+}
+
+// The initialisation window closed while the cash service keeps it waiting ends the
+// initialisation with false: the program quits without a main window.
+void TestSignInChain::closedInitialisationQuits()
+{
+    QVERIFY(startWithOperator());
+    m_cash.injectFault(CashServiceFault::NeverAnswer, 1);
+    bool mainWindowSeen = false;
+    bool closed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        mainWindowSeen |= shown<DeskWindow>() != nullptr;
+        if (closed)
+            return;
+        for (DialogWidget *dialog : openDialogs()) {
+            if (dialog->objectName() != QLatin1String("InitializationWidget"))
+                continue;
+            closed = true;
+            QPointer<DialogWidget> target(dialog);
+            QTimer::singleShot(0, this, [target] {
+                if (target)
+                    QTest::mouseClick(target->findChild<QPushButton *>(QStringLiteral("pushButtonClose")),
+                                      Qt::LeftButton);
+            });
+        }
+    });
+    watch.start();
+    QTimer::singleShot(0, this, [this] { signIn(); });
+    QCOMPARE(runApplication(), 0);
+    watch.stop();
+    QVERIFY(closed);
+    QVERIFY(!mainWindowSeen);
+    m_cash.releaseHeld();
+    m_starter.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    hideLeftOvers();
 }
 
 QTEST_MAIN(TestSignInChain)
