@@ -2,6 +2,7 @@
 // writable folder with the build's plug-ins, the loopback test gateway and cash service named in
 // its settings and its main tick shortened; an operator signs in through the form, the cash
 // service is asked, the main window opens and its exit ends the program; a closed form ends it too.
+#include "applicationloop.h"
 #include "clientfolders.h"
 
 #include "authorizationprocess.h"
@@ -88,16 +89,6 @@ void hideLeftOvers()
         top->hide();
 }
 
-// Runs the application's own loop until something quits it; 99 when nothing did in time.
-int runApplication(int limitMs = kWait)
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(limitMs);
-    return QApplication::exec();
-}
-
 } // namespace
 
 class TestSignInChain : public QObject
@@ -157,7 +148,7 @@ void TestSignInChain::cleanup()
 {
     if (m_starter) {
         QTimer::singleShot(0, m_starter.get(), &Starter::quit);
-        runApplication();
+        runApplication(kWait);
         m_starter.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -259,7 +250,7 @@ void TestSignInChain::signInToTheMainWindow()
     // The main window's exit ends the program through the quit step.
     DeskWindow *window = shown<DeskWindow>();
     QTimer::singleShot(0, window, &DeskWindow::closeWindow);
-    QCOMPARE(runApplication(), 0);
+    QCOMPARE(runApplication(kWait), 0);
     m_starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The main window lives as long as the program; the next case starts a new one.
@@ -271,7 +262,7 @@ void TestSignInChain::closedFormQuits()
     QVERIFY(startWithOperator());
     LoginWidget *form = shown<LoginWidget>();
     QTimer::singleShot(0, form, [form] { QTest::mouseClick(form->findChild<QPushButton *>("pushButtonClose"), Qt::LeftButton); });
-    QCOMPARE(runApplication(), 0);
+    QCOMPARE(runApplication(kWait), 0);
     m_starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -331,7 +322,7 @@ void TestSignInChain::handlerSendsForTheOperatorAfterTheHandOver()
     m_gateway.disconnect(this);
     DeskWindow *window = shown<DeskWindow>();
     QTimer::singleShot(0, window, &DeskWindow::closeWindow);
-    QCOMPARE(runApplication(), 0);
+    QCOMPARE(runApplication(kWait), 0);
     m_starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete window;
@@ -364,7 +355,7 @@ void TestSignInChain::lockedDealerQuits()
     });
     watch.start();
     QTimer::singleShot(0, this, [this] { signIn(); });
-    QCOMPARE(runApplication(), 0);
+    QCOMPARE(runApplication(kWait), 0);
     watch.stop();
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts.first().endsWith(QStringLiteral("\nContact with manager for details")), qPrintable(texts.first()));
@@ -436,7 +427,7 @@ void TestSignInChain::closedInitialisationQuits()
     });
     watch.start();
     QTimer::singleShot(0, this, [this] { signIn(); });
-    QCOMPARE(runApplication(), 0);
+    QCOMPARE(runApplication(kWait), 0);
     watch.stop();
     QVERIFY(closed);
     QVERIFY(!mainWindowSeen);

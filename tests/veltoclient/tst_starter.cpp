@@ -1,6 +1,7 @@
 // Start-up in process, built once per edition: folders, files and logs of a first and a later
 // start, the main timer's interval, secrets kept out of the logs, language, skins, help events,
 // the quit step and the start-up failures that stop the program before the sign-in form.
+#include "applicationloop.h"
 #include "clientfolders.h"
 
 #include "abstracthandler.h"
@@ -58,18 +59,6 @@ QWidgetList visibleWindows()
     return shown;
 }
 
-// Runs the application's own loop, as main does, until something quits it; 99 when nothing did
-// within the limit. The application's loop, not a local one: a quit outside it would stop every
-// later local loop of the test program.
-int runApplication(int limitMs = 15000)
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(limitMs);
-    return QApplication::exec();
-}
-
 } // namespace
 
 class TestStarter : public QObject
@@ -115,7 +104,7 @@ void TestStarter::stopClient()
     if (!m_starter)
         return;
     QTimer::singleShot(0, m_starter.get(), &Starter::quit);
-    runApplication();
+    runApplication(15000);
     m_starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -405,7 +394,7 @@ void TestStarter::quitEndsTheLoopAndTheStarterItsThread()
     QSignalSpy finished(archiving, &QThread::finished);
 
     QTimer::singleShot(0, m_starter.get(), &Starter::quit);
-    QCOMPARE(runApplication(), 0);
+    QCOMPARE(runApplication(15000), 0);
 
     m_starter.reset();
     QCOMPARE(finished.count(), 1);
@@ -443,7 +432,7 @@ void TestStarter::unreadableDatabaseStopsStartUp()
     m_starter->showStartError();
     QVERIFY2(shownText.contains(QStringLiteral("cannot be read")), qPrintable(shownText));
     QVERIFY(shownText.contains(QStringLiteral("Contact with manager for details")));
-    QCOMPARE(runApplication(), 0);
+    QCOMPARE(runApplication(15000), 0);
     m_starter.reset();
 }
 

@@ -1,6 +1,7 @@
 // The Starter's modal windows, built once per edition: the table of handler codes to windows, the
 // three window layouts, the guards that drop a second window of a kind, the quit after a blocking
 // window, the update prompt's setting, the popup host and the one-time code request's outcomes.
+#include "applicationloop.h"
 #include "clientfolders.h"
 
 #include "devicesmanager.h"
@@ -64,15 +65,6 @@ Shown describe(DialogWidget *dialog)
     for (QLabel *label : dialog->findChildren<QLabel *>())
         shown.icon |= !label->pixmap(Qt::ReturnByValue).isNull();
     return shown;
-}
-
-int runApplication(int limitMs)
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    guard.start(limitMs);
-    return QApplication::exec();
 }
 
 // While a window waits: records every dialog shown, and answers the newest with a button.
