@@ -1,23 +1,12 @@
 #include "windowframe.h"
 
 #include "basewidget.h"
+#include "framecontent.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-QRect availableArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-} // namespace
 
 WindowFrame::WindowFrame(bool modal, QWidget *parent)
     : QWidget(parent)
@@ -48,17 +37,9 @@ void WindowFrame::setContent(QWidget *widget)
     }
     if (!widget)
         return;
-    const QRect area = availableArea();
-    widget->setMaximumHeight(area.height());
-    widget->setMaximumWidth(area.width());
-    m_layout->addWidget(widget, 0, Qt::AlignTop);
     m_content = widget;
     widget->installEventFilter(this);
-    show();
-    // Integer halves as the window system's own centring does: right = left + width - 1.
-    const int x = (area.left() + area.right()) / 2 - (width() - 1) / 2;
-    const int y = (area.top() + area.bottom()) / 2 - (height() - 1) / 2;
-    move(x, y);
+    FrameContent::place(this, m_layout, widget);
 }
 
 void WindowFrame::closeFrame()

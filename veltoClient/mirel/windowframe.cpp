@@ -1,19 +1,9 @@
 #include "windowframe.h"
 
-#include <QGuiApplication>
+#include "framecontent.h"
+
 #include <QMouseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-
-QRect availableArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-} // namespace
 
 Windowframe::Windowframe()
     : QWidget(nullptr)
@@ -42,16 +32,9 @@ void Windowframe::setContent(QWidget *widget)
     }
     if (!widget)
         return;
-    const QRect area = availableArea();
-    widget->setMaximumHeight(area.height());
-    widget->setMaximumWidth(area.width());
-    m_layout->addWidget(widget, 0, Qt::AlignTop);
     m_content = widget;
     widget->installEventFilter(this);
-    show();
-    const int x = (area.left() + area.right()) / 2 - (width() - 1) / 2;
-    const int y = (area.top() + area.bottom()) / 2 - (height() - 1) / 2;
-    move(x, y);
+    FrameContent::place(this, m_layout, widget);
 }
 
 void Windowframe::closeFrame()

@@ -1,0 +1,31 @@
+// What both editions' frames do with a new content: keep it within the primary screen's available
+// area, show it and centre the frame there.
+#pragma once
+
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace FrameContent {
+
+inline QRect availableArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+inline void place(QWidget *frame, QBoxLayout *layout, QWidget *content)
+{
+    const QRect area = availableArea();
+    content->setMaximumHeight(area.height());
+    content->setMaximumWidth(area.width());
+    layout->addWidget(content, 0, Qt::AlignTop);
+    frame->show();
+    // Integer halves as the window system's own centring does: right = left + width - 1.
+    const int x = (area.left() + area.right()) / 2 - (frame->width() - 1) / 2;
+    const int y = (area.top() + area.bottom()) / 2 - (frame->height() - 1) / 2;
+    frame->move(x, y);
+}
+
+} // namespace FrameContent
