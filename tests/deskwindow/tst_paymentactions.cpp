@@ -203,7 +203,7 @@ void TestPaymentActions::commentUnderThePaymentsOperator()
     QString error;
     QVERIFY(world->env().addOperator(HandlerFixture::Vera, error));
     // Both operators number from the same point, so their payments share ids.
-    QVERIFY(world->store()->updateMaxId(0, HandlerFixture::Vera.userId));
+    QVERIFY(world->store()->updateMaxId(100000, HandlerFixture::Anna.userId));
     const qlonglong anna = addPayment(HandlerFixture::Anna.userId, PaymentStateCode::PsOk);
     const qlonglong vera = addPayment(HandlerFixture::Vera.userId, PaymentStateCode::PsOk);
     QCOMPARE(vera, anna);
@@ -231,7 +231,7 @@ void TestPaymentActions::statusRequestForThePaymentsOperator()
 {
     QString error;
     QVERIFY(world->env().addOperator(HandlerFixture::Vera, error));
-    QVERIFY(world->store()->updateMaxId(0, HandlerFixture::Vera.userId));
+    QVERIFY(world->store()->updateMaxId(100000, HandlerFixture::Anna.userId));
     const qlonglong id = addPayment(HandlerFixture::Anna.userId, PaymentStateCode::PsStatus);
     QCOMPARE(addPayment(HandlerFixture::Vera.userId, PaymentStateCode::PsStatus), id);
     const QString stamp = QStringLiteral("2000-01-01 10:00:00");
@@ -252,9 +252,9 @@ void TestPaymentActions::statusRequestForThePaymentsOperator()
     QCOMPARE(stateUpdate(HandlerFixture::Anna.userId), stamp);
 
     // A payment in another state is left alone.
-    QVERIFY(world->env().exec(QStringLiteral("base"), QStringLiteral("UPDATE payTransaction SET stateUpdate = ?"), {stamp}));
     world->store()->changePaymentState(id, PaymentStateCode::PsOk, PaymentResultCode::Success, QString(),
                                        HandlerFixture::Vera.userId);
+    QVERIFY(world->env().exec(QStringLiteral("base"), QStringLiteral("UPDATE payTransaction SET stateUpdate = ?"), {stamp}));
     window->onUpdatePaymentState(id, HandlerFixture::Vera.userId);
     QCOMPARE(stateUpdate(HandlerFixture::Vera.userId), stamp);
 }

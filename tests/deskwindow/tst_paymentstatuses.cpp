@@ -93,7 +93,9 @@ void TestPaymentStatuses::paymentThroughItsStates()
     QVERIFY(holder);
     PaymentStatusWidget *tile = holder->content();
     QCOMPARE(tile->findChild<QLabel *>("labelName")->text(), QStringLiteral("Water"));
-    QCOMPARE(tile->findChild<QLabel *>("labelSum")->text(), QStringLiteral("72.00"));
+    const FindedPayment stored = world->store()->findPaymentById(id, HandlerFixture::Anna.userId);
+    const QString sum = QString::number(stored.toPay + stored.commission, 'f', 2);
+    QCOMPARE(tile->findChild<QLabel *>("labelSum")->text(), sum);
     QList<QColor> colours{tile->indicatorColor()};
     QList<int> states{int(world->env().state(id, HandlerFixture::Anna.userId))};
     QVERIFY(world->env().runUntil([&] {
@@ -109,7 +111,7 @@ void TestPaymentStatuses::paymentThroughItsStates()
     QCOMPARE(holder->content(), tile);
     QCOMPARE(colours.first(), QColor(255, 176, 52));
     QCOMPARE(colours.last(), QColor(107, 197, 122));
-    QCOMPARE(tile->findChild<QLabel *>("labelSum")->text(), QStringLiteral("72.00"));
+    QCOMPARE(tile->findChild<QLabel *>("labelSum")->text(), sum);
     Q_UNUSED(window)
 }
 

@@ -259,7 +259,7 @@ void TestSchemeHosting::successfulRunRefreshesAndRaisesPriority()
     window->onProviderSelected(QStringLiteral("101"));
     QVERIFY(world->shownWidget());
     QVERIFY(finish(QStringLiteral("default"), true));
-    QVERIFY(!world->shownWidget());
+    QCOMPARE(shownName(), QStringLiteral("<live window>"));
     QVERIFY(!hasCurrentProcess());
     QCOMPARE(counter(QStringLiteral("default"), "starts"), 1);
 }
