@@ -136,7 +136,7 @@ PaymentStatusesWidget *panel(int filter)
 {
     DemoStore *store = demo();
     auto *widget = new PaymentStatusesWidget;
-    widget->resize(330, 700);
+    widget->setMinimumSize(330, 780);
     const QDateTime now = QDateTime::currentDateTime();
     QList<PaymentStateCode::CodeId> states{
         PaymentStateCode::PsOk, PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking, PaymentStateCode::PsPaying,
@@ -199,11 +199,11 @@ static const bool balanceOpen = SceneRegistry::add(QStringLiteral("payments_bala
     auto *layout = new QVBoxLayout(host);
     auto *strip = new BalanceWidget;
     layout->addWidget(strip);
-    host->resize(600, 55);
+    host->setFixedSize(720, 55);
     strip->setBalance(643, 17450.5, 15000);
     // As after the mouse has rested on the link: the opening has ended.
     QMetaObject::invokeMethod(strip, "onOpenAnimationFinished");
-    strip->findChild<QWidget *>(QStringLiteral("wBalanceContent"))->setMinimumWidth(420);
+    strip->findChild<QWidget *>(QStringLiteral("wBalanceContent"))->setMinimumWidth(560);
     return host;
 });
 static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments_scheme_over_window"), [] {
@@ -214,6 +214,7 @@ static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments
     form->setTitle(QStringLiteral("City Water"));
     form->setText(QStringLiteral("Account number: 4410023\nAmount: 1250.00\nCommission: 12.50"));
     form->setButtonText(QStringLiteral("Pay"));
+    form->setRightButtonVisible(false);
     form->setFixedWidth(700);
     form->setParent(desk);
     desk->showBack(form, Qt::AlignCenter);
