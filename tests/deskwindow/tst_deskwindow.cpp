@@ -137,6 +137,7 @@ class TestDeskWindow : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void mainButtonRules_data();
     void mainButtonRules();
@@ -263,6 +264,19 @@ void TestDeskWindow::cleanupTestCase()
 {
     delete m_window;
     m_store->disconnectDB();
+}
+
+// A button or key that started a scheme leaves it running over the window: it ends here, so that
+// the next case starts on the live window with no current process.
+void TestDeskWindow::cleanup()
+{
+    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
+    for (const QString &name : manager->findWithType(QStringLiteral("payscheme"))) {
+        const QSharedPointer<QObject> scheme = manager->plugin(name);
+        // The window ignores the end of a process that is not its current one.
+        if (scheme)
+            QMetaObject::invokeMethod(scheme.data(), "finish", Q_ARG(bool, false));
+    }
 }
 
 bool TestDeskWindow::writeCatalogue(ProviderList providers)
