@@ -23,7 +23,12 @@ private slots:
                                      "updates_version_checking", "updates_version_error",
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
-                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error"})
+                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                     "window_main_1280", "window_main_1000", "window_catalogue_all_1280",
+                                     "window_catalogue_all_1000", "window_catalogue_group_1280",
+                                     "window_catalogue_group_1000", "window_search_1280", "window_search_1000",
+                                     "window_update_question_1280", "window_update_question_1000",
+                                     "window_error_1280", "window_error_1000"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;
