@@ -24,9 +24,9 @@ ProvidersWidget::ProvidersWidget(QWidget *parent)
     , ui(new Ui_ProvidersWidget)
 {
     ui->setupUi(this);
-    // The tiles follow the area, never the other way round: without this the tiles of a wide
-    // area would hold it wide and a shrinking window could never make them smaller.
-    ui->widget->setMinimumSize(1, 1);
+    // The tiles follow the area, never the other way round: were their sizes to count, the tiles
+    // of a wide area would hold it wide and a shrinking window could never make them smaller.
+    ui->widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
     m_paginator = new PaginatorWidget(PaginatorWidget::Horizontal, this);
     ui->horizontalLayout->addWidget(m_paginator);
@@ -167,6 +167,8 @@ int ProvidersWidget::shownCount() const
 {
     const int perPage = m_rows * m_columns;
     const int first = m_page * perPage;
+    if (first < 0)
+        return 0;
     return std::max(0, std::min(perPage, m_filtered.size() - first));
 }
 
