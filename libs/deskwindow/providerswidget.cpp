@@ -175,16 +175,16 @@ int ProvidersWidget::shownCount() const
 void ProvidersWidget::changePage(int page)
 {
     m_page = page;
-    removeSelection();
-
     const int perPage = m_rows * m_columns;
-    const int shown = shownCount();
-    for (int i = 0; i < shown && i < m_tiles.size(); ++i) {
+    const int shown = std::min(shownCount(), m_tiles.size());
+
+    // The first tile of a page is selected; a tile that keeps its selection is not redrawn twice.
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_tiles.at(i)->setSelected(i == 0 && shown > 0);
+    m_selected = shown > 0 ? 0 : -1;
+
+    for (int i = 0; i < shown; ++i) {
         ProviderWidget *tile = m_tiles.at(i);
-        if (m_selected < 0) {
-            m_selected = i;
-            tile->setSelected(true);
-        }
         const Provider &provider = m_filtered.at(page * perPage + i);
         tile->setProvider(provider);
         tile->setPixmap(QPixmap(Utillity::getProviderIcon(provider.providerId)));

@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("280") << 280 << 20 << 2 << 140 << 280;
         QTest::newRow("279 has no slot") << 279 << 20 << 0 << 139 << 0;
         QTest::newRow("200 has no slot") << 200 << 20 << 0 << 100 << 0;
+        QTest::newRow("149") << 149 << 20 << 0 << 74 << 0;
+        QTest::newRow("29") << 29 << 20 << 0 << 14 << 0;
         QTest::newRow("1") << 1 << 20 << 0 << 0 << 0;
         QTest::newRow("0") << 0 << 20 << 0 << 0 << 0;
         QTest::newRow("960, no providers") << 960 << 0 << 0 << 160 << 960;

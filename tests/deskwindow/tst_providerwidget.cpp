@@ -94,6 +94,7 @@ private slots:
         QTest::newRow("180") << 180 << 150;
         QTest::newRow("220") << 220 << 190;
         QTest::newRow("150") << 150 << 120;
+        QTest::newRow("149") << 149 << 119;
         QTest::newRow("30") << 30 << 0;
         QTest::newRow("29") << 29 << 0;
         QTest::newRow("1") << 1 << 0;
