@@ -299,6 +299,30 @@ private slots:
         QVERIFY(closed.wait(SlideWait));
         QVERIFY(grid->filterByName().isEmpty());
         QCOMPARE(selectedId(), QStringLiteral("p000"));
+
+        // Opened and shut again without typing: the grid's keys come back all the same.
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(opened.wait(SlideWait));
+        QVERIFY(edit->hasFocus());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(closed.wait(SlideWait));
+        QTest::keyClick(&window, Qt::Key_Right);
+        QCOMPARE(selectedId(), QStringLiteral("p001"));
+
+        // Back into the field after an edit ended by Return, then away without typing: the line
+        // edit reports no end of editing for that, yet the grid must get its keys back.
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(opened.wait(SlideWait));
+        QTest::keyClicks(edit, QStringLiteral("Provider"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClick(&window, Qt::Key_Right);
+        QCOMPARE(selectedId(), QStringLiteral("p000"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(closed.wait(SlideWait));
+        QTest::keyClick(&window, Qt::Key_Right);
+        QCOMPARE(selectedId(), QStringLiteral("p001"));
     }
 };
 
