@@ -43,8 +43,10 @@ class TestGroupsWidget : public QObject
         column.clear();
         column.addGroup(-1, QStringLiteral("All"));
         const int ids[] = {3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610};
-        for (int i = 0; i < groups; ++i)
-            column.addGroup(ids[i], QStringLiteral("Group %1").arg(ids[i]));
+        for (int i = 0; i < groups; ++i) {
+            const Group group = CatalogueFixture::group(ids[i], QStringLiteral("Group %1").arg(ids[i]));
+            column.addGroup(group.groupId, group.name);
+        }
         column.setActiveGroup(-1);
         column.colorize();
         column.addEmptyGroups();
