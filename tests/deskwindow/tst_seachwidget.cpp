@@ -105,6 +105,16 @@ private slots:
         QVERIFY(openButton(box)->text().isEmpty());
     }
 
+    void frameIsDrawnWithItsBorder()
+    {
+        Host host;
+        QVERIFY(host.show());
+        QWidget *bg = frame(*host.box);
+        const QImage look = host.box->grab().toImage();
+        const QPoint leftEdge = bg->mapTo(host.box, QPoint(0, bg->height() / 2));
+        QCOMPARE(look.pixelColor(leftEdge), QColor(0xd0, 0xd3, 0xd6));
+    }
+
     void slidesOpenAndShutByTheButtons()
     {
         Host host;
