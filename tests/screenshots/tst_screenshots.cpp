@@ -23,7 +23,10 @@ private slots:
                                      "updates_version_checking", "updates_version_error",
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
-                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error"})
+                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                     "reports_payments", "reports_cash", "settings_full_personal",
+                                     "settings_full_printing", "settings_full_network", "settings_full_feedback",
+                                     "settings_reduced"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;
