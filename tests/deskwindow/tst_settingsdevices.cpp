@@ -3,8 +3,10 @@
 // driver plug-in; a close during the search, the wait time-out through the forms layer, a window
 // destroyed mid-search, and no port at all.
 #include "devicesmanager.h"
+#include "fiscalprinterdevice.h"
 #include "inisetting.h"
 #include "instanceholder.h"
+#include "nullport.h"
 #include "portsmanager.h"
 #include "serialenumerator.h"
 #include "settingswidget.h"
@@ -13,10 +15,14 @@
 #include "utillity.h"
 #include "threadwarnings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -36,12 +42,15 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
+    void noPortNoSearch();
     void registratorFoundOnSecondPort();
+    void accessPassword_data();
+    void accessPassword();
     void closeWaitsForSearchEnd();
     void waitTimeoutStopsSearch();
     void windowDestroyedMidSearch();
-    void noPortNoSearch();
 
 private:
     void useLines(bool withPorts);
@@ -60,6 +69,8 @@ void TestSettingsDevices::initTestCase()
 {
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     ThreadWarnings::install();
+    // Only the test's own lines: none until a case lays them.
+    PortSystem::SerialEnumerator::setSource([] { return QList<PortSystem::SerialEnumerator::Line>(); });
     QVERIFY(StoreFixture::loadedPlugin(QStringLiteral("ShtrihmPrinter")));
 }
 
@@ -79,11 +90,14 @@ void TestSettingsDevices::cleanup()
     window = nullptr;
     BaseWidget::setWaitSecondLength(1000);
     DeviceHub::DevicesManager::instance()->setDefaultPrinter({});
-    PortSystem::SerialEnumerator::setSource([] { return QList<PortSystem::SerialEnumerator::Line>(); });
-    PortSystem::PortsManager::instance()->initialize();
-    emulator.reset();
-    registrator.reset();
-    silent.reset();
+    // The driver is one object for the whole program: free its line for the next search.
+    const auto driver = StoreFixture::loadedPlugin(QStringLiteral("ShtrihmPrinter")).dynamicCast<DeviceHub::AbstractDevice>();
+    driver->disable();
+    driver->setPort(QSharedPointer<PortSystem::AbstractPort>(new PortSystem::NullPort()));
+    if (emulator) {
+        emulator->setSilent(false);
+        emulator->setPassword(30);
+    }
     DeviceHub::DevicesManager::instance()->setManagerSettings(nullptr);
     PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
     InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>());
@@ -91,17 +105,24 @@ void TestSettingsDevices::cleanup()
     QCOMPARE(ThreadWarnings::take(), QStringList());
 }
 
+void TestSettingsDevices::cleanupTestCase()
+{
+    emulator.reset();
+    registrator.reset();
+    silent.reset();
+}
+
+// The two lines serve every case: the ports manager keeps the ports it once registered.
 void TestSettingsDevices::useLines(bool withPorts)
 {
-    QList<PortSystem::SerialEnumerator::Line> lines;
-    if (withPorts) {
-        silent.reset(new PtyPair);
-        silent->setResponder(PtyPair::silent());
-        registrator.reset(new PtyPair);
-        emulator.reset(new ShtrihmEmulator(*registrator, 115200));
-        lines << PortSystem::SerialEnumerator::Line{silent->slavePath(), QStringLiteral("first")}
-              << PortSystem::SerialEnumerator::Line{registrator->slavePath(), QStringLiteral("second")};
-    }
+    if (!withPorts || registrator)
+        return;
+    silent.reset(new PtyPair);
+    silent->setResponder(PtyPair::silent());
+    registrator.reset(new PtyPair);
+    emulator.reset(new ShtrihmEmulator(*registrator, 115200));
+    const QList<PortSystem::SerialEnumerator::Line> lines{{silent->slavePath(), QStringLiteral("first")},
+                                                          {registrator->slavePath(), QStringLiteral("second")}};
     PortSystem::SerialEnumerator::setSource([lines] { return lines; });
     PortSystem::PortsManager::instance()->initialize();
 }
@@ -119,6 +140,9 @@ SettingsWidget *TestSettingsDevices::openFull()
 
 void TestSettingsDevices::startSearch()
 {
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+    QCOMPARE(tabs->currentIndex(), 2);
     auto *models = window->findChild<QComboBox *>(QStringLiteral("checkPrinterModel"));
     const int shtrihm = models->findText(QStringLiteral("Shtrihm KKM Driver"));
     QVERIFY(shtrihm >= 0);
@@ -152,6 +176,50 @@ void TestSettingsDevices::registratorFoundOnSecondPort()
     const QByteArray text = config.readAll();
     QVERIFY(text.contains(printer->deviceName().toUtf8()));
     QVERIFY(text.contains(QFileInfo(registrator->slavePath()).fileName().toUtf8()));
+}
+
+void TestSettingsDevices::accessPassword_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("driverHad");
+    QTest::addColumn<bool>("accepted"); // the registrator takes the driver's password afterwards
+    QTest::newRow("ticked: the typed password is used") << true << "4321" << "1" << true;
+    QTest::newRow("unticked: the driver keeps its own") << false << "9999" << "4321" << true;
+    QTest::newRow("ticked with a wrong one") << true << "9999" << "4321" << false;
+}
+
+void TestSettingsDevices::accessPassword()
+{
+    QFETCH(bool, ticked);
+    QFETCH(QString, typed);
+    QFETCH(QString, driverHad);
+    QFETCH(bool, accepted);
+    useLines(true);
+    emulator->setPassword(4321);
+    const auto driver = StoreFixture::loadedPlugin(QStringLiteral("ShtrihmPrinter")).dynamicCast<DeviceHub::FiscalPrinterDevice>();
+    QVERIFY(driver);
+    driver->setAccessPassword(driverHad);
+    openFull();
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+    auto *use = window->findChild<QCheckBox *>(QStringLiteral("printers__useKKMPassword"));
+    if (use->isChecked() != ticked) {
+        use->setFocus();
+        QTest::keyClick(use, Qt::Key_Space);
+    }
+    auto *password = window->findChild<QLineEdit *>(QStringLiteral("printers__KKMPassword"));
+    password->setFocus();
+    QTest::keyClicks(password, typed);
+    QCOMPARE(use->isChecked(), ticked);
+    QCOMPARE(password->text(), typed);
+    startSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isWaiting(), Patience);
+    // Finding the registrator takes no password; its commands do.
+    const auto found = DeviceHub::DevicesManager::instance()->defaultPrinter().dynamicCast<DeviceHub::FiscalPrinterDevice>();
+    QVERIFY(found);
+    QCOMPARE(found->xReport(), accepted);
+    driver->setAccessPassword(QString());
 }
 
 void TestSettingsDevices::closeWaitsForSearchEnd()
