@@ -106,6 +106,10 @@ void SettingsContent::openTab(int id)
     if (QAbstractButton *button = tabGroup->button(id))
         button->setChecked(true);
     changePage(id);
+    // Opened without the animation, the area takes the page's size (within the screen's reach).
+    const QSize page = ui->pages->sizeHint().boundedTo(QSize(900, 600));
+    ui->scrollArea->setMinimumWidth(qMax(page.width(), 560) + ui->scrollArea->verticalScrollBar()->sizeHint().width());
+    ui->scrollArea->setMinimumHeight(page.height());
 }
 
 void SettingsContent::changePage(int index)
