@@ -77,7 +77,8 @@ bool bareSelect(const QDate &from, const QDate &to, int expected)
 void row(const QString &what, double time, double floor, double limit, const QString &target)
 {
     const double ratio = floor > 0 ? time / floor : 0;
-    const bool met = limit > 0 ? (time >= 0 && ratio <= limit) : time >= 0 && time < -limit;
+    // A limit of 0 marks a figure shown for reading only.
+    const bool met = limit > 0 ? (time >= 0 && ratio <= limit) : limit == 0 || (time >= 0 && time < -limit);
     std::printf("%-40s %10.1f ms %10.1f ms %7.2fx   %s %s\n", qPrintable(what), time, floor, ratio,
                 qPrintable(target), met ? "" : "(missed)");
 }
@@ -129,6 +130,17 @@ int main(int argc, char **argv)
         return table->rowCount() > 0;
     });
     const double floor = median(3, [&] { return bareSelect(from, today, all); });
+    // What the store itself takes to hand the rows over, for the reading of the figures above.
+    const double storeRead = median(3, [&] {
+        QList<PaymentStateCode::CodeId> states{PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking,
+                                               PaymentStateCode::PsPaying, PaymentStateCode::PsStatus,
+                                               PaymentStateCode::PsStatusChecking, PaymentStateCode::PsChecked,
+                                               PaymentStateCode::PsCheckError, PaymentStateCode::PsPayError,
+                                               PaymentStateCode::PsCanceled, PaymentStateCode::PsOk,
+                                               PaymentStateCode::PsRefunded};
+        return store->findPaymentByStatus(states, QDateTime(from, QTime(0, 0)), QDateTime(today, QTime(0, 0)), false, 0, 0)
+                   .size() == all;
+    });
 
     auto *pages = page->findChild<PaginatorWidget *>();
     int next = 0;
@@ -152,10 +164,13 @@ int main(int argc, char **argv)
     std::printf("bench_reports: %d payments of %d operators in the last 7 days\n", all, layout.operators);
     std::printf("%-40s %13s %13s %8s   %s\n", "operation (median)", "time", "floor", "ratio", "target");
     row(QStringLiteral("prepareToShow(PaymentReport), first page"), report, floor, 3.0, QStringLiteral("<= 3x"));
+    row(QStringLiteral("  of it the store's findPaymentByStatus"), storeRead, floor, 0, QStringLiteral("(the store's share)"));
     row(QStringLiteral("page change"), pageChange, 0, -50, QStringLiteral("< 50 ms"));
     row(QStringLiteral("search (reload and filter)"), search, floor, 3.0, QStringLiteral("<= 3x"));
     BenchFigure::print(QStringLiteral("report of 100,000 payments, first page"), report, floor, QStringLiteral("ms"),
                        QStringLiteral("<= 3x"));
+    BenchFigure::print(QStringLiteral("store findPaymentByStatus, 100,000 payments"), storeRead, floor, QStringLiteral("ms"),
+                       QStringLiteral("(the store's share)"));
     BenchFigure::print(QStringLiteral("report page change"), QStringLiteral("%1 ms").arg(pageChange, 0, 'f', 1),
                        QString(), QString(), QStringLiteral("< 50 ms"));
     BenchFigure::print(QStringLiteral("report search"), search, floor, QStringLiteral("ms"), QStringLiteral("<= 3x"));

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QTabBar>
+#include <QVector>
 
 namespace {
 
@@ -233,6 +234,7 @@ QString ReportWidget::invalidPeriodText() const
 void ReportWidget::findPayments()
 {
     foundPayments.clear();
+    providerNames.clear();
     periodValid = periodIsValid();
     const auto db = store();
     if (!periodValid || !db)
@@ -283,14 +285,25 @@ void ReportWidget::onFilterClick(int id)
 QList<FindedPayment> ReportWidget::applyFilter()
 {
     const QString text = ui->searchInput->text();
-    QList<FindedPayment> passed;
-    for (const FindedPayment &payment : qAsConst(foundPayments)) {
+    const auto passes = [&](const FindedPayment &payment) {
         if (!paymentFilter.contains(payment.state))
-            continue;
-        if (text.isEmpty() || text == QString::number(payment.ptId)
-            || (!payment.fields.isEmpty() && payment.getMainField().contains(text, Qt::CaseInsensitive))
-            || (!payment.comment.isEmpty() && payment.comment.contains(text, Qt::CaseInsensitive)))
-            passed << payment;
+            return false;
+        return text.isEmpty() || text == QString::number(payment.ptId)
+               || (!payment.fields.isEmpty() && payment.getMainField().contains(text, Qt::CaseInsensitive))
+               || (!payment.comment.isEmpty() && payment.comment.contains(text, Qt::CaseInsensitive));
+    };
+    QVector<bool> kept(foundPayments.size());
+    int count = 0;
+    for (int index = 0; index < foundPayments.size(); ++index)
+        count += (kept[index] = passes(foundPayments.at(index))) ? 1 : 0;
+    // Every payment passing (the usual first view) shares the loaded list instead of copying it.
+    if (count == foundPayments.size())
+        return foundPayments;
+    QList<FindedPayment> passed;
+    passed.reserve(count);
+    for (int index = 0; index < foundPayments.size(); ++index) {
+        if (kept.at(index))
+            passed << foundPayments.at(index);
     }
     return passed;
 }
@@ -395,7 +408,10 @@ void ReportWidget::onPageSelected(int page)
             createCashTable(first, last);
         table->scrollToTop();
     }
-    table->setStyleSheet(QStringLiteral("#ReportWidget #tableView::item {border-top: 1px solid #d6d9db;}"));
+    // Setting a style sheet polishes every cell again: only when it is not set yet.
+    const QString style = QStringLiteral("#ReportWidget #tableView::item {border-top: 1px solid #d6d9db;}");
+    if (table->styleSheet() != style)
+        table->setStyleSheet(style);
 }
 
 void ReportWidget::createPaymentsTable(int first, int last)
@@ -423,6 +439,13 @@ void ReportWidget::createPaymentsTable(int first, int last)
         // Operators number their payments apart, so the id alone may name two of them.
         idItem->setData(Qt::UserRole + 1, payment.userId);
         table->setItem(row, 0, idItem);
+        if (payment.providerTitle.isEmpty()) {
+            // One catalogue lookup per provider and load, not one per row and page.
+            auto name = providerNames.constFind(payment.providerId);
+            if (name == providerNames.constEnd())
+                name = providerNames.insert(payment.providerId, TableProviderItem::providerName(payment));
+            payment.providerTitle = name.value();
+        }
         table->setCellWidget(row, 0, new TableProviderItem(payment, table));
         table->setItem(row, 1, textItem(payment.getMainField()));
         table->setItem(row, 2, textItem(payment.postDate.toString(QStringLiteral("dd.MM.yyyy, hh:mm"))));

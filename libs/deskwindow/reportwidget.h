@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -102,6 +103,7 @@ private:
     QDate today;
     bool periodValid = true;
     QList<FindedPayment> foundPayments;
+    QHash<QString, QString> providerNames; // shown names of the loaded payments' providers
     QList<FindedPayment> shownPayments;
     QList<CashOperation> foundOperations;
     QList<CashOperation> shownOperations;

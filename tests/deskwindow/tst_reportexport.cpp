@@ -76,6 +76,8 @@ class TestReportExport : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -101,7 +103,8 @@ private:
     qlonglong oddId = 0;
 };
 
-void TestReportExport::init()
+// One arranged store for every case; the cases only read it.
+void TestReportExport::initTestCase()
 {
     world = new World;
     QString error;
@@ -111,6 +114,15 @@ void TestReportExport::init()
     oddId = world->pay(2, QStringLiteral("0001"), 7, QDateTime(world->today, QTime(3, 0)),
                        QStringLiteral("a;b\"c\nd ✓ Ж"), QString(), 12.5, 0.25);
     QVERIFY(oddId > 0);
+}
+
+void TestReportExport::cleanupTestCase()
+{
+    delete world;
+}
+
+void TestReportExport::init()
+{
     dir = new QTemporaryDir;
     page = new ReportWidget;
     page->resize(1200, 800);
@@ -123,7 +135,6 @@ void TestReportExport::cleanup()
     SaveFileQuestion::setAnswerer({});
     delete page;
     delete dir;
-    delete world;
 }
 
 QString TestReportExport::exportTo(const QString &name)

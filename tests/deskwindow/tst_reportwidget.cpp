@@ -83,6 +83,7 @@ class TestReportWidget : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -98,10 +99,10 @@ private slots:
     void cashTypes_data();
     void cashTypes();
     void rowClicks();
-    void unknownOperatorShowsEmptyName();
     void invalidPeriodReachedByClicks();
     void helpIds();
     void languageSwitch();
+    void unknownOperatorShowsEmptyName(); // last: it adds a payment and forgets an operator
 
 private:
     QTableWidget *table() const { return page->findChild<QTableWidget *>(QStringLiteral("tableView")); }
@@ -115,17 +116,24 @@ private:
     ReportWidget *page = nullptr;
 };
 
+// One arranged store for every case: the cases only read it, but for the last one.
 void TestReportWidget::initTestCase()
 {
     QLocale::setDefault(QLocale::c());
-}
-
-void TestReportWidget::init()
-{
     world = new World;
     QString error;
     QVERIFY2(world->open(error), qPrintable(error));
     QVERIFY2(world->arrange(error), qPrintable(error));
+}
+
+void TestReportWidget::cleanupTestCase()
+{
+    delete world;
+    world = nullptr;
+}
+
+void TestReportWidget::init()
+{
     page = new ReportWidget;
     page->resize(1200, 900);
     page->show();
@@ -137,8 +145,6 @@ void TestReportWidget::cleanup()
 {
     delete page;
     page = nullptr;
-    delete world;
-    world = nullptr;
 }
 
 void TestReportWidget::chooseLines(int index)
