@@ -7,6 +7,7 @@
 #include "inisetting.h"
 #include "instanceholder.h"
 #include "nullport.h"
+#include "pluginsmanager.h"
 #include "portsmanager.h"
 #include "serialenumerator.h"
 #include "settingswidget.h"
@@ -51,6 +52,7 @@ private slots:
     void closeWaitsForSearchEnd();
     void waitTimeoutStopsSearch();
     void windowDestroyedMidSearch();
+    void scannerChosenButNotSaved();
 
 private:
     void useLines(bool withPorts);
@@ -72,6 +74,10 @@ void TestSettingsDevices::initTestCase()
     // Only the test's own lines: none until a case lays them.
     PortSystem::SerialEnumerator::setSource([] { return QList<PortSystem::SerialEnumerator::Line>(); });
     QVERIFY(StoreFixture::loadedPlugin(QStringLiteral("ShtrihmPrinter")));
+    // Beside the build's drivers, the scanner driver of the device layer's tests.
+    PluginsSystem::PluginsManager::instance()->setPluginPath(QStringLiteral(DEVICE_FIXTURE_DIR));
+    PluginsSystem::PluginsManager::instance()->loadPlugins();
+    QVERIFY(DeviceHub::DevicesManager::instance()->getScannerDrivers().contains(QStringLiteral("fixturescanner")));
 }
 
 void TestSettingsDevices::init()
@@ -271,6 +277,32 @@ void TestSettingsDevices::noPortNoSearch()
     QVERIFY(window->findChild<QComboBox *>(QStringLiteral("checkPrinterModel"))->isEnabled());
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pushButtonSecond")), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
+}
+
+void TestSettingsDevices::scannerChosenButNotSaved()
+{
+    useLines(false);
+    openFull(); // no stored driver
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+    auto *drivers = window->findChild<QComboBox *>(QStringLiteral("scanners__driver"));
+    const int fixture = drivers->findText(QStringLiteral("fixturescanner"));
+    QVERIFY(fixture >= 0);
+    QVERIFY(drivers->count() > 1);
+    drivers->setFocus();
+    // Shown first with nothing stored, it is chosen only by going away and back.
+    if (drivers->currentIndex() == fixture)
+        QTest::keyClick(drivers, fixture == 0 ? Qt::Key_Down : Qt::Key_Up);
+    while (drivers->currentIndex() != fixture)
+        QTest::keyClick(drivers, drivers->currentIndex() < fixture ? Qt::Key_Down : Qt::Key_Up);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("findScannerButton")), Qt::LeftButton);
+    QCOMPARE(window->findChild<QTextEdit *>(QStringLiteral("availableScanners"))->toPlainText(), QStringLiteral("scanner 1"));
+    // The stored choice (none) stays active until Save.
+    QVERIFY(!DeviceHub::DevicesManager::instance()->getAvailableScanners().contains(QStringLiteral("scanner 1")));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QCOMPARE(settings->value(SettingKey::scanners__driver), QStringLiteral("fixturescanner"));
+    QVERIFY(DeviceHub::DevicesManager::instance()->getAvailableScanners().contains(QStringLiteral("scanner 1")));
+    DeviceHub::DevicesManager::instance()->setScannerDriver(QString());
 }
 
 QTEST_MAIN(TestSettingsDevices)
