@@ -122,6 +122,11 @@ void SettingsWidget::retranslate()
     setButtonText(tr("Save"));
     setSecondButtonText(tr("Cancel"));
     content->retranslate();
+    // The form's texts came back as the form has them: the receipt printer's name is the window's.
+    if (printerStateShown) {
+        if (auto *name = content->findChild<QLabel *>(QStringLiteral("checkPrinterName")))
+            name->setText(shownPrinterName.isEmpty() ? tr("Printer not found") : shownPrinterName);
+    }
     content->setProgramInfo(tr("Клиент \"Mirel\" Версия %1").arg(programVersion));
     const QString mail = QStringLiteral(VELTO_SUPPORT_MAIL);
     content->setSupportMail(tr("Чтобы сообщить о проблеме отправьте письмо на электронный ящик "
@@ -291,6 +296,8 @@ bool SettingsWidget::saveSetting()
 
     bool proxyChanged = false;
     for (SettingKey::Id key : qAsConst(changedKeys)) {
+        if (!store)
+            break;
         if (key == SettingKey::printers__defaultPrinter)
             DeviceHub::DevicesManager::instance()->setSystemPrinter(store->value(key));
         else if (key == SettingKey::scanners__driver)
@@ -298,7 +305,7 @@ bool SettingsWidget::saveSetting()
         else if (proxyKeys.contains(key))
             proxyChanged = true;
     }
-    if (proxyChanged) {
+    if (proxyChanged && store) {
         const auto http = InstanceHolder::instance()->get<AbstractHttpManager>(QStringLiteral("httpmanager"));
         if (http)
             http->setProxy(store->value(SettingKey::proxy__useProxy).toInt() != 0, store->value(SettingKey::proxy__host),

@@ -79,4 +79,6 @@ private:
     DeviceDetector *detector = nullptr;
     bool closePending = false;
     QHash<int, QSharedPointer<DeviceHub::PrinterDevice>> modelDrivers;
+    bool printerStateShown = false;
+    QString shownPrinterName; // empty: no receipt printer answers
 };

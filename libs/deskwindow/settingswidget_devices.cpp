@@ -84,6 +84,8 @@ void SettingsWidget::updateCheckPrinterState()
         if (error != PrinterDevice::NoneError)
             description += QStringLiteral("\n%1: %2").arg(tr("Last error"), printer->printerErrorDescription(error));
     }
+    printerStateShown = true;
+    shownPrinterName = connected ? name : QString();
     if (auto *label = content->findChild<QLabel *>(QStringLiteral("checkPrinterName")))
         label->setText(name);
     if (auto *text = content->findChild<QTextEdit *>(QStringLiteral("checkPrinterDescr")))

@@ -176,6 +176,10 @@ void TestSettingsDevices::registratorFoundOnSecondPort()
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("checkPrinterName"))->text(), printer->deviceName());
     QVERIFY(window->findChild<QTextEdit *>(QStringLiteral("checkPrinterDescr"))->toPlainText().contains(QStringLiteral("Amount in cashregister")));
     QVERIFY(window->findChild<QComboBox *>(QStringLiteral("checkPrinterModel"))->isEnabled());
+    // A language switch re-applies the form's texts but keeps the found printer's name.
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window, &languageChange);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("checkPrinterName"))->text(), printer->deviceName());
     // Stored under its name with its port and the port's settings.
     QFile config(settings->filePath());
     QVERIFY(config.open(QIODevice::ReadOnly));
