@@ -319,8 +319,23 @@ void ReportWidget::showPayments(QList<FindedPayment> payments)
     shownPayments = payments;
     shownCount = shownPayments.size();
     updatePagesCount();
+    writeTotals();
+}
+
+void ReportWidget::writeTotals()
+{
     if (!periodValid) {
         ui->resultLabel->setText(invalidPeriodText());
+        return;
+    }
+    if (mode == CashReport) {
+        double debit = 0;
+        double credit = 0;
+        for (const CashOperation &operation : qAsConst(shownOperations))
+            (operation.toBox ? debit : credit) += operation.amount;
+        ui->resultLabel->setText(
+            tr("Total from %1 to %2 debit operations in amount of %3, credit operations in amount of %4")
+                .arg(fromDate->dateString(), toDate->dateString(), money(debit), money(credit)));
         return;
     }
     double commission = 0;
@@ -343,16 +358,7 @@ void ReportWidget::showOperations()
     }
     shownCount = shownOperations.size();
     updatePagesCount();
-    if (!periodValid) {
-        ui->resultLabel->setText(invalidPeriodText());
-        return;
-    }
-    double debit = 0;
-    double credit = 0;
-    for (const CashOperation &operation : qAsConst(shownOperations))
-        (operation.toBox ? debit : credit) += operation.amount;
-    ui->resultLabel->setText(tr("Total from %1 to %2 debit operations in amount of %3, credit operations in amount of %4")
-                                 .arg(fromDate->dateString(), toDate->dateString(), money(debit), money(credit)));
+    writeTotals();
 }
 
 void ReportWidget::updatePagesCount()
@@ -608,6 +614,8 @@ void ReportWidget::changeEvent(QEvent *event)
     toDate->updateMonthes(months);
     retranslateTabs();
     ui->pagesList->setItemText(0, tr("auto"));
+    if (!ui->resultLabel->text().isEmpty())
+        writeTotals();
     for (int index = 1; index < ui->pagesList->count(); ++index)
         ui->pagesList->setItemText(index, tr("%1 lines").arg(ui->pagesList->itemData(index).toInt()));
 }

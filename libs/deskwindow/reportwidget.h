@@ -81,6 +81,8 @@ private:
     QList<FindedPayment> applyFilter();
     void showPayments(QList<FindedPayment> payments);
     void showOperations();
+    // The totals line of what is shown, or why nothing is.
+    void writeTotals();
     void createPaymentsTable(int first, int last);
     void createCashTable(int first, int last);
     void setTableHeader();
