@@ -11,6 +11,8 @@
 
 TableProviderItem::TableProviderItem(FindedPayment &payment, QWidget *parent) : QWidget(parent)
 {
+    // A click on the cell is the table's: it selects the row.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

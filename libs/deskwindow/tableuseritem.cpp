@@ -5,6 +5,8 @@
 
 TableUserItem::TableUserItem(QString name, int number, QColor colour, QWidget *parent) : QWidget(parent)
 {
+    // A click on the cell is the table's: it selects the row.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

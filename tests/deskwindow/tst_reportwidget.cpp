@@ -419,10 +419,11 @@ void TestReportWidget::rowClicks()
     int clicked = 0;
     for (int row = 0; row < view->rowCount() && clicked < 4; ++row) {
         const QTableWidgetItem *head = view->item(row, 0);
-        const QRect rect = view->visualItemRect(view->item(row, 1) ? view->item(row, 1) : view->item(row, 0));
         view->scrollToItem(view->item(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(row, 0)).center() + QPoint(0, 0));
-        Q_UNUSED(rect)
+        // On the provider cell, through the window as a real click: the row widget lets it through.
+        const QPoint centre = view->visualItemRect(view->item(row, 0)).center();
+        QTest::mouseClick(page->window()->windowHandle(), Qt::LeftButton, {},
+                          view->viewport()->mapTo(page->window(), centre));
         if (!head->data(Qt::UserRole).isValid()) {
             QCOMPARE(payments.count(), clicked); // a day row emits nothing
             continue;
