@@ -4,9 +4,8 @@
 // same due rows, and a bare INSERT of one payment row in its own transaction, on the same file.
 #include "abstractdb.h"
 #include "benchfigure.h"
+#include "paymentgenerator.h"
 #include "databaseupdater.h"
-#include "pluginsmanager.h"
-#include "utillity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,20 +30,13 @@ constexpr int Providers = 20;
 constexpr int SelectionRuns = 50;
 constexpr int InsertRuns = 200;
 
-const QString Data = QStringLiteral("<data>\n <field name=\"account\" type=\"text\">%1</field>\n"
-                                    " <field name=\"period\" type=\"text\">2026-01</field>\n"
-                                    " <service_field caption=\"Amount\" name=\"amount\" type=\"text\">"
-                                    "10.00</service_field>\n</data>\n");
+using namespace PaymentGenerator;
+
+const Layout Table{Payments, Operators, Due, Providers, QDateTime(QDate(2026, 1, 1), QTime(8, 0)), 1};
 
 QString providerId(int i)
 {
-    return QStringLiteral("%1").arg(100 + i % Providers, 4, 10, QLatin1Char('0'));
-}
-
-bool fail(const QString &what)
-{
-    std::fprintf(stderr, "bench_sqlwrk2: %s\n", qPrintable(what));
-    return false;
+    return PaymentGenerator::providerId(i, Table);
 }
 
 // Median of `runs` timings of `work`, in milliseconds.
@@ -60,104 +52,6 @@ double median(int runs, const std::function<bool()> &work)
     }
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
-}
-
-bool fillCatalogue(QSqlDatabase db)
-{
-    QSqlQuery query(db);
-    db.transaction();
-    for (int i = 0; i < Providers; ++i) {
-        const QString id = providerId(i);
-        const int currency = i % 2 ? 840 : 643;
-        query.prepare(QStringLiteral("INSERT INTO provider (providerId, name, currencyId) VALUES (?, ?, ?)"));
-        query.addBindValue(id);
-        query.addBindValue(QStringLiteral("Provider ") + id);
-        query.addBindValue(currency);
-        if (!query.exec())
-            return fail(query.lastError().text());
-        query.prepare(QStringLiteral("INSERT INTO providerPaySchemas (providerId, paySchema) VALUES (?, 'default')"));
-        query.addBindValue(id);
-        query.exec();
-        for (int user = 1; user <= Operators; ++user) {
-            query.prepare(QStringLiteral("INSERT INTO prvUser (userId, providerId, active) VALUES (?, ?, 1)"));
-            query.addBindValue(user);
-            query.addBindValue(id);
-            query.exec();
-            query.prepare(QStringLiteral("INSERT INTO rates (providerId, userId, provCurr, provRate, dealerCurr, "
-                                         "dealerRate, currForSend) VALUES (?, ?, ?, 1, 643, 1, ?)"));
-            query.addBindValue(id);
-            query.addBindValue(user);
-            query.addBindValue(currency);
-            query.addBindValue(i % 4 == 0 ? currency : 643);
-            query.exec();
-        }
-    }
-    return db.commit() || fail(db.lastError().text());
-}
-
-// 100,000 paid payments of four operators; 100 of them, spread over the table, are due: a third
-// for their check, a third for their pay and a third for a status request.
-bool fillPayments(QSqlDatabase db)
-{
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "INSERT INTO payTransaction (ptId, stateId, providerId, data, postDate, toPay, commission, "
-        "dealerToPay, dealerCommission, onlyCheck, attributes, serverPtId, userId, fatalError, "
-        "payResultCode, errorMsg, stateUpdate, hash, comment) VALUES (?, ?, ?, ?, ?, 99, 1, 99, 1, 0, "
-        "'<parameters>\n <parameter name=\"receipt\">1</parameter>\n</parameters>\n', ?, ?, 0, "
-        "'Success', '', ?, ?, '')"));
-    const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
-    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    const QStringList dueStates{QStringLiteral("PsPrepared"), QStringLiteral("PsChecked"),
-                                QStringLiteral("PsStatus")};
-    const QList<int> dueChange{0, 5, 20}; // seconds from storing to the last change
-    db.transaction();
-    int dueCount = 0;
-    for (int i = 0; i < Payments; ++i) {
-        const int user = i % Operators + 1;
-        const qlonglong ptId = i / Operators + 1;
-        const bool due = i % (Payments / Due) == 7;
-        const int role = due ? dueCount++ % 3 : -1;
-        const QDateTime posted = start.addSecs(i);
-        Provider provider;
-        provider.providerId = providerId(i);
-        query.addBindValue(ptId);
-        query.addBindValue(due ? dueStates.at(role) : QStringLiteral("PsOk"));
-        query.addBindValue(provider.providerId);
-        query.addBindValue(Data.arg(1000000 + i));
-        query.addBindValue(posted.toString(format));
-        query.addBindValue(role == 0 ? 0 : 500000 + i);
-        query.addBindValue(user);
-        query.addBindValue(posted.addSecs(due ? dueChange.at(role) : 20).toString(format));
-        query.addBindValue(Utillity::getPaymentHash(ptId, provider, 100, 1, user, posted));
-        if (!query.exec())
-            return fail(query.lastError().text());
-    }
-    return db.commit() || fail(db.lastError().text());
-}
-
-AbstractDb *loadStore()
-{
-    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    manager->setSearchDeep(1);
-    manager->setPluginPath(QStringLiteral(VELTO_PLUGIN_DIR));
-    manager->loadPlugins();
-    const QSharedPointer<QObject> plugin = manager->plugin(QStringLiteral("database"));
-    return plugin ? qobject_cast<AbstractDb *>(plugin->metaObject()->newInstance()) : nullptr;
-}
-
-bool addOperators(AbstractDb *store)
-{
-    for (int id = 1; id <= Operators; ++id) {
-        UserInfo user;
-        user.userId = id;
-        user.login = QStringLiteral("op%1").arg(id);
-        user.signType = QStringLiteral("md5");
-        user.hash = QStringLiteral("%1").arg(id, 32, 10, QLatin1Char('0'));
-        if (!store->addNewUser(user))
-            return fail(QStringLiteral("operator %1").arg(id));
-    }
-    return store->setActiveUser(1) || fail(QStringLiteral("active operator"));
 }
 
 void row(const char *what, double time, double floor, double limit, const char *target)
@@ -185,11 +79,11 @@ int main(int argc, char **argv)
         base.setDatabaseName(folder + QStringLiteral("/base.dat"));
         QSqlDatabase fixed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_static"));
         fixed.setDatabaseName(folder + QStringLiteral("/static.dat"));
-        if (!base.open() || !fixed.open() || !fillCatalogue(fixed) || !fillPayments(base))
+        if (!base.open() || !fixed.open() || !fillCatalogue(fixed, Table) || !fillPayments(base, Table))
             return 1;
     }
     AbstractDb *store = loadStore();
-    if (!store || !store->connectDB(folder) || !addOperators(store))
+    if (!store || !store->connectDB(folder) || !addOperators(store, Table))
         return fail(QStringLiteral("store")) ? 0 : 1;
 
     QList<Payment> due;

@@ -33,7 +33,10 @@ private slots:
                                      "window_catalogue_all_1000", "window_catalogue_group_1280",
                                      "window_catalogue_group_1000", "window_search_1280", "window_search_1000",
                                      "window_update_question_1280", "window_update_question_1000",
-                                     "window_error_1280", "window_error_1000"})
+                                     "window_error_1280", "window_error_1000",
+                                     "reports_payments", "reports_cash", "settings_full_personal",
+                                     "settings_full_printing", "settings_full_network", "settings_full_feedback",
+                                     "settings_reduced"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;

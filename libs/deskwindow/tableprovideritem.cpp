@@ -1,0 +1,67 @@
+#include "tableprovideritem.h"
+
+#include "abstractdb.h"
+#include "instanceholder.h"
+#include "paymentprocessstatus.h"
+#include "utillity.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+TableProviderItem::TableProviderItem(FindedPayment &payment, QWidget *parent) : QWidget(parent)
+{
+    // A click on the cell is the table's: it selects the row.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *stripe = new QLabel(this);
+    stripe->setObjectName(QStringLiteral("stateStripe"));
+    stripe->setFixedWidth(14);
+    stripe->setStyleSheet(QStringLiteral("background-color: %1; margin-right: 11px;").arg(stateColour(payment.state)));
+    layout->addWidget(stripe);
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("providerIcon"));
+    icon->setFixedWidth(40);
+    const QPixmap logo(Utillity::getProviderIcon(payment.providerId));
+    if (!logo.isNull())
+        icon->setPixmap(logo.scaledToWidth(40, Qt::SmoothTransformation));
+    layout->addWidget(icon);
+
+    auto *name = new QLabel(providerName(payment), this);
+    name->setObjectName(QStringLiteral("providerName"));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; color: #c94d60; padding-left: 11px;"));
+    layout->addWidget(name, 1);
+}
+
+QString TableProviderItem::stateColour(PaymentStateCode::CodeId state)
+{
+    switch (PaymentProcessStatus::statusOf(state)) {
+    case PaymentProcessStatus::InProcess:
+        return QStringLiteral("#ffae2f");
+    case PaymentProcessStatus::InError:
+        return QStringLiteral("#f52a55");
+    case PaymentProcessStatus::Passed:
+        return QStringLiteral("#6bc57a");
+    case PaymentProcessStatus::Refunded:
+        return QStringLiteral("#3881DA");
+    default:
+        return QStringLiteral("#ffffff");
+    }
+}
+
+QString TableProviderItem::providerName(const FindedPayment &payment)
+{
+    if (!payment.providerTitle.isEmpty())
+        return payment.providerTitle;
+    const auto store = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+    if (store) {
+        const Provider provider = store->getProvider(payment.providerId, -1);
+        if (!provider.providerId.isEmpty())
+            return provider.getCaption();
+    }
+    return payment.providerId;
+}

@@ -1,0 +1,26 @@
+#include "tableuseritem.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+TableUserItem::TableUserItem(QString name, int number, QColor colour, QWidget *parent) : QWidget(parent)
+{
+    // A click on the cell is the table's: it selects the row.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *badge = new QLabel(QString::number(number), this);
+    badge->setObjectName(QStringLiteral("userBadge"));
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("font-size: 10px; color: white; border-radius: 20px; background-color: %1;")
+                             .arg(colour.name()));
+    layout->addWidget(badge);
+
+    auto *label = new QLabel(name, this);
+    label->setObjectName(QStringLiteral("userName"));
+    label->setStyleSheet(QStringLiteral("font-size: 18px; color: #4c5155; padding-left: 11px;"));
+    layout->addWidget(label, 1);
+}
