@@ -23,7 +23,8 @@ private slots:
                                      "updates_version_checking", "updates_version_error",
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
-                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error"})
+                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                     "cashbox_balance", "cashbox_cash_state", "cashbox_cashin", "cashbox_encashment"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;
