@@ -24,7 +24,12 @@ private slots:
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
                                      "signin_login", "signin_register", "signin_initialization", "signin_device_error",
-                                     "cashbox_balance", "cashbox_cash_state", "cashbox_cashin", "cashbox_encashment"})
+                                     "cashbox_balance", "cashbox_cash_state", "cashbox_cashin", "cashbox_encashment",
+                                     "payments_panel_all", "payments_panel_processing", "payments_panel_error",
+                                     "payments_details_passed", "payments_details_process", "payments_details_error",
+                                     "payments_details_refunded", "payments_details_encashment",
+                                     "payments_details_cashin", "payments_copy_question", "payments_balance_open",
+                                     "payments_scheme_over_window", "payments_print_failure"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;
