@@ -16,6 +16,7 @@
 #include "portsfactory.h"
 #include "serialline.h"
 #include "shtrihmemulator.h"
+#include "testfiscalregistrator.h"
 #include "utillity.h"
 
 #include <QDoubleSpinBox>
@@ -77,6 +78,20 @@ void clickInContent(QPushButton *button)
     QVERIFY(button->isVisible() && button->isEnabled());
     button->click();
 }
+
+// A registrator that tells its cash as the given text.
+class CashTextRegistrator : public TestFiscalRegistrator
+{
+public:
+    explicit CashTextRegistrator(const QString &text)
+        : m_text(text)
+    {
+    }
+    QString cashAmount() override { return m_text; }
+
+private:
+    QString m_text;
+};
 
 QString money(double amount)
 {
@@ -679,6 +694,10 @@ void TestCashBoxOperations::amountInKkmRow_data()
     QTest::addColumn<QString>("row");
     QTest::newRow("tells its cash") << "cash" << "Amount in KKM";
     QTest::newRow("cannot tell its cash") << "error" << "";
+    QTest::newRow("answers -1") << "-1" << "";
+    QTest::newRow("answers no number") << "n/a" << "";
+    QTest::newRow("answers an empty text") << "" << "";
+    QTest::newRow("answers 1224.56") << "1224.56" << "Amount in KKM";
     QTest::newRow("no registrator") << "none" << "";
 }
 
@@ -686,7 +705,10 @@ void TestCashBoxOperations::amountInKkmRow()
 {
     QFETCH(QString, registrator);
     QFETCH(QString, row);
-    if (registrator != QLatin1String("none")) {
+    if (registrator != QLatin1String("none") && registrator != QLatin1String("cash")
+        && registrator != QLatin1String("error")) {
+        DevicesManager::instance()->setDefaultPrinter(QSharedPointer<CashTextRegistrator>::create(registrator));
+    } else if (registrator != QLatin1String("none")) {
         QVERIFY(bindRegistrator());
         m_registrator->emulator.setCash(123456, 1000);
         if (registrator == QLatin1String("error"))
