@@ -6,6 +6,7 @@
 
 #include "abstractdb.h"
 #include "abstractsetting.h"
+#include "customscrollarea.h"
 #include "devicesmanager.h"
 #include "fiscalprinterdevice.h"
 #include "instanceholder.h"
@@ -26,8 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-
-#include "customscrollarea.h"
 
 namespace {
 
