@@ -137,6 +137,7 @@ class TestDeskWindow : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void mainButtonRules_data();
     void mainButtonRules();
@@ -263,6 +264,19 @@ void TestDeskWindow::cleanupTestCase()
 {
     delete m_window;
     m_store->disconnectDB();
+}
+
+// A button or key that started a scheme leaves it running over the window: it ends here, so that
+// the next case starts on the live window with no current process.
+void TestDeskWindow::cleanup()
+{
+    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
+    for (const QString &name : manager->findWithType(QStringLiteral("payscheme"))) {
+        const QSharedPointer<QObject> scheme = manager->plugin(name);
+        // The window ignores the end of a process that is not its current one.
+        if (scheme)
+            QMetaObject::invokeMethod(scheme.data(), "finish", Q_ARG(bool, false));
+    }
 }
 
 bool TestDeskWindow::writeCatalogue(ProviderList providers)
@@ -616,6 +630,14 @@ void TestDeskWindow::quarterWidths()
         QCOMPARE(place->maximumWidth(), quarter);
     }
     QCOMPARE(m_window->findChild<QWidget *>(QStringLiteral("DeskWindow"))->size(), m_window->size());
+    // The button font follows the size of the buttons: (width + height of one) / 30 points.
+    showMainButtons();
+    m_window->showMainPage();
+    auto *bank = m_window->findChild<QToolButton *>(QStringLiteral("toolButtonBankTransfer"));
+    const int points = (bank->width() + bank->height()) / 30;
+    QVERIFY2(points > 10, qPrintable(QString::number(points)));
+    for (QToolButton *button : m_window->findChildren<QToolButton *>(QRegularExpression(QStringLiteral("^toolButton"))))
+        QCOMPARE(button->font().pointSize(), points);
     m_window->resize(1280, 855);
 }
 
