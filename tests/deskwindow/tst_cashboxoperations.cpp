@@ -499,7 +499,7 @@ void TestCashBoxOperations::storeRefusesAcceptedOperation()
 void TestCashBoxOperations::notAnsweringServiceTimesOut()
 {
     BaseWidget::setWaitSecondLength(10);
-    m_env->http()->setProperty("transferTimeout", 4000);
+    m_env->http()->setProperty("transferTimeout", 8000);
     CashBoxOperations *window = openWindow();
     choosePage(window, "bAddMoney");
     enter(window, kInspector, QStringLiteral("100"));
@@ -548,7 +548,7 @@ void TestCashBoxOperations::notAnsweringServiceTimesOut()
 void TestCashBoxOperations::lateReplyPrintsNothing()
 {
     BaseWidget::setWaitSecondLength(10);
-    m_service.setDelay(1500);
+    m_service.setDelay(3000);
     CashBoxOperations *window = openWindow();
     choosePage(window, "bAddMoney");
     enter(window, kInspector, QStringLiteral("42"));
