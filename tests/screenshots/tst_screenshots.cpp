@@ -24,6 +24,7 @@ private slots:
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
                                      "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                     "cashbox_balance", "cashbox_cash_state", "cashbox_cashin", "cashbox_encashment",
                                      "payments_panel_all", "payments_panel_processing", "payments_panel_error",
                                      "payments_details_passed", "payments_details_process", "payments_details_error",
                                      "payments_details_refunded", "payments_details_encashment",
