@@ -21,7 +21,7 @@ SchemeHost::SchemeHost(const QString &fixtureFolder)
 
 SchemeHost::~SchemeHost()
 {
-    for (UserFlow *flow : m_flows)
+    for (const QSharedPointer<UserFlow> &flow : qAsConst(m_flows))
         flow->disconnect(this);
     for (const QPointer<QWidget> &widget : qAsConst(m_widgets))
         delete widget.data();

@@ -15,6 +15,7 @@
 #include <QSharedPointer>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 
 class DialogWidget;
 class QWidget;

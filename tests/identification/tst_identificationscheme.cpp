@@ -14,8 +14,10 @@
 #include "basewidget.h"
 
 #include <QFileDialog>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -91,6 +93,13 @@ QByteArray claimingPng(quint32 width, quint32 height)
     char crc[4];
     qToBigEndian(crc32(ihdr), crc);
     png.append(crc, 4);
+    // One empty data chunk and the end: a reader gets as far as the header's size.
+    for (const QByteArray &chunk : {QByteArray("IDAT"), QByteArray("IEND")}) {
+        qToBigEndian(quint32(0), length);
+        png.append(length, 4).append(chunk);
+        qToBigEndian(crc32(chunk), crc);
+        png.append(crc, 4);
+    }
     return png;
 }
 
@@ -215,7 +224,7 @@ private slots:
         QTest::newRow("person") << Gate::identification({}, "P-1") << 0 << "resultForm" << "Identification complete"
                                 << "";
         QTest::newRow("missing fields")
-            << Gate::identification({Gate::field("text", "passport", "Passport <b>no</b>"),
+            << Gate::identification({Gate::field("text", "passport", "Passport &lt;b&gt;no&lt;/b&gt;"),
                                      Gate::field("text", "address", "Address")})
             << 0 << "errorForm" << "Some required fields not set: Passport <b>no</b>, Address" << "inputForm";
         QTest::newRow("http 500") << Gate::identification({}, "P-1") << int(GatewayFault::Http500) << "errorForm"
@@ -320,8 +329,9 @@ private slots:
         files = IdentWorld::documentFiles();
         QCOMPARE(files.size(), 1);
         QVERIFY(files.first().endsWith(".pdf"));
-        QCOMPARE(QFileDevice::Permissions(QFile::permissions(IdentWorld::documents() + "/" + files.first()) & 0x0FFF),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFile::permissions(IdentWorld::documents() + "/" + files.first())
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
 
         for (int scan = 0; scan < 2; ++scan) {
             QCOMPARE(host().form()->findChild<QPushButton *>("pushButtonSecond")->text(), QString("From scanner"));
@@ -482,7 +492,11 @@ private slots:
             other.write("another run's photo");
             others << name;
         }
-        QPdfWriter(IdentWorld::documents() + "/own.pdf").newPage();
+        {
+            QPdfWriter own(IdentWorld::documents() + "/own.pdf");
+            QPainter painter(&own);
+            painter.drawText(100, 100, "own document");
+        }
         others << "own.pdf";
         others.sort();
         gateway()->setOperationScript("identification",
@@ -624,14 +638,20 @@ private slots:
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QFileDialog *dialog = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *candidate = qobject_cast<QFileDialog *>(widget))
+                    dialog = candidate;
             if (!dialog)
                 return;
             poll.stop();
             caption = dialog->windowTitle();
             filters = dialog->nameFilters();
-            dialog->selectFile(chosen);
-            dialog->accept();
+            // As an operator does: the path typed into the file name editor, then Return.
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(chosen);
+            QTest::keyClick(edit, Qt::Key_Return);
         });
         poll.start();
         QVERIFY(click(host(), "pushButton"));

@@ -303,10 +303,10 @@ QString IdentificationScheme::refusalOf(const QString &path) const
     }
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
-        return tr("The file %1 is not a readable image").arg(name);
-    if (qint64(size.width()) * size.height() > MaxImagePixels)
+    if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels)
         return tr("The picture in the file %1 is too large").arg(name);
+    if (!size.isValid() || !reader.canRead())
+        return tr("The file %1 is not a readable image").arg(name);
     return QString();
 }
 
