@@ -23,7 +23,13 @@ private slots:
                                      "updates_version_checking", "updates_version_error",
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
-                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error"})
+                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                     "checkid_phone", "checkid_check", "checkid_name", "checkid_phone_error",
+                                     "checkid_name_error", "checkid_error", "ident_wait", "ident_input",
+                                     "ident_result", "ident_error", "ident_person_camera", "ident_open_photo",
+                                     "ident_photo_confirm", "ident_document_scanner",
+                                     "ident_document_camera_button", "ident_document_plain",
+                                     "ident_document_camera", "ident_page_confirm", "ident_page_confirm_pdf"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;
