@@ -11,7 +11,7 @@ PACKAGES=(
     libqt5serialport5-dev cups-daemon cups-client
     libsane-dev libsane1 sane-utils
     qtmultimedia5-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-    poppler-utils
+    libqt5webkit5-dev poppler-utils
 )
 
 missing=()
