@@ -23,7 +23,10 @@ private slots:
                                      "updates_version_checking", "updates_version_error",
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
-                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error"})
+                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                     "payschemes_check", "payschemes_pay_attributes", "payschemes_precheck",
+                                     "payschemes_correct", "payschemes_error", "payschemes_transfer_locked",
+                                     "payschemes_penalty"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;
