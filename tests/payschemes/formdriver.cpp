@@ -6,6 +6,8 @@
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -63,6 +65,16 @@ void type(QLineEdit *edit, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+void paste(QLineEdit *edit, const QString &text)
+{
+    if (!edit)
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
 void typeField(QWidget *form, const QString &name, const QString &text)

@@ -26,6 +26,8 @@ QPushButton *button(QWidget *form, const QString &objectName);
 
 // Replaces the editor's text by typing, one key at a time.
 void type(QLineEdit *edit, const QString &text);
+// Pastes the text over the editor's content: one edit, as the operator's Ctrl+V.
+void paste(QLineEdit *edit, const QString &text);
 void typeField(QWidget *form, const QString &name, const QString &text);
 void typeAmount(QWidget *form, const QString &text);
 void typeToPay(QWidget *form, const QString &text);

@@ -4,6 +4,7 @@
 #include "instanceholder.h"
 #include "pluginsmanager.h"
 
+#include <QApplication>
 #include <QWidget>
 
 SchemeHost::SchemeHost(const QStringList &pluginFolders, qint32 userId, int currencyId)
@@ -121,6 +122,8 @@ void SchemeHost::onShowProcessWidget()
     m_current = widget;
     widget->resize(800, 600);
     widget->show();
+    // Keys go to the focused editor of the active window, as on a desk.
+    QApplication::setActiveWindow(widget);
 }
 
 void SchemeHost::onPrintReceipt(PrintablePaymentReceipt receipt)

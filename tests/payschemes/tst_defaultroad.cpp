@@ -206,6 +206,7 @@ void TestDefaultRoad::payEndToEnd()
     QVERIFY(button(form(), "pushButton")->isEnabled());
     QCOMPARE(button(form(), "pushButton")->text(), check ? QStringLiteral("Check") : QStringLiteral("Pay"));
 
+    qint64 paidAt = host->clock.elapsed();
     click(button(form(), "pushButton"));
     qlonglong ptId = world->lastPaymentId();
     QVERIFY(ptId > 0);
@@ -216,18 +217,17 @@ void TestDefaultRoad::payEndToEnd()
         QVERIFY(!fieldList(form())->isEnabled());
         QVERIFY(!amountEdit(form())->isEnabled());
         QCOMPARE(centsOf(amountEdit(form())), 10010);
-        QElapsedTimer clicked;
-        clicked.start();
+        paidAt = host->clock.elapsed();
         click(button(form(), "pushButton"));
         QCOMPARE(world->lastPaymentId(), ptId);
     } else {
         QVERIFY(host->finishes.isEmpty());
     }
-    const qint64 paidAt = host->clock.elapsed();
+    QVERIFY(host->receipts.size() == 1 && host->finishes.isEmpty());
     QCOMPARE(host->receipts.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(host->finishes.size(), 1, 5000);
     QCOMPARE(host->finishes.first().ok, true);
-    QVERIFY(host->finishes.first().atMs - paidAt >= 990);
+    QVERIFY(host->finishes.first().atMs - paidAt >= 999);
 
     const FindedPayment stored = world->store()->findPaymentById(ptId, world->userId());
     QVERIFY(!stored.onlyCheck);
@@ -297,6 +297,8 @@ void TestDefaultRoad::wholeCents()
     QCOMPARE(centsOf(toPayEdit(form())), sum - commission);
     click(button(form(), "pushButton"));
     const qlonglong ptId = world->lastPaymentId();
+    if (DialogWidget *refusal = dialog(host->currentWidget()))
+        QFAIL(qPrintable(refusal->getTextLabel()->text()));
     QVERIFY(ptId > 0);
     const FindedPayment stored = world->store()->findPaymentById(ptId, world->userId());
     QCOMPARE(qRound64(stored.commission * 100), commission);
@@ -383,7 +385,8 @@ void TestDefaultRoad::balanceShortfallLeavesFormUnchanged()
     PaymentWidget *shown = form();
     click(button(form(), "pushButton"));
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().first().toInt(), int(PaymentResultCode::DealerBalanceLimit));
+    QCOMPARE(errors.first().at(1).toString(),
+             PaymentResultCode::getCodeDescription(PaymentResultCode::DealerBalanceLimit));
     QCOMPARE(form(), shown);
     QVERIFY(!shown->isWaiting());
     QCOMPARE(amountEdit(form())->text(), QStringLiteral("70.01"));
@@ -485,8 +488,9 @@ void TestDefaultRoad::nothingTwice()
             click(main);
             click(main);
         } else {
-            // The amount is the last editor: Enter presses the main button.
-            QWidget *target = amountEdit(form())->isEnabled() ? static_cast<QWidget *>(amountEdit(form())) : form();
+            // The to-pay is the last editor: Enter there presses the main button.
+            QWidget *target = toPayEdit(form())->isEnabled() ? static_cast<QWidget *>(toPayEdit(form())) : form();
+            target->setFocus();
             QTest::keyClick(target, Qt::Key_Return);
             QTest::keyClick(target, Qt::Key_Return);
         }

@@ -163,7 +163,8 @@ void TestEnspScheme::penalty()
     typeField(form(), QStringLiteral("cs"), QStringLiteral("72"));
     typeAmount(form(), QStringLiteral("500.00"));
     QCOMPARE(centsOf(toPayEdit(form())), 49860);
-    typeField(form(), QStringLiteral("peni"), penalty);
+    paste(fieldEdit(form(), "peni"), penalty);
+    QCOMPARE(fieldEdit(form(), "peni")->text(), penalty);
     QCOMPARE(centsOf(amountEdit(form())), 50000);
     QCOMPARE(centsOf(toPayEdit(form())), toPay);
     QCOMPARE(button(form(), "pushButton")->isEnabled(), enabled);

@@ -33,6 +33,8 @@ DefaultPaymentScheme::DefaultPaymentScheme(QObject *parent)
     // The finish is the scheme's own timer, so that a run stopped and replaced in its last second
     // is not ended by the finish of the run before.
     finishTimer->setSingleShot(true);
+    // A coarse timer may fire early; the finish comes a full second after the payment.
+    finishTimer->setTimerType(Qt::PreciseTimer);
     finishTimer->setInterval(FinishDelay);
     connect(finishTimer, &QTimer::timeout, this, &DefaultPaymentScheme::onFinishTimeout);
 }
