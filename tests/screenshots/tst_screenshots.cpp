@@ -26,7 +26,12 @@ private slots:
                                      "signin_login", "signin_register", "signin_initialization", "signin_device_error",
                                      "payschemes_check", "payschemes_pay_attributes", "payschemes_precheck",
                                      "payschemes_correct", "payschemes_error", "payschemes_transfer_locked",
-                                     "payschemes_penalty"})
+                                     "payschemes_penalty",
+                                     "payments_panel_all", "payments_panel_processing", "payments_panel_error",
+                                     "payments_details_passed", "payments_details_process", "payments_details_error",
+                                     "payments_details_refunded", "payments_details_encashment",
+                                     "payments_details_cashin", "payments_copy_question", "payments_balance_open",
+                                     "payments_scheme_over_window", "payments_print_failure"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;
