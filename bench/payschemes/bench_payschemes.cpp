@@ -142,11 +142,13 @@ double amountEdits(SchemeHost &host, int edits, double &floorUs)
 double payments(SchemeWorld::World &world, SchemeHost &host, int count, double &floorMs)
 {
     const Provider provider = makeProvider(QStringLiteral("paid"), QStringLiteral("Paid"), QStringLiteral("default"),
-                                           oneField(), 0, 0, 1.4, 1,
-                                           15000, false);
+                                           oneField(), 0, 0, 1.4, 1, 15000, false);
     world.addProvider(provider);
+    Provider filled = provider;
     qint64 clicking = 0;
+    qint64 bare = 0;
     QElapsedTimer timer;
+    // Payment and floor alternate, so that the load of a shared machine weighs on both alike.
     for (int i = 0; i < count; ++i) {
         QSharedPointer<AbstractPaymentProcess> process = host.createProcess(QStringLiteral("default"), provider);
         QWidget *form = host.currentWidget();
@@ -160,21 +162,45 @@ double payments(SchemeWorld::World &world, SchemeHost &host, int count, double &
             std::printf("payment %d gave no receipt\n", i);
         // The host ends the run instead of waiting for the scheme's one-second finish.
         process->stop();
+        // The replaced forms go, as they do between payments on a desk.
         QApplication::processEvents();
-    }
-    const double ms = double(clicking) / 1e6 / count;
-    Provider filled = provider;
-    timer.start();
-    for (int i = 0; i < count; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
         filled.setFieldValue(QStringLiteral("account"), QString::number(8000000000LL + i));
         Payment payment;
         payment.provider = filled;
         payment.userId = world.userId();
         payment.sum = 100.10;
         payment.commission = 1.40;
+        timer.start();
         world.store()->addPayment(payment);
+        bare += timer.nsecsElapsed();
     }
-    floorMs = double(timer.nsecsElapsed()) / 1e6 / count;
+    floorMs = double(bare) / 1e6 / count;
+    const double ms = double(clicking) / 1e6 / count;
+    // Where a payment's time goes beside its insert: the reads its receipt makes.
+    const qlonglong last = world.lastPaymentId();
+    UserInfo user;
+    qreal balance = 0;
+    qreal overdraft = 0;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        world.store()->findPaymentById(last - i, world.userId());
+    const double find = double(timer.nsecsElapsed()) / 1e6 / 100;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        world.store()->getUserInfo(world.userId(), user);
+    const double userInfo = double(timer.nsecsElapsed()) / 1e6 / 100;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        world.store()->getBalance(balance, overdraft);
+    const double money = double(timer.nsecsElapsed()) / 1e6 / 100;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        world.store()->getMaxId(world.userId());
+    const double maxId = double(timer.nsecsElapsed()) / 1e6 / 100;
+    std::printf("per payment: read back %.3f ms, operator record %.3f ms, balance %.3f ms, max id %.3f ms\n", find,
+                userInfo, money, maxId);
     return ms;
 }
 
