@@ -29,6 +29,7 @@ private slots:
     void buttonsFollowFieldEdits();
     void correctAfterPrecheckAsksForCheckAgain();
     void secondStartRefused();
+    void correctAfterRepeatKeepsAmountLocked();
 
 private:
     bool open(double minimum, double maximum, bool check, double percent = 0, double fixed = 1.0);
@@ -182,6 +183,34 @@ void TestDefaultForm::secondStartRefused()
     process->stop();
     QVERIFY(process->start());
     QVERIFY(form() != first);
+}
+
+void TestDefaultForm::correctAfterRepeatKeepsAmountLocked()
+{
+    world->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("1"));
+    FieldList fields;
+    fields.append(textField(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("^\\d{4}$")));
+    const Provider provider = makeProvider(QStringLiteral("form"), QStringLiteral("Form"), QStringLiteral("default"),
+                                           fields, 0, 0, 1.0, 10, 100, false);
+    QVERIFY(world->addProvider(provider));
+    Payment old;
+    old.provider = provider;
+    old.provider.setFieldValue(QStringLiteral("account"), QStringLiteral("1234"));
+    old.userId = world->userId();
+    old.sum = 51.00;
+    old.commission = 1.00;
+    const qlonglong id = world->store()->addPayment(old);
+    QVERIFY(host->retryPayment(id, world->userId()));
+    process = InstanceHolder::instance()->get<AbstractPaymentProcess>(QStringLiteral("default"));
+    QPushButton *second = button(form(), "pushButtonSecond");
+    click(second);
+    QCOMPARE(host->receipts.size(), 1);
+    QCOMPARE(host->receipts.first().needRegister, false);
+    QCOMPARE(second->text(), QStringLiteral("Correct"));
+    click(second);
+    QVERIFY(fieldList(form())->isEnabled());
+    QVERIFY(!amountEdit(form())->isEnabled());
+    QCOMPARE(centsOf(amountEdit(form())), 5100);
 }
 
 QTEST_MAIN(TestDefaultForm)
