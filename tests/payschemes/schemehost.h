@@ -29,7 +29,8 @@ public:
         qint64 atMs = 0; // since the host was made
     };
 
-    // Registers the plug-ins of the folders (the build's "plugins" folder and test folders).
+    // Registers the plug-ins of the folders in order; a name is registered once, so a test folder
+    // listed before the build's "plugins" folder puts its stand-ins in place of the real plug-ins.
     SchemeHost(const QStringList &pluginFolders, qint32 userId, int currencyId);
     ~SchemeHost() override;
 

@@ -1,5 +1,7 @@
 #include "schemeworld.h"
 
+#include "pluginsmanager.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,18 @@ World::~World()
 
 bool World::open(QString &error, double balance)
 {
+    // The identification stand-in registers before the build's plug-ins: a name is registered
+    // once, so the real "checkidentification" of the "plugins" folder is left aside.
+    static const bool standIns = [] {
+        PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
+        manager->setSearchDeep(1);
+        for (const QString &folder : {QStringLiteral(SCHEME_FIXTURE_DIR), QStringLiteral(SCHEME_PLUGIN_DIR)}) {
+            manager->setPluginPath(folder);
+            manager->loadPlugins();
+        }
+        return true;
+    }();
+    Q_UNUSED(standIns)
     if (!HandlerFixture::openWith(m_env, {HandlerFixture::Anna})) {
         error = QStringLiteral("the handler's world did not open");
         return false;
