@@ -23,7 +23,10 @@ private slots:
                                      "updates_version_checking", "updates_version_error",
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
-                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error"})
+                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                     "utility_electrocity_check", "utility_electrocity_pay", "utility_electrocity_wait",
+                                     "utility_electrocity_error", "utility_gisgmp_find", "utility_gisgmp_bills",
+                                     "utility_gisgmp_pay", "utility_gisgmp_error"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;
