@@ -93,6 +93,16 @@ struct Run
     }
 };
 
+// The "Arrears" row; rows keep the object name "FieldView" the style sheets use.
+LabelFieldView *arrearsRow(QWidget *form)
+{
+    for (LabelFieldView *row : form->findChildren<LabelFieldView *>()) {
+        if (row->caption() == QLatin1String("Arrears"))
+            return row;
+    }
+    return nullptr;
+}
+
 void click(QPushButton *button)
 {
     QVERIFY(button);
@@ -269,7 +279,7 @@ void TestElectrocityScheme::endToEndInTheStore()
                                                     PaymentStateCode::PsChecked, QString(), false, Operator));
     QTRY_VERIFY_WITH_TIMEOUT(run.form<PaymentWidget>(QStringLiteral("electrocityPayForm")), 5000);
     auto *payForm = run.form<PaymentWidget>(QStringLiteral("electrocityPayForm"));
-    auto *arrears = payForm->findChild<LabelFieldView *>(QStringLiteral("arrears"));
+    LabelFieldView *arrears = arrearsRow(payForm);
     QVERIFY(arrears);
     QCOMPARE(arrears->caption(), QStringLiteral("Arrears"));
     QCOMPARE(arrears->textLabel()->text(), QStringLiteral("<b>Arrears: 120.00</b><br>Ngozi<br>Lagos"));
@@ -349,7 +359,7 @@ void TestElectrocityScheme::arrearsText()
     const qlonglong id = check(run);
     QVERIFY(id > 0);
     answerCheck(run, id, attributes);
-    auto *arrears = run.shown->findChild<LabelFieldView *>(QStringLiteral("arrears"));
+    LabelFieldView *arrears = arrearsRow(run.shown);
     QCOMPARE(arrears != nullptr, !text.isEmpty());
 }
 

@@ -103,10 +103,20 @@ struct Run
         auto *error = form<DialogWidget>(QStringLiteral("gisgmpErrorForm"));
         return error ? error->getTextLabel()->text() : QStringLiteral("<no error form>");
     }
-    QString label(const char *name) const
+    // The label row of that caption; rows keep the object name "FieldView" the style sheets use.
+    LabelFieldView *row(const QString &caption) const
     {
-        auto *row = shown ? shown->findChild<LabelFieldView *>(QLatin1String(name)) : nullptr;
-        return row ? row->textLabel()->text() : QStringLiteral("<none>");
+        const QList<LabelFieldView *> rows = shown ? shown->findChildren<LabelFieldView *>() : QList<LabelFieldView *>();
+        for (LabelFieldView *row : rows) {
+            if (row->caption() == caption)
+                return row;
+        }
+        return nullptr;
+    }
+    QString label(const QString &caption) const
+    {
+        LabelFieldView *found = row(caption);
+        return found ? found->textLabel()->text() : QStringLiteral("<none>");
     }
 };
 
@@ -133,6 +143,11 @@ QStringList fieldNames(const List &fields)
         names << f.name + QLatin1Char('=') + f.value;
     return names;
 }
+
+const QString BillDate = QStringLiteral("Дата создания");
+const QString ChargeAmount = QStringLiteral("Размер задолженности");
+const QString BillFor = QStringLiteral("Назначение платежа");
+const QString TreasureBranch = QStringLiteral("Получатель платежа");
 
 const QString TwoBills = QStringLiteral(
     R"([{"BillNumber":"18810","ChargeAmount":"1500.00","BillDate":"2024-03-05T10:00:00","BillFor":"Fine <b>speed</b>","TreasureBranch":"Treasury 1"},)"
@@ -289,17 +304,17 @@ void TestGisgmpScheme::findChooseAndPay()
     QCOMPARE(list->comboBox()->count(), 2);
     QCOMPARE(list->comboBox()->itemText(0), QStringLiteral("03210"));
     QCOMPARE(list->value(), QStringLiteral("03210"));
-    QCOMPARE(run.label("billDate"), QStringLiteral("05/03/2024"));
-    QCOMPARE(run.label("chargeAmount"), Utillity::currencyToString(643, 250, false));
-    QCOMPARE(run.label("billFor"), QStringLiteral("Duty"));
-    QCOMPARE(run.label("treasureBranch"), QStringLiteral("Treasury 2"));
+    QCOMPARE(run.label(BillDate), QStringLiteral("05/03/2024"));
+    QCOMPARE(run.label(ChargeAmount), Utillity::currencyToString(643, 250, false));
+    QCOMPARE(run.label(BillFor), QStringLiteral("Duty"));
+    QCOMPARE(run.label(TreasureBranch), QStringLiteral("Treasury 2"));
 
     list->comboBox()->setCurrentIndex(1);
     emit list->comboBox()->activated(1);
-    QCOMPARE(run.label("billDate"), QStringLiteral("05.03.2024"));
-    QCOMPARE(run.label("chargeAmount"), Utillity::currencyToString(643, 1500, false));
-    QCOMPARE(run.label("billFor"), QStringLiteral("Fine <b>speed</b>"));
-    auto *purpose = info->findChild<LabelFieldView *>(QStringLiteral("billFor"));
+    QCOMPARE(run.label(BillDate), QStringLiteral("05.03.2024"));
+    QCOMPARE(run.label(ChargeAmount), Utillity::currencyToString(643, 1500, false));
+    QCOMPARE(run.label(BillFor), QStringLiteral("Fine <b>speed</b>"));
+    LabelFieldView *purpose = run.row(BillFor);
     QCOMPARE(purpose->textLabel()->textFormat(), Qt::PlainText);
 
     auto *payForm = toPayForm(run);

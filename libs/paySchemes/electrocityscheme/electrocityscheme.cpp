@@ -283,7 +283,6 @@ void ElectrocityScheme::showPayForm(QString text)
     payListView->addPaymentFieldList(m_provider.fields);
     if (!text.isEmpty()) {
         auto *arrears = new LabelFieldView;
-        arrears->setObjectName(QStringLiteral("arrears"));
         arrears->setCaption(QStringLiteral("Arrears"));
         arrears->textLabel()->setTextFormat(Qt::RichText);
         arrears->textLabel()->setText(text);

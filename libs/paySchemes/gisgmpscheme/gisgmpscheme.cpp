@@ -237,10 +237,6 @@ void GisgmpScheme::showInfoForm()
     chargeAmountLabel = addLabelField(tr("Размер задолженности", "charge_amount"), QString());
     billForLabel = addLabelField(tr("Назначение платежа", "BillFor"), QString());
     treasureBranchLabel = addLabelField(tr("Получатель платежа", "TreasureBranch"), QString());
-    billDateLabel->setObjectName(QStringLiteral("billDate"));
-    chargeAmountLabel->setObjectName(QStringLiteral("chargeAmount"));
-    billForLabel->setObjectName(QStringLiteral("billFor"));
-    treasureBranchLabel->setObjectName(QStringLiteral("treasureBranch"));
     infoListView->addFieldView(billDateLabel);
     infoListView->addFieldView(chargeAmountLabel);
     infoListView->addFieldView(billForLabel);
