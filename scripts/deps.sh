@@ -10,6 +10,7 @@ PACKAGES=(
     qttools5-dev qttools5-dev-tools fonts-open-sans fonts-dejavu-core
     libqt5serialport5-dev cups-daemon cups-client
     libsane-dev libsane1 sane-utils
+    libqt5webkit5-dev poppler-utils
 )
 
 missing=()

@@ -9,7 +9,10 @@
 namespace {
 
 const double cent = 0.01;
-const double tolerance = 1e-9;
+qint64 cents(double value)
+{
+    return qRound64(value * 100.0);
+}
 const int maxSteps = 1000;
 
 } // namespace
@@ -27,9 +30,12 @@ double LowerCommissionCalculator::toPay(double amount) const
     if (sum <= 0.0)
         return 0.0;
     // The commission is rounded to cents: step to the largest sum that still fits.
-    for (int step = 0; step < maxSteps && sum > 0.0 && sum + commissionOn(sum) > handed + tolerance; ++step)
+    // Compared in whole cents: near the largest amounts an absolute tolerance is below the spacing
+    // of doubles, and the sum would drop a cent.
+    const qint64 limit = cents(handed);
+    for (int step = 0; step < maxSteps && sum > 0.0 && cents(sum) + cents(commissionOn(sum)) > limit; ++step)
         sum = Utillity::roundOur(sum - cent, 2);
-    for (int step = 0; step < maxSteps && sum + cent + commissionOn(sum + cent) <= handed + tolerance; ++step)
+    for (int step = 0; step < maxSteps && cents(sum + cent) + cents(commissionOn(sum + cent)) <= limit; ++step)
         sum = Utillity::roundOur(sum + cent, 2);
     return qMax(sum, 0.0);
 }

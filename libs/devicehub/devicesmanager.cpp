@@ -233,8 +233,17 @@ void DevicesManager::setSystemPrinter(QString name)
     m_systemPrinterName = name;
 }
 
+void DevicesManager::useSystemPrinter(QPrinter* printer)
+{
+    delete m_systemPrinter;
+    m_systemPrinter = printer;
+    m_systemPrinterGiven = printer != nullptr;
+}
+
 QPrinter* DevicesManager::getSystemPrinter()
 {
+    if (m_systemPrinterGiven)
+        return m_systemPrinter;
     if (m_systemPrinter) {
         if (m_systemPrinter->printerName().compare(m_systemPrinterName, Qt::CaseInsensitive) == 0)
             return m_systemPrinter;

@@ -55,6 +55,9 @@ public:
     void setSystemPrinter(QString name);
     // Owned by the manager; null when no usable printer exists.
     QPrinter* getSystemPrinter();
+    // Tests hand the manager a printer of their own making (a PDF file, say), which it then owns and
+    // returns from getSystemPrinter whatever name is set; null goes back to the printer by name.
+    void useSystemPrinter(QPrinter* printer);
 
     QStringList getScannerDrivers();
     void setScannerDriver(QString name);
@@ -83,6 +86,7 @@ private:
     QHash<QString, QSharedPointer<AbstractDevice> > m_devices;
     QSharedPointer<PrinterDevice> m_defaultPrinter;
     QPrinter* m_systemPrinter = nullptr;
+    bool m_systemPrinterGiven = false;
     QString m_systemPrinterName;
     QString m_accessPassword;
     QSharedPointer<AbstractScanner> m_scanner;

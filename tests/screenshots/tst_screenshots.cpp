@@ -24,6 +24,9 @@ private slots:
                                      "updates_version_required", "updates_version_optional",
                                      "updates_provider_update",
                                      "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                     "payschemes_check", "payschemes_pay_attributes", "payschemes_precheck",
+                                     "payschemes_correct", "payschemes_error", "payschemes_transfer_locked",
+                                     "payschemes_penalty",
                                      "utility_electrocity_check", "utility_electrocity_pay", "utility_electrocity_wait",
                                      "utility_electrocity_error", "utility_gisgmp_find", "utility_gisgmp_bills",
                                      "utility_gisgmp_pay", "utility_gisgmp_error"})

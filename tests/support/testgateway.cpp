@@ -46,6 +46,16 @@ QString esc(const QString &text)
     return text.toHtmlEscaped();
 }
 
+QString parametersXml(const QList<Attribute> &parameters)
+{
+    if (parameters.isEmpty())
+        return QString();
+    QString xml = QStringLiteral("<parameters>");
+    for (const Attribute &parameter : parameters)
+        xml += QStringLiteral("<parameter name=\"%1\">%2</parameter>").arg(esc(parameter.name), esc(parameter.value));
+    return xml + QStringLiteral("</parameters>");
+}
+
 QString isoNow()
 {
     return QDateTime::currentDateTime().toString(Qt::ISODate);
@@ -448,7 +458,7 @@ QString TestGateway::paymentXml(const QString &operation, const GatewayPayment &
     const QString now = isoNow();
     return QStringLiteral("<payment id=\"%1\"><result code=\"%2\" fatal=\"%3\">%4</result>"
                           "<pt_id>%5</pt_id><post_date>%6</post_date>"
-                          "<state code=\"%7\" type=\"%8\" date=\"%9\">%10</state></payment>")
+                          "<state code=\"%7\" type=\"%8\" date=\"%9\">%10</state>%11</payment>")
         .arg(p.ptId)
         .arg(PaymentResultCode::getCodeName(out.result))
         .arg(out.fatal ? QStringLiteral("true") : QStringLiteral("false"))
@@ -458,7 +468,8 @@ QString TestGateway::paymentXml(const QString &operation, const GatewayPayment &
         .arg(PaymentStateCode::getCodeName(PaymentStateCode::CodeId(state)))
         .arg(PaymentStateType::getTypeName(type))
         .arg(now)
-        .arg(esc(PaymentStateCode::getCodeText(PaymentStateCode::CodeId(state), "en")));
+        .arg(esc(PaymentStateCode::getCodeText(PaymentStateCode::CodeId(state), "en")))
+        .arg(parametersXml(out.parameters));
 }
 
 int TestGateway::answerPayment(const QString &operation, LedgerEntry &entry, PaymentOutcome &out,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gatewayledger.h"
+#include "attribute.h"
 #include "gatewayrequest.h"
 #include "minihttpconnection.h"
 
@@ -45,6 +46,9 @@ struct PaymentOutcome
     QString text;
     PaymentStateCode::CodeId state = PaymentStateCode::PsNone;
     PaymentStateType::TypeId type = PaymentStateType::Final;
+    // Payment parameters carried by the answer ("parameters"), which the handler stores as the
+    // payment's attributes.
+    QList<Attribute> parameters;
 };
 
 enum class GatewayFault {

@@ -119,6 +119,13 @@ bool AbstractPaymentProcess::sendCheckedPayment()
     const QSharedPointer<AbstractDb> db = store();
     if (db && db->resetOnlyCheck(payment.ptId, payment.userId))
         return true;
+    // A repetition books no cash of its own, so the store answers false although it has cleared
+    // the flag: the stored row tells whether the payment is now one to pay.
+    if (db && payment.parentPtId != 0) {
+        const FindedPayment stored = db->findPaymentById(payment.ptId, payment.userId);
+        if (stored.ptId == payment.ptId && !stored.onlyCheck)
+            return true;
+    }
     LOG_ERROR(Log::DefaultLogger, QStringLiteral("Checked payment (id = %1) is not turned into a payment to pay")
                                       .arg(payment.ptId));
     return false;

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QTextCodec>
@@ -38,6 +39,48 @@ bool isSafeFileNamePart(const QString &text)
 QString settingValue(const QSharedPointer<AbstractSetting> &settings, SettingKey::Id key)
 {
     return settings ? settings->value(key) : QString();
+}
+
+// Values reach a printer: control characters other than the line break could drive it.
+QString printable(const QString &value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\n') || c.category() != QChar::Other_Control)
+            text += c;
+    }
+    return text;
+}
+
+// All placeholders in one pass over the template: a value that itself holds "%%name%%" is printed
+// as it stands, never filled again.
+QString fillPlaceholders(const QString &text, const QHash<QString, QString> &values)
+{
+    QString result;
+    result.reserve(text.size());
+    int from = 0;
+    while (from < text.size()) {
+        const int open = text.indexOf(QLatin1String("%%"), from);
+        if (open < 0)
+            break;
+        const int close = text.indexOf(QLatin1String("%%"), open + 2);
+        if (close < 0)
+            break;
+        const QString key = text.mid(open, close + 2 - open);
+        const auto value = values.constFind(key);
+        if (value == values.constEnd()) {
+            // Not a placeholder: keep the first "%%" and look again from the second.
+            result += text.midRef(from, close - from);
+            from = close;
+            continue;
+        }
+        result += text.midRef(from, open - from);
+        result += printable(value.value());
+        from = close + 2;
+    }
+    result += text.midRef(from);
+    return result;
 }
 
 } // namespace
@@ -117,7 +160,8 @@ QString AbstractPaymentProcess::getReceiptText()
     }
     QString fields = fieldListText();
     const QString amount = moneyText(payment.sum);
-    const QString toPay = moneyText(payment.sum - payment.commission);
+    // In whole cents: 100.10 - 1.40 must print 98.70 whatever binary floating point makes of it.
+    const QString toPay = moneyText(double(qRound64(payment.sum * 100) - qRound64(payment.commission * 100)) / 100);
     const QString commission = moneyText(payment.commission);
 
     UserInfo user;
@@ -152,9 +196,6 @@ QString AbstractPaymentProcess::getReceiptText()
         {QStringLiteral("%%userID%%"), QString::number(payment.userId)},
         {QStringLiteral("%%dateTime%%"), date.toString(QStringLiteral("dd.MM.yyyy hh:mm"))},
     };
-    for (const auto &value : values)
-        text.replace(value.first, value.second);
-
     const QSharedPointer<AbstractSetting> settings =
         InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
     const QList<QPair<QString, QString>> dealer = {
@@ -168,9 +209,10 @@ QString AbstractPaymentProcess::getReceiptText()
         {QStringLiteral("%%supportPhone%%"), settingValue(settings, SettingKey::info__supportPhone)},
         {QStringLiteral("%%pointAddress%%"), settingValue(settings, SettingKey::info__pointAddress)},
     };
-    for (const auto &value : dealer)
-        text.replace(value.first, value.second);
-    return text;
+    QHash<QString, QString> all;
+    for (const auto &value : values + dealer)
+        all.insert(value.first, value.second);
+    return fillPlaceholders(text, all);
 }
 
 void AbstractPaymentProcess::createPaymentReceipt(bool needRegister)

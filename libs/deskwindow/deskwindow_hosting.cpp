@@ -1,0 +1,254 @@
+// The main window as the host of scheme processes: the scheme choice for a provider, the current
+// process and its sub-processes, their widgets over the window, and the dialogs and reports that
+// the window opens. Each run connects the window to a scheme object once: the plug-in objects are
+// reused for every run, and a connection left from an earlier run would deliver twice.
+#include "deskwindow.h"
+
+#include "abstractpaymentprocess.h"
+#include "balancewidget.h"
+#include "cashboxoperations.h"
+#include "groupswidget.h"
+#include "paymentstatuseswidget.h"
+#include "reportwidget.h"
+#include "settingswidget.h"
+#include "ui_deskwindow.h"
+#include "userflow.h"
+
+#include "abstractdb.h"
+#include "instanceholder.h"
+#include "log.h"
+#include "pluginsmanager.h"
+
+#include <QTimer>
+
+namespace {
+
+QSharedPointer<AbstractDb> store()
+{
+    return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+}
+
+} // namespace
+
+QSharedPointer<UserFlow> DeskWindow::createProcess(const QString &name) const
+{
+    LOG_INFO(Log::DefaultLogger, name);
+    InstanceHolder *registry = InstanceHolder::instance();
+    if (!registry->haveName(name))
+        registry->put(name, PluginsSystem::PluginsManager::instance()->plugin(name));
+    QSharedPointer<UserFlow> process = registry->get<UserFlow>(name);
+    if (!process)
+        return process;
+    const auto db = store();
+    process->setUserId(db ? db->getActiveUserId() : -1);
+    connect(process.data(), &UserFlow::processFinished, this, &DeskWindow::onProcessFinished, Qt::UniqueConnection);
+    connect(process.data(), &UserFlow::createSubProcess, this, &DeskWindow::onCreateSubProcess, Qt::UniqueConnection);
+    connect(process.data(), &UserFlow::showProcessWidget, this, &DeskWindow::onShowProcessWidget, Qt::UniqueConnection);
+    return process;
+}
+
+QSharedPointer<UserFlow> DeskWindow::createPaymentProcess(const Provider &provider) const
+{
+    LOG_INFO(Log::DefaultLogger, provider.providerId);
+    QSharedPointer<UserFlow> process;
+    const QString ownScheme = provider.providerId.toLower();
+    if (m_loadedSchemes.contains(ownScheme)) {
+        process = createProcess(ownScheme);
+    } else {
+        for (const QString &scheme : provider.schemes) {
+            if (m_loadedSchemes.contains(scheme.toLower())) {
+                process = createProcess(scheme.toLower());
+                break;
+            }
+        }
+    }
+    if (!process)
+        return process;
+    if (auto payment = process.dynamicCast<AbstractPaymentProcess>()) {
+        const auto db = store();
+        payment->setUserCurrencyId(db ? db->getActiveUserCurrencyId() : -1);
+        payment->setProvider(provider);
+        connect(payment.data(), &AbstractPaymentProcess::printReceipt, this, &DeskWindow::onPrintReceipt,
+                Qt::UniqueConnection);
+    }
+    return process;
+}
+
+bool DeskWindow::removeProcess(QSharedPointer<UserFlow> process) const
+{
+    LOG_FN(Log::DefaultLogger);
+    return !process || process->stop();
+}
+
+void DeskWindow::dropCurrentProcess()
+{
+    // Only the window's own connections: a parent flow may still listen to its sub-process.
+    if (m_currentProcess)
+        disconnect(m_currentProcess.data(), nullptr, this, nullptr);
+    m_currentProcess.reset();
+}
+
+bool DeskWindow::preparePaymentProcess(Provider provider)
+{
+    LOG_FN(Log::DefaultLogger);
+    if (provider.providerId.isEmpty() || !provider.active) {
+        showErrorMessage(tr("Provider not active for current user"));
+        return false;
+    }
+    if (!removeProcess(m_currentProcess)) {
+        showErrorMessage(tr("Current payment process can not be stopped"));
+        return false;
+    }
+    // The stopped process never reports its end: its connections go with it.
+    dropCurrentProcess();
+    m_currentProcess = createPaymentProcess(provider);
+    if (!m_currentProcess) {
+        showErrorMessage(tr("Payment process creation error"));
+        return false;
+    }
+    return true;
+}
+
+void DeskWindow::onProviderSelected(QString providerName)
+{
+    LOG_INFO(Log::DefaultLogger, providerName);
+    const auto db = store();
+    const Provider provider = db ? db->getProvider(providerName, -1) : Provider();
+    if (!preparePaymentProcess(provider))
+        return;
+    if (!m_currentProcess->start()) {
+        dropCurrentProcess();
+        showErrorMessage(tr("Error on start of payment process"));
+    }
+}
+
+void DeskWindow::showBankTransfer()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (!m_bankTransferProviderId.isEmpty())
+        onProviderSelected(m_bankTransferProviderId);
+}
+
+void DeskWindow::showCreateTransfer()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (!m_sendMoneyProviderId.isEmpty())
+        onProviderSelected(m_sendMoneyProviderId);
+}
+
+void DeskWindow::showGrantTransfer()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (!m_grantMoneyProviderId.isEmpty())
+        onProviderSelected(m_grantMoneyProviderId);
+}
+
+void DeskWindow::showCardTransfer()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (!m_cardTransferProviderId.isEmpty())
+        onProviderSelected(m_cardTransferProviderId);
+}
+
+void DeskWindow::showIdentification()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (!removeProcess(m_currentProcess))
+        return;
+    dropCurrentProcess();
+    m_currentProcess = createProcess(QStringLiteral("identification"));
+    if (m_currentProcess)
+        m_currentProcess->start();
+}
+
+void DeskWindow::onCreateSubProcess(QString processName)
+{
+    LOG_INFO(Log::DefaultLogger, processName);
+    auto *parentFlow = qobject_cast<UserFlow *>(sender());
+    if (!parentFlow)
+        return;
+    QSharedPointer<UserFlow> process = createProcess(processName);
+    if (!process)
+        return;
+    parentFlow->setSubProcess(process);
+}
+
+void DeskWindow::onShowProcessWidget()
+{
+    LOG_FN(Log::DefaultLogger);
+    auto *flow = qobject_cast<UserFlow *>(sender());
+    if (!flow || !flow->processWidget)
+        return;
+    showBack(flow->processWidget, Qt::AlignCenter);
+}
+
+void DeskWindow::onProcessFinished(bool isSuccess)
+{
+    LOG_INFO(Log::DefaultLogger, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
+    auto *flow = qobject_cast<UserFlow *>(sender());
+    // A sub-process's end, or a dropped process's late one: the current run goes on.
+    if (!flow || flow != m_currentProcess.data())
+        return;
+    const QSharedPointer<UserFlow> finished = m_currentProcess;
+    finished->disconnect();
+    if (isSuccess) {
+        m_statusTimer.stop();
+        QTimer::singleShot(2000, this, &DeskWindow::updatePaymentStatusesWidget);
+        updateBalanceWidget();
+        if (auto payment = finished.dynamicCast<AbstractPaymentProcess>()) {
+            const QString providerId = payment->provider().providerId;
+            for (Provider &provider : m_activeProviders) {
+                if (provider.providerId == providerId) {
+                    ++provider.priority;
+                    break;
+                }
+            }
+            updateFavoriteProviders();
+            m_groupsWidget->setActiveGroup(m_groupsWidget->acitveGroup());
+        }
+    }
+    m_currentProcess.reset();
+    hideBack();
+}
+
+void DeskWindow::showSettings()
+{
+    LOG_FN(Log::DefaultLogger);
+    auto *settings = new SettingsWidget(true, nullptr);
+    connect(settings, &SettingsWidget::closeSettings, this, &DeskWindow::hideBack);
+    showBack(settings, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void DeskWindow::showCashBoxOperations()
+{
+    LOG_FN(Log::DefaultLogger);
+    auto *dialog = new CashBoxOperations(nullptr);
+    m_cashBoxDialog = dialog;
+    connect(dialog, &CashBoxOperations::balanceChanged, this, &DeskWindow::updateBalanceWidget);
+    connect(dialog, &CashBoxOperations::needPrint, this, &DeskWindow::onPrintReceipt);
+    connect(dialog, &CashBoxOperations::hideForm, this, &DeskWindow::hideBack);
+    connect(dialog, &CashBoxOperations::showError, this, &DeskWindow::showErrorMessage);
+    connect(dialog, &CashBoxOperations::showCashReport, this, &DeskWindow::showCashReport);
+    showBack(dialog, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void DeskWindow::showPaymentReport()
+{
+    LOG_FN(Log::DefaultLogger);
+    m_reportWidget->prepareToShow(ReportWidget::PaymentReport);
+    ui->pages->setCurrentIndex(1);
+}
+
+void DeskWindow::showCashReport()
+{
+    LOG_FN(Log::DefaultLogger);
+    hideBack();
+    m_reportWidget->prepareToShow(ReportWidget::CashReport);
+    ui->pages->setCurrentIndex(1);
+}
+
+void DeskWindow::showProviders()
+{
+    LOG_FN(Log::DefaultLogger);
+    ui->pages->setCurrentIndex(0);
+}

@@ -1,0 +1,142 @@
+#include "paginatorwidget.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const int CellSize = 50;
+
+QPushButton *arrowButton(const QString &icon, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(QIcon(icon), QString(), parent);
+    button->setObjectName(name);
+    button->setFixedSize(20, 20);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+} // namespace
+
+PaginatorWidget::PaginatorWidget(PaginatorWidget::Orientation orientation, QWidget *parent)
+    : QWidget(parent)
+    , m_orientation(orientation)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("tableWidgetPages"));
+    layout->addWidget(m_table);
+    // Both: a click may report the page twice, which only selects it again.
+    connect(m_table, &QTableWidget::cellActivated, this, &PaginatorWidget::onCellActivated);
+    connect(m_table, &QTableWidget::cellClicked, this, &PaginatorWidget::onCellActivated);
+
+    m_table->horizontalHeader()->setDefaultSectionSize(CellSize);
+    m_table->verticalHeader()->setDefaultSectionSize(CellSize);
+    m_table->horizontalHeader()->hide();
+    m_table->verticalHeader()->hide();
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setWordWrap(false);
+    m_table->setCornerButtonEnabled(false);
+
+    if (orientation == Vertical) {
+        m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setFixedWidth(70);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    } else {
+        m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedHeight(60);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+        m_arrows = new QWidget(this);
+        m_arrows->setObjectName(QStringLiteral("widgetArrows"));
+        auto *column = new QVBoxLayout(m_arrows);
+        column->setContentsMargins(0, 0, 0, 10);
+        QPushButton *right = arrowButton(QStringLiteral(":/arrow_r.png"), QStringLiteral("pushButtonRight"), m_arrows);
+        QPushButton *left = arrowButton(QStringLiteral(":/arrow_l.png"), QStringLiteral("pushButtonLeft"), m_arrows);
+        connect(right, &QPushButton::clicked, this, &PaginatorWidget::onScrollRight);
+        connect(left, &QPushButton::clicked, this, &PaginatorWidget::onScrollLeft);
+        column->addWidget(right);
+        column->addWidget(left);
+        m_arrows->setFixedSize(20, 60);
+        layout->addWidget(m_arrows);
+    }
+
+    m_table->setRowCount(1);
+    m_table->setColumnCount(1);
+
+    setStyleSheet(QStringLiteral("QTableView { background-color: #FFFFFF; font-size: 14px;}"
+                                 "QTableView::item { background-color: #EFF1F2;}"
+                                 "QTableView::item:selected {background-color: #A2ABB0; color: white;}"));
+}
+
+void PaginatorWidget::selectPage(int page)
+{
+    if (page < 0 || page >= m_count)
+        return;
+    if (m_orientation == Vertical)
+        m_table->setCurrentCell(page, 0);
+    else
+        m_table->setCurrentCell(0, page);
+    emit pageSelected(page);
+}
+
+void PaginatorWidget::setPagesCount(int count)
+{
+    if (count <= 0)
+        count = 1;
+    m_count = count;
+
+    m_table->clearContents();
+    if (m_orientation == Vertical) {
+        m_table->setRowCount(count);
+        m_table->setColumnCount(1);
+    } else {
+        m_table->setRowCount(1);
+        m_table->setColumnCount(count);
+    }
+    for (int i = 0; i < count; ++i) {
+        auto *item = new QTableWidgetItem(QString::number(i + 1));
+        item->setTextAlignment(Qt::AlignCenter);
+        if (m_orientation == Vertical)
+            m_table->setItem(i, 0, item);
+        else
+            m_table->setItem(0, i, item);
+    }
+    if (m_arrows)
+        m_arrows->setVisible(m_table->width() < count * CellSize);
+    selectPage(0);
+}
+
+void PaginatorWidget::onCellActivated(int row, int column)
+{
+    emit pageSelected(m_orientation == Vertical ? row : column);
+}
+
+void PaginatorWidget::onScrollLeft()
+{
+    if (m_orientation == Horizontal)
+        selectPage(m_table->currentColumn() - 1);
+}
+
+void PaginatorWidget::onScrollRight()
+{
+    if (m_orientation == Horizontal)
+        selectPage(m_table->currentColumn() + 1);
+}
+
+void PaginatorWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_arrows)
+        m_arrows->setVisible(m_table->horizontalScrollBar()->isVisible());
+}

@@ -1,0 +1,153 @@
+#include "providerwidget.h"
+#include "ui_providerwidget.h"
+
+#include <clickanimationwidget.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QShowEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
+ProviderWidget::ProviderWidget(QWidget *parent)
+    : QFrame(parent)
+{
+    init();
+}
+
+ProviderWidget::ProviderWidget(const Provider &provider, const QPixmap &pixmap, QWidget *parent)
+    : QFrame(parent)
+{
+    init();
+    setProvider(provider);
+    setPixmap(pixmap);
+}
+
+ProviderWidget::~ProviderWidget()
+{
+    delete ui;
+}
+
+void ProviderWidget::init()
+{
+    ui = new Ui_ProviderWidget;
+    m_inner = new QFrame;
+    ui->setupUi(m_inner);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_wrapper = new ClickAnimationWidget(m_inner);
+    m_wrapper->setCursor(Qt::PointingHandCursor);
+    connect(m_wrapper, &ClickAnimationWidget::clicked, this, &ProviderWidget::onClicked);
+    layout->addWidget(m_wrapper);
+}
+
+void ProviderWidget::setProvider(const Provider &provider)
+{
+    m_provider = provider;
+    ui->labelText->setText(provider.name);
+
+    QString badge = QString("%1 %").arg(provider.commission.percent, 0, 'g', 6);
+    if (provider.commission.min > 0.0 || provider.commission.fix > 0.0)
+        badge += QLatin1Char('*');
+    ui->labelComission->setText(badge);
+    ui->labelComission->setAlignment(Qt::AlignCenter);
+    const QFontMetrics metrics(ui->labelComission->font());
+    ui->labelComission->setFixedSize(metrics.horizontalAdvance(badge) + 10, metrics.height() + 10);
+
+    setToolTip(provider.getCommissionText());
+}
+
+Provider ProviderWidget::provider() const
+{
+    return m_provider;
+}
+
+void ProviderWidget::setPixmap(const QPixmap &pixmap)
+{
+    m_pixmap = pixmap;
+    showLogo();
+}
+
+QPixmap ProviderWidget::pixmap() const
+{
+    return m_pixmap;
+}
+
+void ProviderWidget::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    if (selected) {
+        ui->widgetFrame->setStyleSheet(QStringLiteral("border: 1px solid rgb(103,201,77);"));
+        ui->labelComission->setStyleSheet(QStringLiteral("border-color: rgb(103,201,77);"));
+    } else {
+        ui->widgetFrame->setStyleSheet(QStringLiteral("border: 1px solid lightgray;"));
+        ui->labelComission->setStyleSheet(QStringLiteral("border-color: lightgray;"));
+    }
+}
+
+bool ProviderWidget::isSelected() const
+{
+    return m_selected;
+}
+
+void ProviderWidget::setSize(int size)
+{
+    setFixedSize(size, size);
+    // A tile below 30 pixels has no room for the frame; it must not get a negative size.
+    const int frame = std::max(0, size - 30);
+    ui->widgetFrame->setGeometry(5, 5, frame, frame);
+    ui->labelComission->move(size - 20 - ui->labelComission->width(), 15);
+    if (!m_pixmap.isNull()) {
+        // The old picture would hold the label at its size; the frame's layout places it first.
+        ui->labelLogo->clear();
+        ui->verticalLayout->activate();
+        showLogo();
+    }
+    layout()->activate();
+}
+
+void ProviderWidget::onClicked()
+{
+    emit clicked(m_provider.providerId);
+}
+
+void ProviderWidget::showLogo()
+{
+    if (m_pixmap.isNull()) {
+        ui->labelLogo->setPixmap(QPixmap());
+        return;
+    }
+    const QSize area = ui->labelLogo->size();
+    if (area.isEmpty()) {
+        ui->labelLogo->setPixmap(QPixmap());
+        return;
+    }
+    ui->labelLogo->setPixmap(m_pixmap.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool ProviderWidget::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QFrame::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QRect badge(ui->labelComission->mapTo(this, QPoint(0, 0)), ui->labelComission->size());
+    if (badge.contains(help->pos())) {
+        QToolTip::showText(help->globalPos(), toolTip(), this);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
+void ProviderWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (!m_pixmap.isNull())
+        showLogo();
+}

@@ -1,0 +1,56 @@
+// The square tile of one provider in the catalogue grid and the favourites strip: logo, name and a
+// commission badge whose tooltip gives the full commission text. Its owner sizes it and gives it
+// the logo; a click anywhere reports the provider id.
+#pragma once
+
+#include "deskwindow_global.h"
+
+#include <provider.h>
+
+#include <QFrame>
+#include <QPixmap>
+
+class ClickAnimationWidget;
+class QShowEvent;
+class Ui_ProviderWidget;
+
+class DESKWINDOW_EXPORT ProviderWidget : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ProviderWidget(QWidget *parent = nullptr);
+    ProviderWidget(const Provider &provider, const QPixmap &pixmap, QWidget *parent = nullptr);
+    ~ProviderWidget() override;
+
+    void setProvider(const Provider &provider);
+    Provider provider() const;
+
+    void setPixmap(const QPixmap &pixmap);
+    QPixmap pixmap() const;
+
+    void setSelected(bool selected);
+    bool isSelected() const;
+
+    void setSize(int size);
+
+signals:
+    void clicked(QString providerId);
+
+public slots:
+    void onClicked();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void init();
+    void showLogo();
+
+    Ui_ProviderWidget *ui = nullptr;
+    QFrame *m_inner = nullptr;
+    ClickAnimationWidget *m_wrapper = nullptr;
+    Provider m_provider;
+    QPixmap m_pixmap;
+    bool m_selected = false;
+};

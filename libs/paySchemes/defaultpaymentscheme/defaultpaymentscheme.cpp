@@ -1,0 +1,345 @@
+// The flow of one payment: start, the pay step with its online check, the error form, the finish,
+// repeat and duplicate. The form itself is built in defaultpaymentscheme_form.cpp.
+#include "defaultpaymentscheme.h"
+
+#include "abstractdb.h"
+#include "commissioncalculatorview.h"
+#include "dialogwidget.h"
+#include "instanceholder.h"
+#include "log.h"
+#include "lowercommissioncalculator.h"
+#include "paymentfieldlistview.h"
+#include "paymentwidget.h"
+#include "uppercommissioncalculator.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const int FinishDelay = 1000;
+
+} // namespace
+
+DefaultPaymentScheme::DefaultPaymentScheme(QObject *parent)
+    : AbstractPaymentProcess(parent),
+      lowerCalculator(new LowerCommissionCalculator),
+      upperCalculator(new UpperCommissionCalculator),
+      finishTimer(new QTimer(this))
+{
+    // The finish is the scheme's own timer, so that a run stopped and replaced in its last second
+    // is not ended by the finish of the run before.
+    finishTimer->setSingleShot(true);
+    // A coarse timer may fire early; the finish comes a full second after the payment.
+    finishTimer->setTimerType(Qt::PreciseTimer);
+    finishTimer->setInterval(FinishDelay);
+    connect(finishTimer, &QTimer::timeout, this, &DefaultPaymentScheme::onFinishTimeout);
+}
+
+DefaultPaymentScheme::~DefaultPaymentScheme()
+{
+    delete lowerCalculator;
+    delete upperCalculator;
+}
+
+qint64 DefaultPaymentScheme::cents(double value)
+{
+    // Beyond this no amount is meant; it keeps the conversion clear of overflow.
+    const double limit = 1e15;
+    if (!std::isfinite(value))
+        return 0;
+    return qRound64(qBound(-limit, value, limit) * 100.0);
+}
+
+double DefaultPaymentScheme::fromCents(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+bool DefaultPaymentScheme::start()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (active)
+        return false;
+    cancelPendingFinish();
+    checkPassed = false;
+    keepCheckOnReturn = false;
+    payment.clear();
+    createPaymentWidget();
+    updateCommissionCalculatorView(minAmount(), true, true);
+    updatePaymentWidgetButton();
+    phase = Phase::Entering;
+    showWidget(paymentWidget.data());
+    active = true;
+    return true;
+}
+
+bool DefaultPaymentScheme::stop()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (isChecking())
+        stopChecking();
+    active = false;
+    // A payment already stored still ends with its finish.
+    if (phase != Phase::Finishing)
+        phase = Phase::Idle;
+    return true;
+}
+
+double DefaultPaymentScheme::minAmount() const
+{
+    const double minimum = m_provider.minAmount;
+    return fromCents(cents(minimum + upperCalculator->commission(minimum)));
+}
+
+double DefaultPaymentScheme::maxAmount() const
+{
+    return m_provider.maxAmount;
+}
+
+bool DefaultPaymentScheme::fromCurrentForm() const
+{
+    // Signals of a replaced form (its host may still show it a moment) must not act on this run.
+    QObject *from = sender();
+    return !from || from == paymentWidget.data() || from == errorForm.data();
+}
+
+QString DefaultPaymentScheme::amountRefusal() const
+{
+    const qint64 amount = cents(commissionCalculatorView->amount());
+    const qint64 toPay = cents(commissionCalculatorView->toPay());
+    const qint64 low = cents(minAmount());
+    const qint64 high = cents(maxAmount());
+    if (amount < low || amount > high)
+        return tr("The amount must be from %1 to %2.")
+            .arg(QString::number(fromCents(low), 'f', 2), QString::number(fromCents(high), 'f', 2));
+    if (toPay <= 0 || toPay != cents(lowerCalculator->toPay(fromCents(amount))))
+        return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
+    return QString();
+}
+
+void DefaultPaymentScheme::buildPayment()
+{
+    const qint64 amount = cents(commissionCalculatorView->amount());
+    const qint64 toPay = cents(commissionCalculatorView->toPay());
+    payment.userId = userId();
+    payment.provider = m_provider;
+    payment.sum = fromCents(amount);
+    payment.commission = fromCents(amount - toPay);
+    payment.state = PaymentStateCode::PsPrepared;
+}
+
+void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
+{
+    LOG_FN(Log::DefaultLogger);
+    // One check and one payment per press: a second click, Enter or a click while checking or
+    // finishing finds the scheme no longer entering.
+    if (phase != Phase::Entering || !fromCurrentForm() || !paymentWidget || !paymentWidget->isButtonEnable())
+        return;
+    if (!checkPassed)
+        m_provider.fields = paymentListView->fields();
+    const QString refusal = amountRefusal();
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
+        return;
+    }
+    if (!checkEnoughMoney(commissionCalculatorView->amount()))
+        return;
+    buildPayment();
+    if (m_provider.isCheck(QString())) {
+        if (!checkPassed) {
+            processChecking();
+            if (payment.ptId <= 0) {
+                stopTimer();
+                showNotSaved();
+                return;
+            }
+            phase = Phase::Checking;
+            paymentWidget->setWaitState(true, 0);
+            return;
+        }
+        if (!sendCheckedPayment()) {
+            showNotSaved();
+            return;
+        }
+    } else {
+        const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+        payment.onlyCheck = false;
+        payment.ptId = db ? db->addPayment(payment) : -1;
+        if (payment.ptId <= 0) {
+            payment.ptId = 0;
+            showNotSaved();
+            return;
+        }
+    }
+    phase = Phase::Finishing;
+    paymentWidget->setWaitState(true, 0);
+    createPaymentReceipt(payment.parentPtId == 0);
+    finishTimer->start();
+}
+
+void DefaultPaymentScheme::cancelPendingFinish()
+{
+    finishTimer->stop();
+    if (phase == Phase::Finishing)
+        phase = Phase::Idle;
+}
+
+void DefaultPaymentScheme::onFinishTimeout()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Finishing)
+        return;
+    phase = Phase::Idle;
+    stop();
+    emit processFinished(true);
+}
+
+void DefaultPaymentScheme::onCheckingComplete()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Checking)
+        return;
+    checkPassed = true;
+    createPaymentWidget();
+    updateCommissionCalculatorView(payment.sum, true, true);
+    paymentListView->setEnabled(false);
+    commissionCalculatorView->setEnabled(false);
+    updatePaymentWidgetButton();
+    phase = Phase::Entering;
+    showWidget(paymentWidget.data());
+}
+
+void DefaultPaymentScheme::onCheckingError(QString errorMsg)
+{
+    LOG_INFO(Log::DefaultLogger, errorMsg);
+    if (phase != Phase::Checking)
+        return;
+    keepCheckOnReturn = false;
+    showErrorForm(errorMsg);
+}
+
+void DefaultPaymentScheme::onCheckingTimeout()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Checking)
+        return;
+    keepCheckOnReturn = false;
+    showErrorForm(tr("Response waiting timeout"));
+}
+
+void DefaultPaymentScheme::refuse(const QString &text)
+{
+    // Nothing is stored: the form comes back with its entries and a consistent amount.
+    if (payment.parentPtId == 0)
+        payment.sum = fromCents(cents(commissionCalculatorView->amount()));
+    keepCheckOnReturn = true;
+    showErrorForm(text);
+}
+
+void DefaultPaymentScheme::showNotSaved()
+{
+    // A check that cannot be paid is checked again after the error form.
+    keepCheckOnReturn = false;
+    showErrorForm(tr("The payment was not saved. Nothing was paid: try again."));
+}
+
+void DefaultPaymentScheme::showErrorForm(const QString &text)
+{
+    LOG_INFO(Log::DefaultLogger, text);
+    auto *form = new DialogWidget;
+    errorForm = form;
+    errorForm->setTitle(tr("Error"));
+    errorForm->setLeftButtonVisible(false);
+    errorForm->setRightButtonVisible(false);
+    errorForm->setCloseButtonVisible(true);
+    errorForm->setButtonText(tr("Close"));
+    errorForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    // Gateway texts are data, never markup.
+    errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
+    errorForm->setText(text);
+    connect(form, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onCheckErrorDone);
+    connect(form, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
+    phase = Phase::ErrorShown;
+    showWidget(form);
+}
+
+void DefaultPaymentScheme::onCheckErrorDone()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::ErrorShown || !fromCurrentForm())
+        return;
+    if (!keepCheckOnReturn)
+        checkPassed = false;
+    keepCheckOnReturn = false;
+    rebuildForm();
+}
+
+void DefaultPaymentScheme::rebuildForm()
+{
+    createPaymentWidget();
+    updateCommissionCalculatorView(payment.sum, true, true);
+    if (checkPassed)
+        paymentListView->setEnabled(false);
+    // A repetition keeps its amount, as after "Correct".
+    if (checkPassed || payment.parentPtId != 0)
+        commissionCalculatorView->setEnabled(false);
+    updatePaymentWidgetButton();
+    phase = Phase::Entering;
+    showWidget(paymentWidget.data());
+}
+
+void DefaultPaymentScheme::onPaymentWidgetCloseClicked()
+{
+    LOG_FN(Log::DefaultLogger);
+    // A stored payment ends with its finish; a closed run ends once.
+    if (!active || phase == Phase::Finishing || phase == Phase::Idle || !fromCurrentForm())
+        return;
+    stop();
+    emit processFinished(false);
+}
+
+bool DefaultPaymentScheme::repeatPayment(const Payment &old)
+{
+    LOG_FN(Log::DefaultLogger);
+    return repeatAfterStart(old, start());
+}
+
+bool DefaultPaymentScheme::repeatAfterStart(const Payment &old, bool started)
+{
+    if (!started) {
+        stop();
+        emit processFinished(false);
+        return false;
+    }
+    payment.parentPtId = old.ptId;
+    payment.parentUserId = old.userId;
+    payment.comment = tr("repeat payment %1").arg(old.ptId);
+    payment.sum = fromCents(cents(old.sum));
+    commissionCalculatorView->setEnabled(false);
+    updateCommissionCalculatorView(payment.sum, true, true);
+    updatePaymentWidgetButton();
+    return true;
+}
+
+bool DefaultPaymentScheme::duplicatePayment(const Payment &old)
+{
+    LOG_FN(Log::DefaultLogger);
+    return duplicateAfterStart(old, start());
+}
+
+bool DefaultPaymentScheme::duplicateAfterStart(const Payment &old, bool started)
+{
+    if (!started) {
+        stop();
+        emit processFinished(false);
+        return false;
+    }
+    payment.sum = fromCents(cents(old.sum));
+    updateCommissionCalculatorView(payment.sum, true, true);
+    updatePaymentWidgetButton();
+    return true;
+}

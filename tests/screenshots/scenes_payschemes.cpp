@@ -1,0 +1,184 @@
+// Windows of the default payment schemes, as the scheme plug-ins build them: the form before the
+// online check, after it with the gateway's attributes, with the precheck and after it ("Correct"),
+// the error form of a refused check, a transfer with the payer's fields locked, and a utility
+// payment with a penalty. The plug-ins run against the real store in a temporary folder.
+#include "sceneregistry.h"
+
+#include "abstractdb.h"
+#include "formdriver.h"
+#include "instanceholder.h"
+#include "pluginsmanager.h"
+#include "schemeworld.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVariantMap>
+
+#include <memory>
+
+using SchemeWorld::makeProvider;
+using SchemeWorld::textField;
+
+namespace {
+
+// Stands in for the identification of the payer: ends at once with the person found.
+class SceneIdentification : public UserFlow
+{
+public:
+    bool start() override
+    {
+        QVariantMap person;
+        person.insert(QStringLiteral("fname"), QStringLiteral("Ivan"));
+        person.insert(QStringLiteral("lname"), QStringLiteral("Petrov"));
+        person.insert(QStringLiteral("phone"), QStringLiteral("79161234567"));
+        person.insert(QStringLiteral("PersonId"), QStringLiteral("4711"));
+        outputData = person;
+        emit processFinished(true);
+        return true;
+    }
+    bool stop() override { return true; }
+};
+
+SchemeWorld::World *world()
+{
+    static std::unique_ptr<SchemeWorld::World> shared;
+    if (!shared) {
+        const QString folder = QDir::currentPath();
+        shared.reset(new SchemeWorld::World);
+        QString error;
+        if (!shared->open(error))
+            qWarning("payment scheme scenes: %s", qPrintable(error));
+        shared->settings()->setValue(SettingKey::main__language, QStringLiteral("en"));
+        QDir::setCurrent(folder);
+    }
+    return shared.get();
+}
+
+QSharedPointer<AbstractPaymentProcess> scheme(const QString &name, const Provider &provider)
+{
+    world();
+    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
+    if (!manager->plugins().contains(name)) {
+        manager->setSearchDeep(1);
+        manager->setPluginPath(QStringLiteral(VELTO_PLUGIN_DIR));
+        manager->loadPlugins();
+    }
+    const QSharedPointer<AbstractPaymentProcess> process =
+        manager->plugin(name).dynamicCast<AbstractPaymentProcess>();
+    if (!process)
+        return process;
+    process->stop();
+    process->setUserId(world()->userId());
+    process->setUserCurrencyId(643);
+    process->setProvider(provider);
+    return process;
+}
+
+Provider water(bool check)
+{
+    FieldList fields;
+    fields.append(textField(QStringLiteral("account"), QStringLiteral("Personal account"), QStringLiteral("^\\d{10}$")));
+    fields.append(textField(QStringLiteral("period"), QStringLiteral("Period"), QString(), false));
+    return makeProvider(QStringLiteral("water"), QStringLiteral("City water supply"), QStringLiteral("default"), fields,
+                        1.5, 10, 0, 10, 15000, check);
+}
+
+// A default payment with its entries typed; the form the scheme shows after `step`.
+QWidget *waterForm(bool check, const std::function<void(AbstractPaymentProcess *, QWidget *)> &step)
+{
+    world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("1"));
+    const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("default"), water(check));
+    if (!process || !process->start())
+        return new QWidget;
+    FormDriver::typeField(process->processWidget, QStringLiteral("account"), QStringLiteral("9001234567"));
+    FormDriver::typeField(process->processWidget, QStringLiteral("period"), QStringLiteral("11.2026"));
+    FormDriver::typeAmount(process->processWidget, QStringLiteral("1015.00"));
+    if (step)
+        step(process.data(), process->processWidget);
+    QWidget *shown = process->processWidget;
+    // The scene owns the form now; the next start builds a new one.
+    process->stop();
+    return shown;
+}
+
+// "Check" pressed and the store's answer read at once.
+void checked(AbstractPaymentProcess *process, QWidget *form, bool passed)
+{
+    FormDriver::click(FormDriver::button(form, QStringLiteral("pushButton")));
+    AbstractDb *store = world()->store();
+    const qlonglong ptId = world()->lastPaymentId();
+    if (passed) {
+        AttributeList attributes{Attribute(QStringLiteral("Payer"), QStringLiteral("Petrov I. S.")),
+                                 Attribute(QStringLiteral("Address"), QStringLiteral("12 Lenina st., apt. 5")),
+                                 Attribute(QStringLiteral("Debt"), QStringLiteral("1 000.00"))};
+        store->changePaymentState(ptId, 5500 + ptId, attributes, PaymentResultCode::Success,
+                                  PaymentStateCode::PsChecked, QString(), false, world()->userId());
+    } else {
+        store->changePaymentState(ptId, PaymentStateCode::PsCheckError, PaymentResultCode::PaymentNotFound,
+                                  QStringLiteral("Checked with error: the account 9001234567 is closed"),
+                                  world()->userId());
+    }
+    process->onCheckingCheck();
+}
+
+const bool checkRegistered = SceneRegistry::add("payschemes_check", [] { return waterForm(true, nullptr); });
+
+const bool attributesRegistered = SceneRegistry::add("payschemes_pay_attributes", [] {
+    return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, true); });
+});
+
+const bool precheckRegistered = SceneRegistry::add("payschemes_precheck", [] { return waterForm(false, nullptr); });
+
+const bool correctRegistered = SceneRegistry::add("payschemes_correct", [] {
+    return waterForm(false, [](AbstractPaymentProcess *, QWidget *form) {
+        FormDriver::click(FormDriver::button(form, QStringLiteral("pushButtonSecond")));
+    });
+});
+
+const bool errorRegistered = SceneRegistry::add("payschemes_error", [] {
+    return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, false); });
+});
+
+const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked", [] {
+    world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
+    FieldList fields;
+    fields.append(textField(QStringLiteral("card"), QStringLiteral("Card number"), QStringLiteral("^\\d{16}$")));
+    for (const auto &[name, caption] : QList<QPair<QString, QString>>{{"lname", "Last name"}, {"fname", "First name"},
+                                                                     {"mname", "Middle name"}, {"phone", "Phone"},
+                                                                     {"PersonId", "Person id"}})
+        fields.append(textField(name, caption, QString(), name != QLatin1String("mname")));
+    const Provider provider = makeProvider(QStringLiteral("card"), QStringLiteral("Card transfer"),
+                                           QStringLiteral("cardtransfer"), fields, 1, 50, 0, 100, 75000, false);
+    const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("cardtransfer"), provider);
+    if (!process || !process->start())
+        return new QWidget;
+    process->setSubProcess(QSharedPointer<UserFlow>(new SceneIdentification));
+    QWidget *form = process->processWidget;
+    FormDriver::typeField(form, QStringLiteral("card"), QStringLiteral("4111111111111111"));
+    FormDriver::typeAmount(form, QStringLiteral("5050.00"));
+    process->stop();
+    return form;
+});
+
+const bool penaltyRegistered = SceneRegistry::add("payschemes_penalty", [] {
+    world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
+    FieldList fields;
+    fields.append(textField(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("^\\d+$")));
+    fields.append(textField(QStringLiteral("cs"), QStringLiteral("Control number"), QStringLiteral("^\\d{2}$")));
+    fields.append(textField(QStringLiteral("peni"), QStringLiteral("Penalty")));
+    const Provider provider = makeProvider(QStringLiteral("ensp"), QStringLiteral("Energy sales"), QStringLiteral("ensp"),
+                                           fields, 0, 0, 1.40, 1, 30000, false);
+    const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("ensp"), provider);
+    if (!process || !process->start())
+        return new QWidget;
+    QWidget *form = process->processWidget;
+    FormDriver::typeField(form, QStringLiteral("account"), QStringLiteral("12345"));
+    FormDriver::typeField(form, QStringLiteral("cs"), QStringLiteral("72"));
+    FormDriver::typeAmount(form, QStringLiteral("2500.00"));
+    FormDriver::typeField(form, QStringLiteral("peni"), QStringLiteral("150,50"));
+    process->stop();
+    return form;
+});
+
+} // namespace
