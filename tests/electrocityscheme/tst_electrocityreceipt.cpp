@@ -1,6 +1,7 @@
-// The electricity receipt: the JSON readers, the receipt lines of each kind of stored attribute,
-// the one-pass placeholder fill and control characters as tables; then whole receipts from a
-// template in "../templates/en/" with the payment, its attributes and the operator in the real store.
+// The electricity receipt: the JSON readers and the receipt lines of each kind of stored attribute
+// as tables; then whole receipts from a template in "../templates/en/" with the payment, its
+// attributes and the operator in the real store (values filled in one pass, control characters
+// dropped).
 #include "electrocityscheme.h"
 
 #include "flowenvironment.h"
@@ -46,9 +47,6 @@ private slots:
     void parseToken();
     void receiptLines_data();
     void receiptLines();
-    void fillTemplate_data();
-    void fillTemplate();
-    void printable();
 
     void wholeReceipt();
     void receiptEdges_data();
@@ -157,34 +155,6 @@ void TestElectrocityReceipt::receiptLines()
     const QPair<QString, QString> lines = ElectrocityScheme::receiptLines(attributes);
     QCOMPARE(lines.first, attrList);
     QCOMPARE(lines.second, sgc);
-}
-
-void TestElectrocityReceipt::fillTemplate_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("filled");
-    QTest::newRow("each placeholder, twice too") << "%%a%% and %%b%%, %%a%%" << "A and B, A";
-    QTest::newRow("a value holding a placeholder stays") << "%%c%%|%%a%%" << "%%a%%|A";
-    QTest::newRow("unknown names stay") << "%%x%% %%a%%" << "%%x%% A";
-    QTest::newRow("odd marks") << "%%%a%%%" << "%A%";
-    QTest::newRow("unclosed") << "%%a" << "%%a";
-    QTest::newRow("adjacent") << "%%a%%%%b%%" << "AB";
-    QTest::newRow("nothing to fill") << "plain" << "plain";
-}
-
-void TestElectrocityReceipt::fillTemplate()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, filled);
-    const QList<QPair<QString, QString>> values = {
-        {"%%a%%", "A"}, {"%%b%%", "B"}, {"%%c%%", "%%a%%"}};
-    QCOMPARE(ElectrocityScheme::fillTemplate(text, values), filled);
-}
-
-void TestElectrocityReceipt::printable()
-{
-    const QString value = QStringLiteral("a\x1b" "d\r\nb\tc\x07") + QChar(0x9b) + QStringLiteral("é\n");
-    QCOMPARE(ElectrocityScheme::printable(value), QStringLiteral("ad\nbcé\n"));
 }
 
 qlonglong TestElectrocityReceipt::storePaid(Services &services, const Attributes &attributes, const Provider &provider)

@@ -57,11 +57,6 @@ public:
     static QString parseToken(QString text);
     // The receipt lines of the stored attributes: first the "%%attrList%%" text, second "%%sgc%%".
     static QPair<QString, QString> receiptLines(const QList<Attribute> &attributes);
-    // Fills every "%%name%%" of the table in one pass: a value is never searched again, so a value
-    // holding a placeholder prints as it stands. Unknown names stay as they are.
-    static QString fillTemplate(const QString &text, const QList<QPair<QString, QString>> &values);
-    // A value as a printer may get it: control characters but the line break dropped.
-    static QString printable(const QString &value);
 
 public slots:
     void onCheckingFieldChanged(QString name, QString value);

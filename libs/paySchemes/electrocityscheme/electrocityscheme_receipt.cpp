@@ -15,8 +15,6 @@
 #include <QJsonObject>
 #include <QTextCodec>
 
-#include <algorithm>
-
 namespace {
 
 const QString TemplatePath = QStringLiteral("../templates/en/electrocity_check_payment.tmp");
@@ -113,40 +111,6 @@ QPair<QString, QString> ElectrocityScheme::receiptLines(const QList<Attribute> &
     return {lines + debts, meters + message};
 }
 
-QString ElectrocityScheme::printable(const QString &value)
-{
-    QString result;
-    result.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\n') || c.category() != QChar::Other_Control)
-            result.append(c);
-    }
-    return result;
-}
-
-QString ElectrocityScheme::fillTemplate(const QString &text, const QList<QPair<QString, QString>> &values)
-{
-    QString result;
-    result.reserve(text.size() * 2);
-    int from = 0;
-    int at = text.indexOf(QLatin1Char('%'));
-    while (at >= 0) {
-        const auto found = std::find_if(values.cbegin(), values.cend(), [&](const QPair<QString, QString> &value) {
-            return text.midRef(at).startsWith(value.first);
-        });
-        if (found == values.cend()) {
-            at = text.indexOf(QLatin1Char('%'), at + 1);
-            continue;
-        }
-        result += text.midRef(from, at - from);
-        result += found->second;
-        from = at + found->first.size();
-        at = text.indexOf(QLatin1Char('%'), from);
-    }
-    result += text.midRef(from);
-    return result;
-}
-
 QString ElectrocityScheme::loadReceiptTempate()
 {
     if (!QFile::exists(TemplatePath)) {
@@ -196,7 +160,7 @@ QString ElectrocityScheme::getReceiptText()
     if (db)
         db->getUserInfo(payment.userId, user);
 
-    QList<QPair<QString, QString>> values = {
+    const QHash<QString, QString> values = {
         {QStringLiteral("%%providerName%%"), m_provider.name},
         {QStringLiteral("%%dealerName%%"), settingValue(SettingKey::info__dealerName)},
         {QStringLiteral("%%fieldList%%"), fields},
@@ -214,7 +178,5 @@ QString ElectrocityScheme::getReceiptText()
         {QStringLiteral("%%address%%"), settingValue(SettingKey::info__pointAddress)},
         {QStringLiteral("%%supportPhone%%"), settingValue(SettingKey::info__supportPhone)},
     };
-    for (auto &value : values)
-        value.second = printable(value.second);
-    return fillTemplate(text, values);
+    return fillPlaceholders(text, values);
 }
