@@ -84,8 +84,16 @@ bool World::setBalance(double balance, double overdraft)
 
 bool World::addProvider(const Provider &provider)
 {
-    ProviderList providers{provider};
-    CommissionList commissions{provider.commission};
+    // A catalogue update replaces the whole list: the providers added before go in again.
+    for (int i = 0; i < m_providers.size(); ++i) {
+        if (m_providers.at(i).providerId == provider.providerId)
+            m_providers.removeAt(i--);
+    }
+    m_providers.append(provider);
+    ProviderList providers = m_providers;
+    CommissionList commissions;
+    for (const Provider &item : m_providers)
+        commissions.append(item.commission);
     return store()->updateProvider(providers, userId()) && store()->updateCommission(commissions, userId());
 }
 

@@ -39,7 +39,7 @@ public:
 
     // The dealer's money as the store reports it to the schemes.
     bool setBalance(double balance, double overdraft = 0.0);
-    // Puts the provider with its commission into the catalogue.
+    // Puts the provider with its commission into the catalogue, beside those added before.
     bool addProvider(const Provider &provider);
     // <root>/templates/<language>/<fileName>, read by the schemes as "../templates/...".
     bool writeTemplate(const QString &language, const QString &fileName, const QString &text);
@@ -54,6 +54,7 @@ public:
 private:
     HandlerFixture::Environment m_env;
     QString m_previousFolder;
+    ProviderList m_providers;
     bool m_open = false;
 };
 

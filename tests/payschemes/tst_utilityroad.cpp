@@ -16,6 +16,7 @@
 #include "pluginsmanager.h"
 #include "utillity.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -133,6 +134,7 @@ void TestUtilityRoad::init()
     window.reset(new DeskWindow(world->env().user(world->userId())));
     window->resize(1280, 900);
     window->show();
+    QApplication::setActiveWindow(window.get());
 }
 
 void TestUtilityRoad::cleanup()

@@ -1,0 +1,253 @@
+// The scheme plug-ins under the main window's own hosting: a provider picked in the window runs its
+// scheme, the receipt is registered on the test fiscal registrator, a retry and a duplicate from the
+// journal run through the window's payment actions, and a failed identification shows nothing.
+#include "abstractpaymentprocess.h"
+#include "devicesmanager.h"
+#include "deskwindow.h"
+#include "formdriver.h"
+#include "pluginsmanager.h"
+#include "schemeworld.h"
+#include "testfiscalregistrator.h"
+#include "utillity.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+using namespace FormDriver;
+using SchemeWorld::makeProvider;
+using SchemeWorld::textField;
+
+namespace {
+
+const QString Template = QStringLiteral("%%providerName%%\n%%fieldList%%Amount: %%amount%%\n"
+                                        "Commission: %%commission%%\nTo pay: %%toPay%%\nNo %%transactionID%%\n");
+
+QString money(qint64 cents)
+{
+    return Utillity::currencyToString(643, double(cents) / 100, true);
+}
+
+Provider provider(const QString &id, const QString &scheme, bool check)
+{
+    FieldList fields;
+    fields.append(textField(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("^\\d+$")));
+    if (scheme == QLatin1String("ensp")) {
+        fields.append(textField(QStringLiteral("cs"), QStringLiteral("Control"), QStringLiteral("^\\d{2}$")));
+        fields.append(textField(QStringLiteral("peni"), QStringLiteral("Penalty")));
+    }
+    if (scheme.endsWith(QLatin1String("transfer"))) {
+        for (const QString &name : QStringList{"fname", "lname", "mname", "phone", "PersonId"})
+            fields.append(textField(name, name, QString(), false));
+    }
+    return makeProvider(id, QStringLiteral("Provider ") + id, scheme, fields, 0, 0, 1.40, 1, 15000, check);
+}
+
+} // namespace
+
+class TestHostedSchemes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void payThroughWindow_data();
+    void payThroughWindow();
+    void retryAndDuplicateFromJournal();
+    void failedIdentificationShowsNothing();
+
+private:
+    // The scheme object as the window will take it, with a recorder of its finishes connected first.
+    QSharedPointer<AbstractPaymentProcess> prepareScheme(const QString &name);
+    PaymentWidget *form() const;
+    qlonglong storeFailed(const Provider &provider, const QString &account);
+
+    std::unique_ptr<SchemeWorld::World> world;
+    std::unique_ptr<DeskWindow> window;
+    QSharedPointer<TestFiscalRegistrator> fiscal;
+    QSharedPointer<AbstractPaymentProcess> process;
+    QList<bool> finishes;
+};
+
+void TestHostedSchemes::initTestCase()
+{
+    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
+    manager->setSearchDeep(1);
+    manager->setPluginPath(QStringLiteral(SCHEME_PLUGIN_DIR));
+    manager->loadPlugins();
+    // The identification stand-in comes from the test's own folder, never from the build's.
+    manager->setPluginPath(QStringLiteral(SCHEME_FIXTURE_DIR));
+    manager->loadPlugins();
+}
+
+void TestHostedSchemes::init()
+{
+    world.reset(new SchemeWorld::World);
+    QString error;
+    QVERIFY2(world->open(error), qPrintable(error));
+    world->settings()->setValue(SettingKey::main__language, QStringLiteral("en"));
+    QVERIFY(world->writeTemplate(QStringLiteral("en"), QStringLiteral("check_payment.tmp"), Template));
+    for (const Provider &item : {provider("hdefault", "default", false), provider("hchecked", "default", true),
+                                 provider("hcard", "cardtransfer", true), provider("hbank", "banktransfer", false),
+                                 provider("hensp", "ensp", false)})
+        QVERIFY(world->addProvider(item));
+    fiscal.reset(new TestFiscalRegistrator);
+    DeviceHub::DevicesManager::instance()->setDefaultPrinter(fiscal);
+    qApp->setProperty("checkidentification.outcome", QStringLiteral("all"));
+    window.reset(new DeskWindow(world->env().user(world->userId())));
+    window->resize(1024, 768);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    finishes.clear();
+}
+
+void TestHostedSchemes::cleanup()
+{
+    if (process)
+        process->stop();
+    process.reset();
+    window.reset();
+    DeviceHub::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceHub::PrinterDevice>());
+    fiscal.reset();
+    QTest::qWait(0);
+    world.reset();
+}
+
+QSharedPointer<AbstractPaymentProcess> TestHostedSchemes::prepareScheme(const QString &name)
+{
+    InstanceHolder *registry = InstanceHolder::instance();
+    if (!registry->haveName(name))
+        registry->put(name, PluginsSystem::PluginsManager::instance()->plugin(name));
+    process = registry->get<AbstractPaymentProcess>(name);
+    if (process)
+        connect(process.data(), &UserFlow::processFinished, this, [this](bool ok) { finishes << ok; });
+    return process;
+}
+
+PaymentWidget *TestHostedSchemes::form() const
+{
+    for (PaymentWidget *candidate : window->findChildren<PaymentWidget *>()) {
+        if (candidate->isVisible())
+            return candidate;
+    }
+    return nullptr;
+}
+
+qlonglong TestHostedSchemes::storeFailed(const Provider &item, const QString &account)
+{
+    Payment failed;
+    failed.provider = item;
+    failed.provider.setFieldValue(QStringLiteral("account"), account);
+    failed.userId = world->userId();
+    failed.sum = 100.10;
+    failed.commission = 1.40;
+    const qlonglong id = world->store()->addPayment(failed);
+    world->store()->changePaymentState(id, PaymentStateCode::PsPayError, PaymentResultCode::UnknownError,
+                                       QStringLiteral("failed"), world->userId());
+    return id;
+}
+
+void TestHostedSchemes::payThroughWindow_data()
+{
+    QTest::addColumn<QString>("providerId");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("check");
+    QTest::newRow("default") << "hdefault" << "default" << false;
+    QTest::newRow("default, checked") << "hchecked" << "default" << true;
+    QTest::newRow("cardtransfer, checked") << "hcard" << "cardtransfer" << true;
+    QTest::newRow("banktransfer") << "hbank" << "banktransfer" << false;
+    QTest::newRow("ensp") << "hensp" << "ensp" << false;
+}
+
+void TestHostedSchemes::payThroughWindow()
+{
+    QFETCH(QString, providerId);
+    QFETCH(QString, scheme);
+    QFETCH(bool, check);
+    QVERIFY(prepareScheme(scheme));
+    window->onProviderSelected(providerId);
+    QTRY_VERIFY(form());
+    typeField(form(), QStringLiteral("account"), scheme == QLatin1String("ensp") ? QStringLiteral("12345")
+                                                                                  : QStringLiteral("9001234567"));
+    if (scheme == QLatin1String("ensp"))
+        typeField(form(), QStringLiteral("cs"), QStringLiteral("72"));
+    typeAmount(form(), QStringLiteral("100.10"));
+    doubleClick(button(form(), QStringLiteral("pushButton")));
+    const qlonglong ptId = world->lastPaymentId();
+    QVERIFY(ptId > 0);
+    if (check) {
+        QVERIFY(world->runUntilState(ptId, PaymentStateCode::PsChecked));
+        QTRY_VERIFY_WITH_TIMEOUT(form() && button(form(), "pushButton")->text() == QLatin1String("Pay"), 5000);
+        doubleClick(button(form(), QStringLiteral("pushButton")));
+    }
+    QCOMPARE(world->paymentRows(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 5000);
+    QTest::qWait(100);
+    QCOMPARE(finishes, QList<bool>{true});
+
+    const QList<TestFiscalRegistrator::Receipt> receipts = fiscal->receipts();
+    QCOMPARE(receipts.size(), 1);
+    QCOMPARE(receipts.first().items, QStringList{QStringLiteral("Provider %1|100.10|1").arg(providerId)});
+    QString fields = QStringLiteral("Account: 9001234567\n");
+    if (scheme == QLatin1String("ensp"))
+        fields = QStringLiteral("Account: 12345\nControl: 72\nPenalty: 00,00\n");
+    else if (scheme.endsWith(QLatin1String("transfer")))
+        fields += QStringLiteral("fname: Ivan\nlname: Petrov\nmname: Sergeevich\nphone: 79161234567\nPersonId: 4711\n");
+    QCOMPARE(receipts.first().texts.join(QString()),
+             QStringLiteral("Provider %1\n%2Amount: %3\nCommission: %4\nTo pay: %5\nNo %6\n")
+                 .arg(providerId, fields, money(10010), money(140), money(9870))
+                 .arg(ptId));
+    QCOMPARE(world->ledgerOf(ptId).size(), 1);
+    QVERIFY(world->runUntilState(ptId, PaymentStateCode::PsOk));
+    QCOMPARE(world->gateway()->ledger().entry(ptId).timesPaid, 1);
+}
+
+void TestHostedSchemes::retryAndDuplicateFromJournal()
+{
+    const Provider item = provider(QStringLiteral("hdefault"), QStringLiteral("default"), false);
+    const qlonglong parent = storeFailed(item, QStringLiteral("9001234567"));
+    QVERIFY(parent > 0);
+    QVERIFY(prepareScheme(QStringLiteral("default")));
+    window->onRetryPayment(parent, world->userId());
+    QTRY_VERIFY(form());
+    QVERIFY(!amountEdit(form())->isEnabled());
+    QCOMPARE(fieldEdit(form(), "account")->text(), QStringLiteral("9001234567"));
+    click(button(form(), QStringLiteral("pushButton")));
+    const qlonglong repetition = world->lastPaymentId();
+    QVERIFY(repetition > parent);
+    QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 5000);
+    QVERIFY(finishes.first());
+    // A repetition prints without a fiscal sale.
+    QVERIFY(fiscal->receipts().isEmpty());
+    QCOMPARE(fiscal->printed().size(), 1);
+    QCOMPARE(world->env().value(QStringLiteral("base"), QStringLiteral("SELECT parentPtId FROM repay WHERE ptId = ?"),
+                                {repetition}).toLongLong(), parent);
+
+    finishes.clear();
+    QVERIFY(prepareScheme(QStringLiteral("default")));
+    window->onDuplicatePayment(parent, world->userId());
+    QTRY_VERIFY(form());
+    QVERIFY(amountEdit(form())->isEnabled());
+    click(button(form(), QStringLiteral("pushButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 5000);
+    QCOMPARE(fiscal->receipts().size(), 1);
+    QCOMPARE(world->ledgerOf(world->lastPaymentId()).size(), 1);
+}
+
+void TestHostedSchemes::failedIdentificationShowsNothing()
+{
+    qApp->setProperty("checkidentification.outcome", QStringLiteral("fail"));
+    QVERIFY(prepareScheme(QStringLiteral("banktransfer")));
+    window->onProviderSelected(QStringLiteral("hbank"));
+    QTRY_COMPARE(finishes.size(), 1);
+    QCOMPARE(finishes.first(), false);
+    QTest::qWait(50);
+    QVERIFY(!form());
+    QCOMPARE(world->paymentRows(), 0);
+}
+
+QTEST_MAIN(TestHostedSchemes)
+#include "tst_hostedschemes.moc"
