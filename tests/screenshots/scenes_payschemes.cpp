@@ -5,6 +5,7 @@
 #include "sceneregistry.h"
 
 #include "abstractdb.h"
+#include "abstractpaymentprocess.h"
 #include "formdriver.h"
 #include "instanceholder.h"
 #include "pluginsmanager.h"
