@@ -3,6 +3,7 @@
 // their forms, against the real store, handler and HTTP transport and the loopback gateway, whose
 // scripted check and pay answers carry the payment parameters. Receipts go to the test fiscal
 // registrator as the window prints them.
+#include "abstractpaymentprocess.h"
 #include "deskwindow.h"
 #include "formdriver.h"
 #include "schemeworld.h"
@@ -252,7 +253,8 @@ void TestUtilityRoad::electricityEndToEnd()
 void TestUtilityRoad::electricityRefusedCheck()
 {
     PaymentOutcome refused;
-    refused.result = PaymentResultCode::AccountNotFound;
+    refused.result = PaymentResultCode::FieldsError;
+    refused.fatal = true;
     refused.text = QStringLiteral("Meter <i>unknown</i>");
     world->gateway()->setPaymentOutcome(QStringLiteral("check"), 0, refused);
     QSignalSpy *spy = watch(QStringLiteral("electrocity"));
