@@ -33,6 +33,13 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
 
+FieldList oneField()
+{
+    FieldList fields;
+    fields.append(textField(QStringLiteral("account"), QStringLiteral("Account")));
+    return fields;
+}
+
 Provider wideProvider()
 {
     FieldList fields;
@@ -98,7 +105,7 @@ double fieldEdits(SchemeHost &host, int edits, double &floorMs)
 double amountEdits(SchemeHost &host, int edits, double &floorUs)
 {
     const Provider provider = makeProvider(QStringLiteral("amounts"), QStringLiteral("Amounts"), QStringLiteral("default"),
-                                           {textField(QStringLiteral("account"), QStringLiteral("Account"))}, 1.5, 10, 0.5,
+                                           oneField(), 1.5, 10, 0.5,
                                            10, 15000, false);
     QSharedPointer<AbstractPaymentProcess> process = host.createProcess(QStringLiteral("default"), provider);
     QWidget *form = host.currentWidget();
@@ -135,7 +142,7 @@ double amountEdits(SchemeHost &host, int edits, double &floorUs)
 double payments(SchemeWorld::World &world, SchemeHost &host, int count, double &floorMs)
 {
     const Provider provider = makeProvider(QStringLiteral("paid"), QStringLiteral("Paid"), QStringLiteral("default"),
-                                           {textField(QStringLiteral("account"), QStringLiteral("Account"))}, 0, 0, 1.4, 1,
+                                           oneField(), 0, 0, 1.4, 1,
                                            15000, false);
     world.addProvider(provider);
     qint64 clicking = 0;

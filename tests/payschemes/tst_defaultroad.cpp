@@ -686,10 +686,10 @@ void TestDefaultRoad::duplicateIsIndependent()
 
 void TestDefaultRoad::gatewayTextsStayData()
 {
-    PaymentOutcome checked;
-    checked.parameters << Attribute(QStringLiteral("owner"), QStringLiteral("<b>Ivanov</b> %%amount%%"))
-                       << Attribute(QStringLiteral("_service"), QStringLiteral("hidden"));
-    world->gateway()->setPaymentOutcome(QStringLiteral("check"), 0, checked);
+    world->gateway()->setPaymentParameters(
+        QStringLiteral("check"), 0,
+        {Attribute(QStringLiteral("owner"), QStringLiteral("<b>Ivanov</b> %%amount%%")),
+         Attribute(QStringLiteral("_service"), QStringLiteral("hidden"))});
     Provider provider = makeProvider(QStringLiteral("texts"), QStringLiteral("Texts"), QStringLiteral("default"),
                                      fieldsFor(QStringLiteral("default")), 0, 0, 1.40, 1, 15000, true);
     provider.name = QStringLiteral("Tex\x1b" "ts\tco\r");

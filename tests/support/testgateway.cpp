@@ -196,6 +196,11 @@ void TestGateway::setPaymentOutcome(const QString &operation, qlonglong ptId,
     m_outcomes[operation].insert(ptId, outcome);
 }
 
+void TestGateway::setPaymentParameters(const QString &operation, qlonglong ptId, const QList<Attribute> &parameters)
+{
+    m_parameters[operation].insert(ptId, parameters);
+}
+
 void TestGateway::clearPaymentOutcomes()
 {
     m_outcomes.clear();
@@ -469,7 +474,7 @@ QString TestGateway::paymentXml(const QString &operation, const GatewayPayment &
         .arg(PaymentStateType::getTypeName(type))
         .arg(now)
         .arg(esc(PaymentStateCode::getCodeText(PaymentStateCode::CodeId(state), "en")))
-        .arg(parametersXml(out.parameters));
+        .arg(parametersXml(m_parameters.value(operation).value(p.ptId, m_parameters.value(operation).value(0))));
 }
 
 int TestGateway::answerPayment(const QString &operation, LedgerEntry &entry, PaymentOutcome &out,

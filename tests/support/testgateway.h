@@ -46,9 +46,6 @@ struct PaymentOutcome
     QString text;
     PaymentStateCode::CodeId state = PaymentStateCode::PsNone;
     PaymentStateType::TypeId type = PaymentStateType::Final;
-    // Payment parameters carried by the answer ("parameters"), which the handler stores as the
-    // payment's attributes.
-    QList<Attribute> parameters;
 };
 
 enum class GatewayFault {
@@ -98,6 +95,9 @@ public:
     // operation: "check", "cashin", "pay" or "status"; ptId 0 means every payment.
     void setPaymentOutcome(const QString &operation, qlonglong ptId, const PaymentOutcome &outcome);
     void clearPaymentOutcomes();
+    // Payment parameters the answers of the operation carry ("parameters"), which the handler
+    // stores as the payment's attributes; ptId 0 means every payment.
+    void setPaymentParameters(const QString &operation, qlonglong ptId, const QList<Attribute> &parameters);
     void requireOneTimeCode(const QString &login, const QString &code);
     bool needsOneTimeCode(const QString &login) const;
     void setDisposableCodeAnswer(DisposableCodeResultCode::CodeId code);
@@ -159,6 +159,7 @@ private:
     QHash<QString, Operation> m_requestResults;
     QHash<QString, Operation> m_operatorResults;
     QMap<QString, QMap<qlonglong, PaymentOutcome>> m_outcomes;
+    QMap<QString, QMap<qlonglong, QList<Attribute>>> m_parameters;
     QHash<QString, QPair<QByteArray, QByteArray>> m_raw;
     QList<GatewayFault> m_faultQueue;
     QList<GatewayFault> m_shareFaults;
