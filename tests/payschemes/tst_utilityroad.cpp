@@ -62,14 +62,15 @@ Provider stateProvider()
                         10, 0, 1, 500000, false);
 }
 
-PaymentOutcome answer(PaymentStateCode::CodeId state, const QList<Attribute> &parameters,
-                      PaymentStateType::TypeId type = PaymentStateType::Final)
+// The gateway's answer to every payment of the operation: its state and the parameters it carries.
+void script(TestGateway *gateway, const QString &operation, PaymentStateCode::CodeId state,
+            const QList<Attribute> &parameters, PaymentStateType::TypeId type = PaymentStateType::Final)
 {
     PaymentOutcome outcome;
     outcome.state = state;
     outcome.type = type;
-    outcome.parameters = parameters;
-    return outcome;
+    gateway->setPaymentOutcome(operation, 0, outcome);
+    gateway->setPaymentParameters(operation, 0, parameters);
 }
 
 QStringList names(const GatewayFieldList &fields)
@@ -178,18 +179,13 @@ qlonglong TestUtilityRoad::newestId(bool onlyCheck)
 void TestUtilityRoad::electricityEndToEnd()
 {
     TestGateway *gateway = world->gateway();
-    gateway->setPaymentOutcome(QStringLiteral("check"), 0,
-                               answer(PaymentStateCode::PsChecked,
-                                      {Attribute("customerName", "Ngozi <b>Adebayo</b>"), Attribute("debt", "Debt 120.00;Fee 5.00")}));
+    script(gateway, QStringLiteral("check"), PaymentStateCode::PsChecked,
+           {Attribute("customerName", "Ngozi <b>Adebayo</b>"), Attribute("debt", "Debt 120.00;Fee 5.00")});
     // The handler registers the payment, the gateway holds it checked, the handler pays it.
-    gateway->setPaymentOutcome(QStringLiteral("cashin"), 0,
-                               answer(PaymentStateCode::PsChecked, {}, PaymentStateType::Intermediate));
-    gateway->setPaymentOutcome(
-        QStringLiteral("pay"), 0,
-        answer(PaymentStateCode::PsOk,
-               {Attribute("token", R"({"token":"12345678901234567890","units":"35.2 kWh"})"), Attribute("debt", "Debt 0.00"),
-                Attribute("meter", R"({"serial":"0412"})"), Attribute("custmsg", "Thank you"),
-                Attribute("tokensms", "sms")}));
+    script(gateway, QStringLiteral("cashin"), PaymentStateCode::PsChecked, {}, PaymentStateType::Intermediate);
+    script(gateway, QStringLiteral("pay"), PaymentStateCode::PsOk,
+           {Attribute("token", R"({"token":"12345678901234567890","units":"35.2 kWh"})"), Attribute("debt", "Debt 0.00"),
+            Attribute("meter", R"({"serial":"0412"})"), Attribute("custmsg", "Thank you"), Attribute("tokensms", "sms")});
 
     QSignalSpy *spy = watch(QStringLiteral("electrocity"));
     QVERIFY(spy);
@@ -290,10 +286,9 @@ void TestUtilityRoad::shippedTemplatePrintsTheToken()
         QVERIFY2(text.contains(QLatin1String(placeholder)), placeholder);
     QVERIFY(world->writeTemplate(QStringLiteral("en"), QStringLiteral("electrocity_check_payment.tmp"), text));
 
-    world->gateway()->setPaymentOutcome(QStringLiteral("check"), 0, answer(PaymentStateCode::PsChecked, {}));
-    world->gateway()->setPaymentOutcome(
-        QStringLiteral("cashin"), 0,
-        answer(PaymentStateCode::PsOk, {Attribute("Token", R"({"token":"98765432109876543210"})")}));
+    script(world->gateway(), QStringLiteral("check"), PaymentStateCode::PsChecked, {});
+    script(world->gateway(), QStringLiteral("cashin"), PaymentStateCode::PsOk,
+           {Attribute("Token", R"({"token":"98765432109876543210"})")});
     watch(QStringLiteral("electrocity"));
     window->onProviderSelected(QStringLiteral("501"));
     QWidget *check = shown(QStringLiteral("electrocityCheckForm"));
@@ -314,9 +309,8 @@ void TestUtilityRoad::stateChargeEndToEnd()
     const QString charges = QStringLiteral(
         R"([{"BillNumber":"B-2","ChargeAmount":"100.10","BillFor":"Duty"},)"
         R"({"BillNumber":"A-1","ChargeAmount":1500,"BillFor":"Fine","BillDate":"2024-03-05"}])");
-    world->gateway()->setPaymentOutcome(
-        QStringLiteral("check"), 0,
-        answer(PaymentStateCode::PsChecked, {Attribute("charges", charges), Attribute("description", "Two bills")}));
+    script(world->gateway(), QStringLiteral("check"), PaymentStateCode::PsChecked,
+           {Attribute("charges", charges), Attribute("description", "Two bills")});
     QSignalSpy *spy = watch(QStringLiteral("gisgmp"));
     window->onProviderSelected(QStringLiteral("777"));
     QWidget *find = shown(QStringLiteral("gisgmpFindForm"));
@@ -381,9 +375,8 @@ void TestUtilityRoad::stateChargeEndToEnd()
 
 void TestUtilityRoad::stateSearchWithoutBills()
 {
-    world->gateway()->setPaymentOutcome(
-        QStringLiteral("check"), 0,
-        answer(PaymentStateCode::PsChecked, {Attribute("charges", "[]"), Attribute("description", "No charges found")}));
+    script(world->gateway(), QStringLiteral("check"), PaymentStateCode::PsChecked,
+           {Attribute("charges", "[]"), Attribute("description", "No charges found")});
     QSignalSpy *spy = watch(QStringLiteral("gisgmp"));
     window->onProviderSelected(QStringLiteral("777"));
     QWidget *find = shown(QStringLiteral("gisgmpFindForm"));
