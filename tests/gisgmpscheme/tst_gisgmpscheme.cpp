@@ -169,6 +169,7 @@ private slots:
     void searchRefusals_data();
     void searchRefusals();
     void searchTimeout();
+    void closeWhileSearching();
     void payRefusals_data();
     void payRefusals();
     void zeroTotalEndsTheRun();
@@ -409,6 +410,20 @@ void TestGisgmpScheme::searchTimeout()
     // A late answer changes nothing.
     answer(run, id, {Attribute("charges", TwoBills)});
     QVERIFY(run.form<DialogWidget>(QStringLiteral("gisgmpErrorForm")));
+}
+
+void TestGisgmpScheme::closeWhileSearching()
+{
+    Run run;
+    const qlonglong id = find(run);
+    QVERIFY(id > 0);
+    QTest::mouseClick(run.button("pushButtonClose"), Qt::LeftButton);
+    QCOMPARE(run.finished.count(), 1);
+    QCOMPARE(run.finished.first().first().toBool(), false);
+    QVERIFY(!run.scheme.isChecking());
+    QCOMPARE(stateOf(id), QStringLiteral("PsDeleted"));
+    run.scheme.onClose();
+    QCOMPARE(run.finished.count(), 1);
 }
 
 void TestGisgmpScheme::payRefusals_data()
