@@ -7,7 +7,9 @@
 #include "utillity.h"
 
 #include "abstractpaymentfieldview.h"
+#include "comboboxfieldview.h"
 #include "commissioncalculatorview.h"
+#include "customcombobox.h"
 #include "dialogwidget.h"
 #include "labelfieldview.h"
 #include "paymentfieldlistview.h"
@@ -243,6 +245,11 @@ void GisgmpScheme::showInfoForm()
     infoListView->addFieldView(treasureBranchLabel);
     infoListView->setStyleSheet(QStringLiteral("#FieldView  #input {font-size: 26px; padding-left: 20px;}"));
 
+    // Thousands of bills: the list is as wide as the form, never measured item by item.
+    if (auto *numbers = qobject_cast<ComboBoxFieldView *>(infoListView->getPaymentFieldViewByName(list.name))) {
+        numbers->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        numbers->comboBox()->setMinimumContentsLength(12);
+    }
     showBillInfo(bills.getBillByNumber(selectedBillNumber));
     connect(infoListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onInfoFieldChanged);
 
