@@ -114,6 +114,9 @@ DeskWindow::DeskWindow(UserInfo *user, QWidget *parent)
 
     m_statusTimer.setInterval(10000);
     m_statusTimer.setSingleShot(false);
+    // A child by name, so that tests and tools find it; a member, so it goes before the window's base.
+    m_statusTimer.setParent(this);
+    m_statusTimer.setObjectName(QStringLiteral("statusTimer"));
     connect(&m_statusTimer, &QTimer::timeout, this, &DeskWindow::updatePaymentStatusesWidget);
     connect(&m_statusTimer, &QTimer::timeout, this, &DeskWindow::updateBalanceWidget);
     updateBalanceWidget();

@@ -11,6 +11,7 @@
 #include "pluginsmanager.h"
 #include "schemeworld.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,10 +42,18 @@ public:
     bool stop() override { return true; }
 };
 
+std::unique_ptr<SchemeWorld::World> shared;
+
+void closeWorld()
+{
+    shared.reset();
+}
+
 SchemeWorld::World *world()
 {
-    static std::unique_ptr<SchemeWorld::World> shared;
     if (!shared) {
+        // Closed with the application, while the plug-ins it holds are still loaded.
+        qAddPostRoutine(closeWorld);
         const QString folder = QDir::currentPath();
         shared.reset(new SchemeWorld::World);
         QString error;

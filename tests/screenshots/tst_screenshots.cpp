@@ -27,6 +27,11 @@ private slots:
                                      "payschemes_check", "payschemes_pay_attributes", "payschemes_precheck",
                                      "payschemes_correct", "payschemes_error", "payschemes_transfer_locked",
                                      "payschemes_penalty",
+                                     "payments_panel_all", "payments_panel_processing", "payments_panel_error",
+                                     "payments_details_passed", "payments_details_process", "payments_details_error",
+                                     "payments_details_refunded", "payments_details_encashment",
+                                     "payments_details_cashin", "payments_copy_question", "payments_balance_open",
+                                     "payments_scheme_over_window", "payments_print_failure",
                                      "utility_electrocity_check", "utility_electrocity_pay", "utility_electrocity_wait",
                                      "utility_electrocity_error", "utility_gisgmp_find", "utility_gisgmp_bills",
                                      "utility_gisgmp_pay", "utility_gisgmp_error"})

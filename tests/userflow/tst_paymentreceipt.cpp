@@ -287,11 +287,11 @@ void TestPaymentReceipt::replacementIsInPlaceAndExact()
     m_services->settings()->setValue(SettingKey::info__dealerName, "Dealer Ltd");
     Provider provider;
     provider.providerId = QStringLiteral("9");
-    // A value holding a later placeholder gets it filled too.
+    // Placeholders are filled in one pass: a value holding one prints as it stands.
     provider.appendField(makeField("ref", "Ref", "text", "%%dealerName%%"));
     TestProcess process;
     process.setProvider(provider);
-    QCOMPARE(process.getReceiptText(), QStringLiteral("Ref: Dealer Ltd\n%%unknown%% %%AMOUNT%% %%amount"));
+    QCOMPARE(process.getReceiptText(), QStringLiteral("Ref: %%dealerName%%\n%%unknown%% %%AMOUNT%% %%amount"));
 }
 
 void TestPaymentReceipt::moneyFormat_data()

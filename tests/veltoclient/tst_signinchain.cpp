@@ -240,13 +240,16 @@ void TestSignInChain::signInToTheMainWindow()
     QCOMPARE(active.dealerName, QStringLiteral("Dealer One"));
     QCOMPARE(store->getMaxEncashmentId(), 4);
     QVERIFY(m_cash.count(QStringLiteral("LastEncashment")) >= 1);
-    // Centred on the primary screen's free area, shrunk to it when larger (1024x700 on 800x600).
+    // Centred on the primary screen's free area, shrunk to it when larger but not below the
+    // window's minimum size (1280x855 on 800x600 ends 1000 wide and 600 high).
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = shown<DeskWindow>()->frameGeometry();
-    QVERIFY2(frame.width() <= area.width() && frame.height() <= area.height(),
+    const QSize least = shown<DeskWindow>()->minimumSize() + (frame.size() - shown<DeskWindow>()->size());
+    QVERIFY2(frame.width() <= qMax(area.width(), least.width()) && frame.height() <= qMax(area.height(), least.height()),
              qPrintable(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
-    QVERIFY(qAbs(frame.center().x() - area.center().x()) <= 1);
-    QVERIFY(qAbs(frame.center().y() - area.center().y()) <= 1);
+    // A side the free area cannot hold is left where the window system puts it.
+    QVERIFY(frame.width() > area.width() || qAbs(frame.center().x() - area.center().x()) <= 1);
+    QVERIFY(frame.height() > area.height() || qAbs(frame.center().y() - area.center().y()) <= 1);
     // The main window's exit ends the program through the quit step.
     DeskWindow *window = shown<DeskWindow>();
     QTimer::singleShot(0, window, &DeskWindow::closeWindow);

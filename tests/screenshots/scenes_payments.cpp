@@ -1,0 +1,235 @@
+// The main window's payment views from a real store (the "database" plug-in on upgraded databases
+// in a temporary folder, with an operator, payments of every display group of today, an encashment
+// and a cash-in): the status panel under each filter, the details of a payment of each group, of
+// the encashment and of the cash-in, the receipt-copy question, the open balance strip, a scheme's
+// form over the window and the report of a printing failure.
+#include "sceneregistry.h"
+
+#include "balancewidget.h"
+#include "copycheckconfirm.h"
+#include "deskwindow.h"
+#include "paymentstatuseswidget.h"
+#include "paymenttooltip.h"
+#include "storefixture.h"
+
+#include "abstractdb.h"
+#include "abstractsetting.h"
+#include "devicesmanager.h"
+#include "dialogwidget.h"
+#include "instanceholder.h"
+#include "lineeditfieldview.h"
+#include "userinfo.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+class SceneSettings : public AbstractSetting
+{
+public:
+    QString valueByName(const QString &keyName) const override { return values.value(keyName); }
+    bool setValueByName(const QString &keyName, const QString &value) override
+    {
+        values.insert(keyName, value);
+        return true;
+    }
+    QHash<QString, QString> values;
+};
+
+struct DemoStore
+{
+    QTemporaryDir root;
+    QSharedPointer<AbstractDb> store;
+    UserInfo user;
+    QHash<QString, qlonglong> payments; // by display group
+    int encashment = 0;
+    int cashIn = 0;
+};
+
+qlonglong addPayment(AbstractDb *store, const QString &providerId, double sum, double commission,
+                     const QString &account, PaymentStateCode::CodeId state, const QString &error = QString())
+{
+    Provider provider = store->getProvider(providerId, -1);
+    provider.setFieldValue(QStringLiteral("account"), account);
+    const qlonglong id = store->addPayment(provider, FieldShortInfoList(), sum, commission, 1, false,
+                                           PaymentStateCode::PsPrepared, PaymentResultCode::Success, false,
+                                           QString(), 0, 0);
+    if (state != PaymentStateCode::PsPrepared)
+        store->changePaymentState(id, state, error.isEmpty() ? PaymentResultCode::Success : PaymentResultCode::ProviderNotActive,
+                                  error, 1);
+    return id;
+}
+
+// One demo store for the whole program; the scenes share it.
+DemoStore *demo()
+{
+    static DemoStore *made = nullptr;
+    if (made)
+        return made;
+    made = new DemoStore;
+    QStandardPaths::setTestModeEnabled(true);
+    QString error;
+    if (!StoreFixture::createDatabases(made->root.path(), error))
+        qFatal("demo store: %s", qPrintable(error));
+    made->store = QSharedPointer<AbstractDb>(StoreFixture::newStore());
+    if (!made->store || !made->store->connectDB(made->root.path() + QStringLiteral("/databases")))
+        qFatal("demo store: no store");
+    auto settings = QSharedPointer<SceneSettings>::create();
+    InstanceHolder::instance()->put(QStringLiteral("database"), made->store);
+    InstanceHolder::instance()->put(QStringLiteral("settings"), settings);
+
+    UserInfo &user = made->user;
+    user.userId = 1;
+    user.login = QStringLiteral("anna");
+    user.userName = QStringLiteral("Anna Petrova");
+    user.signType = QStringLiteral("md5");
+    user.hash = QStringLiteral("%1").arg(1, 32, 10, QLatin1Char('0'));
+    AbstractDb *store = made->store.data();
+    store->addNewUser(user);
+    store->setActiveUser(1);
+    store->updateBalance(643, 5000, 12450.5, 1);
+
+    ProviderList providers;
+    const QList<QPair<QString, QString>> names{{"101", "City Water"}, {"102", "Mobile North"},
+                                               {"103", "Home Internet"}, {"104", "Electricity"}};
+    for (const auto &entry : names) {
+        Provider provider;
+        provider.providerId = entry.first;
+        provider.name = entry.second;
+        provider.active = true;
+        provider.currencyId = 643;
+        provider.schemes = QStringList{QStringLiteral("default")};
+        Field account;
+        account.name = QStringLiteral("account");
+        account.caption = QStringLiteral("Account number");
+        account.type = QStringLiteral("text");
+        provider.fields << account;
+        providers << provider;
+    }
+    store->updateProvider(providers, -1);
+
+    made->payments.insert(QStringLiteral("passed"), addPayment(store, "101", 1250, 12.5, "4410023", PaymentStateCode::PsOk));
+    addPayment(store, "102", 300, 0, "9001234567", PaymentStateCode::PsOk);
+    made->payments.insert(QStringLiteral("error"),
+                          addPayment(store, "103", 899, 9, "77120", PaymentStateCode::PsPayError,
+                                     QStringLiteral("Provider is temporarily unavailable")));
+    made->payments.insert(QStringLiteral("refunded"),
+                          addPayment(store, "104", 540, 5.4, "310-22-7", PaymentStateCode::PsRefunded));
+    addPayment(store, "102", 150, 0, "9007654321", PaymentStateCode::PsStatus);
+    made->payments.insert(QStringLiteral("process"),
+                          addPayment(store, "101", 2000, 20, "4410077", PaymentStateCode::PsPrepared));
+    store->setPaymentComment(made->payments.value(QStringLiteral("passed")), QStringLiteral("Paid for March"), 1);
+
+    made->cashIn = store->registerCashIn(15000, QStringLiteral("Irina Sokolova"), 0, 1);
+    made->encashment = store->registerEncashment(QStringLiteral("Pavel Orlov"), 0, 1);
+    return made;
+}
+
+PaymentStatusesWidget *panel(int filter)
+{
+    DemoStore *store = demo();
+    auto *widget = new PaymentStatusesWidget;
+    widget->setMinimumSize(330, 780);
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<PaymentStateCode::CodeId> states{
+        PaymentStateCode::PsOk, PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking, PaymentStateCode::PsPaying,
+        PaymentStateCode::PsStatus, PaymentStateCode::PsStatusChecking, PaymentStateCode::PsChecked,
+        PaymentStateCode::PsCheckError, PaymentStateCode::PsPayError, PaymentStateCode::PsCanceled,
+        PaymentStateCode::PsRefunded};
+    QList<FindedPayment> payments =
+        store->store->findPaymentByStatus(states, QDateTime(now.date(), QTime(0, 0)), now, false, -1, 30);
+    widget->updatePaymentStatusWidgets(payments);
+    widget->setStatusesLoaded();
+    const char *buttons[] = {"allButton", "processingButton", "errorButton"};
+    widget->findChild<QPushButton *>(QLatin1String(buttons[filter]))->click();
+    widget->setStyleSheet(QStringLiteral("PaymentStatusesWidget { background: white; }"));
+    widget->setAutoFillBackground(true);
+    return widget;
+}
+
+PaymentTooltip *details(const QString &group)
+{
+    DemoStore *store = demo();
+    auto *tooltip = new PaymentTooltip(nullptr);
+    if (group == QLatin1String("encashment"))
+        tooltip->setEncashment(store->encashment);
+    else if (group == QLatin1String("cashin"))
+        tooltip->setCashRefill(store->cashIn);
+    else
+        tooltip->setPayment(store->store->findPaymentById(store->payments.value(group), 1));
+    tooltip->setFixedWidth(760);
+    return tooltip;
+}
+
+DeskWindow *window()
+{
+    DemoStore *store = demo();
+    auto *desk = new DeskWindow(&store->user);
+    desk->resize(1280, 855);
+    return desk;
+}
+
+} // namespace
+
+static const bool panelAll = SceneRegistry::add(QStringLiteral("payments_panel_all"), [] { return panel(0); });
+static const bool panelProcess = SceneRegistry::add(QStringLiteral("payments_panel_processing"), [] { return panel(1); });
+static const bool panelError = SceneRegistry::add(QStringLiteral("payments_panel_error"), [] { return panel(2); });
+static const bool detailsPassed = SceneRegistry::add(QStringLiteral("payments_details_passed"), [] { return details("passed"); });
+static const bool detailsProcess = SceneRegistry::add(QStringLiteral("payments_details_process"), [] { return details("process"); });
+static const bool detailsError = SceneRegistry::add(QStringLiteral("payments_details_error"), [] { return details("error"); });
+static const bool detailsRefunded = SceneRegistry::add(QStringLiteral("payments_details_refunded"), [] { return details("refunded"); });
+static const bool detailsEncashment = SceneRegistry::add(QStringLiteral("payments_details_encashment"), [] { return details("encashment"); });
+static const bool detailsCashIn = SceneRegistry::add(QStringLiteral("payments_details_cashin"), [] { return details("cashin"); });
+static const bool copyQuestion = SceneRegistry::add(QStringLiteral("payments_copy_question"), [] {
+    auto *question = new CopyCheckConfirm;
+    question->init(demo()->payments.value(QStringLiteral("passed")), 1);
+    return question;
+});
+static const bool balanceOpen = SceneRegistry::add(QStringLiteral("payments_balance_open"), [] {
+    auto *host = new QWidget;
+    host->setStyleSheet(QStringLiteral("background-color: #3c5a7d;"));
+    host->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(host);
+    auto *strip = new BalanceWidget;
+    layout->addWidget(strip);
+    host->setFixedSize(720, 55);
+    strip->setBalance(643, 17450.5, 15000);
+    // As after the mouse has rested on the link: the opening has ended.
+    QMetaObject::invokeMethod(strip, "onOpenAnimationFinished");
+    strip->findChild<QWidget *>(QStringLiteral("wBalanceContent"))->setMinimumWidth(560);
+    return host;
+});
+static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments_scheme_over_window"), [] {
+    DeskWindow *desk = window();
+    desk->show();
+    QApplication::processEvents();
+    auto *form = new DialogWidget;
+    form->setTitle(QStringLiteral("City Water"));
+    form->setText(QStringLiteral("Account number: 4410023\nAmount: 1250.00\nCommission: 12.50"));
+    form->setButtonText(QStringLiteral("Pay"));
+    form->setRightButtonVisible(false);
+    form->setFixedWidth(700);
+    form->setParent(desk);
+    desk->showBack(form, Qt::AlignCenter);
+    return desk;
+});
+static const bool printFailure = SceneRegistry::add(QStringLiteral("payments_print_failure"), [] {
+    DeskWindow *desk = window();
+    desk->show();
+    QApplication::processEvents();
+    DeviceHub::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceHub::PrinterDevice>());
+    PrintablePaymentReceipt receipt;
+    receipt.providerName = QStringLiteral("City Water");
+    receipt.amount = QStringLiteral("1250.00");
+    receipt.text = QStringLiteral("City Water\n1250.00");
+    receipt.needRegister = true;
+    desk->onPrintReceipt(receipt);
+    return desk;
+});
