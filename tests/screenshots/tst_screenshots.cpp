@@ -32,6 +32,11 @@ private slots:
                                      "payments_details_refunded", "payments_details_encashment",
                                      "payments_details_cashin", "payments_copy_question", "payments_balance_open",
                                      "payments_scheme_over_window", "payments_print_failure",
+                                     "window_main_1280", "window_main_1000", "window_catalogue_all_1280",
+                                     "window_catalogue_all_1000", "window_catalogue_group_1280",
+                                     "window_catalogue_group_1000", "window_search_1280", "window_search_1000",
+                                     "window_update_question_1280", "window_update_question_1000",
+                                     "window_error_1280", "window_error_1000",
                                      "utility_electrocity_check", "utility_electrocity_pay", "utility_electrocity_wait",
                                      "utility_electrocity_error", "utility_gisgmp_find", "utility_gisgmp_bills",
                                      "utility_gisgmp_pay", "utility_gisgmp_error"})
