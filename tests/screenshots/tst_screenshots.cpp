@@ -46,7 +46,10 @@ private slots:
                                      "window_error_1280", "window_error_1000",
                                      "reports_payments", "reports_cash", "settings_full_personal",
                                      "settings_full_printing", "settings_full_network", "settings_full_feedback",
-                                     "settings_reduced"})
+                                     "settings_reduced",
+                                     "utility_electrocity_check", "utility_electrocity_pay", "utility_electrocity_wait",
+                                     "utility_electrocity_error", "utility_gisgmp_find", "utility_gisgmp_bills",
+                                     "utility_gisgmp_pay", "utility_gisgmp_error"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace HandlerFixture;
@@ -46,6 +47,9 @@ private:
     QStringList logoFiles() const { return QDir(logoFolder()).entryList(QDir::Files, QDir::Name); }
     int providerCount() { return env.store()->getProviderList(1).size(); }
 
+    // The writable folder (logos) of this run alone: other runs of this test on the machine would
+    // otherwise empty it under our feet.
+    QTemporaryDir home;
     Environment env;
     TestLogoServer logos;
     QTimer mainTimer;
@@ -55,6 +59,8 @@ private:
 
 void TestUpdateProviderProcess::initTestCase()
 {
+    QVERIFY(home.isValid());
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QString error;
     QVERIFY2(openWith(env, {Anna}, false), "environment");
     QVERIFY(logos.listen());

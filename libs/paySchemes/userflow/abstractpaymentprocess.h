@@ -11,6 +11,7 @@
 #include "provider.h"
 #include "userflow.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -74,6 +75,12 @@ signals:
     void printReceipt(PrintablePaymentReceipt receipt);
 
 protected:
+    // A value bound for a printer: control characters other than the line break dropped.
+    static QString printable(const QString &value);
+    // Fills every "%%name%%" of the table in one pass: a value holding a placeholder prints as it
+    // stands. Values are made printable; names not in the table stay as they are.
+    static QString fillPlaceholders(const QString &text, const QHash<QString, QString> &values);
+
     int m_userCurrencyId = -1;
     Provider m_provider;
     Payment payment;

@@ -41,8 +41,10 @@ QString settingValue(const QSharedPointer<AbstractSetting> &settings, SettingKey
     return settings ? settings->value(key) : QString();
 }
 
+} // namespace
+
 // Values reach a printer: control characters other than the line break could drive it.
-QString printable(const QString &value)
+QString AbstractPaymentProcess::printable(const QString &value)
 {
     QString text;
     text.reserve(value.size());
@@ -55,7 +57,7 @@ QString printable(const QString &value)
 
 // All placeholders in one pass over the template: a value that itself holds "%%name%%" is printed
 // as it stands, never filled again.
-QString fillPlaceholders(const QString &text, const QHash<QString, QString> &values)
+QString AbstractPaymentProcess::fillPlaceholders(const QString &text, const QHash<QString, QString> &values)
 {
     QString result;
     result.reserve(text.size());
@@ -82,8 +84,6 @@ QString fillPlaceholders(const QString &text, const QHash<QString, QString> &val
     result += text.midRef(from);
     return result;
 }
-
-} // namespace
 
 QString AbstractPaymentProcess::templatePath() const
 {

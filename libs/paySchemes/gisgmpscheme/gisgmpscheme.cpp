@@ -1,0 +1,516 @@
+#include "gisgmpscheme.h"
+
+#include "abstractdb.h"
+#include "abstractsetting.h"
+#include "instanceholder.h"
+#include "log.h"
+#include "utillity.h"
+
+#include "abstractpaymentfieldview.h"
+#include "comboboxfieldview.h"
+#include "commissioncalculatorview.h"
+#include "customcombobox.h"
+#include "dialogwidget.h"
+#include "labelfieldview.h"
+#include "paymentfieldlistview.h"
+#include "paymentwidget.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+const int HelpId = 90;
+
+QSharedPointer<AbstractDb> store()
+{
+    return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+}
+
+qint64 cents(double value)
+{
+    return qRound64(value * 100);
+}
+
+// Copies of the named catalogue fields, each required, in the order asked for.
+FieldList requiredFields(const FieldList &catalogue, const QStringList &names)
+{
+    FieldList list;
+    for (const QString &name : names) {
+        Field field;
+        if (!catalogue.getFieldByName(name, field))
+            continue;
+        field.required = true;
+        list.addField(field);
+    }
+    return list;
+}
+
+} // namespace
+
+GisgmpScheme::GisgmpScheme()
+    : lowerCalculator(new LowerCommissionCalculator)
+    , upperCalculator(new UpperCommissionCalculator)
+{
+}
+
+GisgmpScheme::~GisgmpScheme()
+{
+    delete lowerCalculator;
+    delete upperCalculator;
+}
+
+bool GisgmpScheme::start()
+{
+    LOG_FN(Log::DefaultLogger);
+    // The host hands the provider over again before every run; its catalogue list is kept apart,
+    // since the provider's own list carries the entered values from here on.
+    catalogueFields = m_provider.fields;
+    payment.clear();
+    selectedBillNumber.clear();
+    chargeRefused = false;
+    showFindForm();
+    active = true;
+    return true;
+}
+
+bool GisgmpScheme::stop()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (isChecking())
+        stopChecking();
+    active = false;
+    return true;
+}
+
+bool GisgmpScheme::repeatPayment(const Payment &)
+{
+    LOG_FN(Log::DefaultLogger);
+    return false;
+}
+
+bool GisgmpScheme::duplicatePayment(const Payment &)
+{
+    LOG_FN(Log::DefaultLogger);
+    return false;
+}
+
+double GisgmpScheme::minAmount() const
+{
+    return m_provider.minAmount;
+}
+
+double GisgmpScheme::maxAmount() const
+{
+    return m_provider.maxAmount;
+}
+
+QString GisgmpScheme::commissionText() const
+{
+    return m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText();
+}
+
+void GisgmpScheme::showFindForm()
+{
+    LOG_FN(Log::DefaultLogger);
+    largestAmount = maxAmount();
+    smallestAmount = minAmount();
+    const Commission &commission = m_provider.commission;
+    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+
+    FieldList fields = requiredFields(catalogueFields, {QStringLiteral("doc_type"), QStringLiteral("doc_number")});
+    findListView = new PaymentFieldListView;
+    findListView->addPaymentFieldList(fields);
+    connect(findListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onFindFieldChanged);
+
+    findWidget = new PaymentWidget;
+    findWidget->setObjectName(QStringLiteral("gisgmpFindForm"));
+    findWidget->setPaymentFieldListView(findListView);
+    findWidget->setLeftButtonVisible(false);
+    findWidget->setRightButtonVisible(false);
+    findWidget->setCloseButtonVisible(true);
+    findWidget->setButtonText(tr("Find"));
+    findWidget->setCommissionText(commissionText());
+    findWidget->setProviderName(m_provider.name, false);
+    findWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    findWidget->setHelpId(HelpId);
+    connect(findWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
+    connect(findWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onFindClick);
+    findWidget->setButtonEnable(findListView->isValid());
+    phase = Phase::Find;
+    showWidget(findWidget);
+}
+
+void GisgmpScheme::onFindFieldChanged(QString, QString)
+{
+    if (findWidget && findListView)
+        findWidget->setButtonEnable(findListView->isValid());
+}
+
+void GisgmpScheme::onFindClick()
+{
+    LOG_FN(Log::DefaultLogger);
+    // One search per run: a second click, or a click on a form the run has left, does nothing.
+    if (phase != Phase::Find || !findWidget || !findListView || sender() != findWidget.data()
+        || !findListView->isValid())
+        return;
+    phase = Phase::Searching;
+    const FieldList saved = m_provider.fields;
+    m_provider.fields = findListView->fields();
+    payment.commission = upperCalculator->commission(minAmount());
+    payment.sum = Utillity::roundOur(minAmount() + payment.commission, 2);
+    findWidget->setWaitState(true, 0);
+    processChecking();
+    m_provider.fields = saved;
+    if (payment.ptId <= 0) {
+        stopTimer();
+        showErrorForm(tr("The search could not be saved. Nothing was sent; please try again."));
+    }
+}
+
+void GisgmpScheme::onCheckingComplete()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Searching)
+        return;
+    const QSharedPointer<AbstractDb> db = store();
+    showSearchAnswer(db ? db->getAttributesById(payment.ptId, payment.userId) : QList<Attribute>());
+}
+
+void GisgmpScheme::showSearchAnswer(const QList<Attribute> &attributes)
+{
+    bills.parseAttributes(attributes);
+    if (!bills.isEmpty()) {
+        showInfoForm();
+        return;
+    }
+    const QString description = bills.getDescription();
+    showErrorForm(description.isEmpty() ? tr("Empty attributes received") : description);
+}
+
+void GisgmpScheme::onCheckingError(QString errorMsg)
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase == Phase::Searching)
+        showErrorForm(errorMsg);
+}
+
+void GisgmpScheme::onCheckingTimeout()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase == Phase::Searching)
+        showErrorForm(tr("Response waiting timeout"));
+}
+
+LabelFieldView *GisgmpScheme::addLabelField(QString caption, QString text)
+{
+    auto *label = new LabelFieldView;
+    label->setCaption(caption);
+    // Bill members come from the gateway: shown as they are, never as markup.
+    label->textLabel()->setTextFormat(Qt::PlainText);
+    label->textLabel()->setText(text);
+    return label;
+}
+
+void GisgmpScheme::showInfoForm()
+{
+    LOG_FN(Log::DefaultLogger);
+    const QStringList numbers = bills.billNumbers();
+    selectedBillNumber = numbers.value(0);
+
+    Field list;
+    list.name = QStringLiteral("bill_number");
+    list.caption = tr("Номер задолженности", "bill_number");
+    list.type = QStringLiteral("list");
+    list.required = false;
+    list.minLength = 0;
+    list.maxLength = 0;
+    list.defaultValue = selectedBillNumber;
+    list.value = selectedBillNumber;
+    list.variants.reserve(numbers.size());
+    for (const QString &number : numbers)
+        list.variants.append(Attribute(number, number));
+
+    infoListView = new PaymentFieldListView;
+    infoListView->addPaymentField(list);
+    billDateLabel = addLabelField(tr("Дата создания", "bill_date"), QString());
+    chargeAmountLabel = addLabelField(tr("Размер задолженности", "charge_amount"), QString());
+    billForLabel = addLabelField(tr("Назначение платежа", "BillFor"), QString());
+    treasureBranchLabel = addLabelField(tr("Получатель платежа", "TreasureBranch"), QString());
+    infoListView->addFieldView(billDateLabel);
+    infoListView->addFieldView(chargeAmountLabel);
+    infoListView->addFieldView(billForLabel);
+    infoListView->addFieldView(treasureBranchLabel);
+    infoListView->setStyleSheet(QStringLiteral("#FieldView  #input {font-size: 26px; padding-left: 20px;}"));
+
+    // Thousands of bills: the list is as wide as the form, never measured item by item.
+    if (auto *numbers = qobject_cast<ComboBoxFieldView *>(infoListView->getPaymentFieldViewByName(list.name))) {
+        numbers->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        numbers->comboBox()->setMinimumContentsLength(12);
+    }
+    showBillInfo(bills.getBillByNumber(selectedBillNumber));
+    connect(infoListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onInfoFieldChanged);
+
+    infoWidget = new PaymentWidget;
+    infoWidget->setObjectName(QStringLiteral("gisgmpInfoForm"));
+    infoWidget->setContentWidget(infoListView, false);
+    infoWidget->setLeftButtonVisible(false);
+    infoWidget->setRightButtonVisible(false);
+    infoWidget->setCloseButtonVisible(true);
+    infoWidget->setButtonText(tr("Next"));
+    infoWidget->setButtonEnable(true);
+    infoWidget->setCommissionText(commissionText());
+    infoWidget->setProviderName(m_provider.name, false);
+    infoWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    connect(infoWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
+    connect(infoWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onNextClick);
+    phase = Phase::Choosing;
+    showWidget(infoWidget);
+}
+
+void GisgmpScheme::showBillInfo(const BillInfo &bill)
+{
+    for (const Attribute &member : bill) {
+        if (member.name == QLatin1String("ChargeAmount")) {
+            double charge = 0;
+            chargeRefused = !GisgmpBills::readCharge(member.value, charge);
+            const double total = chargeRefused ? 0 : Utillity::roundOur(charge + upperCalculator->commission(charge), 2);
+            smallestAmount = total;
+            largestAmount = total;
+            if (chargeAmountLabel)
+                chargeAmountLabel->textLabel()->setText(
+                    chargeRefused ? member.value : Utillity::currencyToString(userCurrencyId(), charge, false));
+        } else if (member.name == QLatin1String("BillDate")) {
+            const QDateTime date = QDateTime::fromString(member.value, Qt::ISODate);
+            if (billDateLabel)
+                billDateLabel->textLabel()->setText(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
+                                                                   : member.value);
+        } else if (member.name == QLatin1String("BillFor")) {
+            if (billForLabel)
+                billForLabel->textLabel()->setText(member.value);
+        } else if (member.name == QLatin1String("TreasureBranch")) {
+            if (treasureBranchLabel)
+                treasureBranchLabel->textLabel()->setText(member.value);
+        }
+    }
+}
+
+void GisgmpScheme::onInfoFieldChanged(QString name, QString value)
+{
+    if (phase != Phase::Choosing || name != QLatin1String("bill_number"))
+        return;
+    selectedBillNumber = value;
+    showBillInfo(bills.getBillByNumber(value));
+}
+
+void GisgmpScheme::onNextClick()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Choosing || !infoWidget || sender() != infoWidget.data())
+        return;
+    showPayForm();
+}
+
+void GisgmpScheme::showPayForm()
+{
+    LOG_FN(Log::DefaultLogger);
+    commissionCalculatorView = new CommissionCalculatorView;
+    connect(commissionCalculatorView, &CommissionCalculatorView::amountChanged, this,
+            &GisgmpScheme::onCommissionCalculatorViewAmountChanged);
+    connect(commissionCalculatorView, &CommissionCalculatorView::toPayChanged, this,
+            &GisgmpScheme::onCommissionCalculatorViewToPayChanged);
+
+    FieldList fields = requiredFields(
+        catalogueFields, {QStringLiteral("fio"), QStringLiteral("birth_date"), QStringLiteral("bill_number")});
+    fields.setFieldValue(QStringLiteral("bill_number"), selectedBillNumber);
+    payListView = new PaymentFieldListView;
+    payListView->addPaymentFieldList(fields);
+    if (AbstractPaymentFieldView *number = payListView->getPaymentFieldViewByName(QStringLiteral("bill_number")))
+        number->setReadOnly(true);
+    LabelFieldView *message = addLabelField(QString(), QString());
+    message->setObjectName(QStringLiteral("payMessage"));
+    message->hide();
+    payListView->addFieldView(message);
+    message->hide();
+    connect(payListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onPayFieldChanged);
+
+    payWidget = new PaymentWidget;
+    payWidget->setObjectName(QStringLiteral("gisgmpPayForm"));
+    payWidget->setCommissionCalculatorView(commissionCalculatorView);
+    payWidget->setPaymentFieldListView(payListView);
+    payWidget->setLeftButtonVisible(false);
+    payWidget->setRightButtonVisible(false);
+    payWidget->setCloseButtonVisible(true);
+    payWidget->setButtonText(tr("Pay"));
+    payWidget->setCommissionText(commissionText());
+    payWidget->setProviderName(m_provider.name, false);
+    payWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    connect(payWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
+    connect(payWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onPayClick);
+    payWidget->setButtonEnable(payListView->isValid());
+
+    const QSharedPointer<AbstractSetting> settings =
+        InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
+    if (settings && settings->value(SettingKey::printers__printPreCheck).toInt() > 0) {
+        payWidget->setSecondButtonVisible(true);
+        payWidget->setSecondButtonText(tr("Print precheck"));
+        connect(payWidget, &BaseWidget::secondButtonClicked, this, &GisgmpScheme::onPrintPrecheck);
+        payWidget->setSecondButtonEnable(payWidget->isButtonEnable());
+    }
+    phase = Phase::Pay;
+    showWidget(payWidget);
+    updateCommissionCalculatorView(largestAmount, true, true);
+}
+
+void GisgmpScheme::onPayFieldChanged(QString, QString)
+{
+    if (!payWidget || !payListView)
+        return;
+    payWidget->setButtonEnable(payListView->isValid());
+    payWidget->setSecondButtonEnable(payWidget->isButtonEnable());
+}
+
+void GisgmpScheme::updateCommissionCalculatorView(double value, bool setAmount, bool setToPay)
+{
+    if (!commissionCalculatorView)
+        return;
+    commissionCalculatorView->setAmountRange(smallestAmount, largestAmount);
+    commissionCalculatorView->setToPayRange(lowerCalculator->toPay(smallestAmount), lowerCalculator->toPay(largestAmount));
+    const double clamped = value < smallestAmount ? smallestAmount : (value > largestAmount ? largestAmount : value);
+    if (setAmount)
+        commissionCalculatorView->setAmount(clamped);
+    if (setToPay)
+        commissionCalculatorView->setToPay(lowerCalculator->toPay(clamped));
+}
+
+void GisgmpScheme::onCommissionCalculatorViewAmountChanged(double amount)
+{
+    updateCommissionCalculatorView(amount, false, true);
+}
+
+void GisgmpScheme::onCommissionCalculatorViewToPayChanged(double toPay)
+{
+    updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
+}
+
+void GisgmpScheme::showPayMessage(const QString &text)
+{
+    if (!payListView)
+        return;
+    if (auto *message = payListView->findChild<LabelFieldView *>(QStringLiteral("payMessage"))) {
+        message->textLabel()->setText(text);
+        message->setVisible(!text.isEmpty());
+    }
+}
+
+bool GisgmpScheme::payableAmount(double &amount, double &toPay)
+{
+    if (chargeRefused) {
+        showPayMessage(tr("The amount of this bill is not valid; it cannot be paid."));
+        return false;
+    }
+    amount = Utillity::roundOur(commissionCalculatorView->amount(), 2);
+    toPay = lowerCalculator->toPay(amount);
+    // Exactly the chosen bill plus its commission: a typed figure may stand outside its range.
+    if (cents(amount) != cents(largestAmount) || cents(commissionCalculatorView->toPay()) != cents(toPay)) {
+        showPayMessage(tr("The amount must be the bill's total: %1.")
+                           .arg(Utillity::currencyToString(userCurrencyId(), largestAmount, false)));
+        updateCommissionCalculatorView(largestAmount, true, true);
+        return false;
+    }
+    showPayMessage(QString());
+    return true;
+}
+
+void GisgmpScheme::preparePayment(double amount, double toPay)
+{
+    m_provider.fields = payListView->fields();
+    payment.clear();
+    payment.userId = userId();
+    payment.provider = m_provider;
+    payment.sum = amount;
+    payment.commission = Utillity::roundOur(amount - toPay, 2);
+    payment.state = PaymentStateCode::PsPrepared;
+    payment.onlyCheck = false;
+}
+
+void GisgmpScheme::onPayClick()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Pay || !payWidget || sender() != payWidget.data() || !payListView->isValid())
+        return;
+    if (cents(largestAmount) == 0 && !chargeRefused) {
+        onClose();
+        return;
+    }
+    double amount = 0;
+    double toPay = 0;
+    if (!payableAmount(amount, toPay))
+        return;
+    if (!checkEnoughMoney(amount))
+        return;
+    preparePayment(amount, toPay);
+    const QSharedPointer<AbstractDb> db = store();
+    payment.ptId = db ? db->addPayment(payment) : -1;
+    if (payment.ptId <= 0) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Payment of bill %1 is not stored").arg(selectedBillNumber));
+        showErrorForm(tr("The payment was not saved and will not be sent. No receipt was printed."));
+        return;
+    }
+    phase = Phase::Paid;
+    payWidget->setWaitState(true, 0);
+    createPaymentReceipt(true);
+    delayedFinish(1000);
+}
+
+void GisgmpScheme::onPrintPrecheck()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Pay || !payWidget || sender() != payWidget.data() || !payListView->isValid())
+        return;
+    double amount = 0;
+    double toPay = 0;
+    if (!payableAmount(amount, toPay))
+        return;
+    if (!checkEnoughMoney(amount))
+        return;
+    preparePayment(amount, toPay);
+    createPaymentReceipt(false);
+}
+
+void GisgmpScheme::showErrorForm(const QString &message)
+{
+    LOG_INFO(Log::DefaultLogger, message);
+    errorForm = new DialogWidget;
+    errorForm->setObjectName(QStringLiteral("gisgmpErrorForm"));
+    errorForm->setTitle(tr("Error"));
+    errorForm->setLeftButtonVisible(false);
+    errorForm->setRightButtonVisible(false);
+    errorForm->setCloseButtonVisible(false);
+    errorForm->setButtonText(tr("Close"));
+    errorForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    // Texts from the gateway are shown as they are, never as markup.
+    errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
+    errorForm->setText(message);
+    connect(errorForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onClose);
+    phase = Phase::Error;
+    showWidget(errorForm);
+}
+
+void GisgmpScheme::onClose()
+{
+    LOG_FN(Log::DefaultLogger);
+    // The paid run ends by itself a second later; an ended run ends only once.
+    if (phase == Phase::Paid || phase == Phase::Finished || phase == Phase::Idle)
+        return;
+    finish(false);
+}
+
+void GisgmpScheme::finish(bool ok)
+{
+    phase = Phase::Finished;
+    stop();
+    emit processFinished(ok);
+}
