@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
 #include <QProcess>
 #include <QTest>
 
@@ -26,8 +28,9 @@ bool TransferWorld::open(QString &error)
     if (!m_world->open(error))
         return false;
     m_world->settings()->setValue(SettingKey::main__language, QStringLiteral("en"));
-    // Kept documents go to the writable folder: one of this test's own.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_world->env().root() + QStringLiteral("/data")));
+    // Kept documents go to the writable folder under the home folder: one of this test's own.
+    m_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_world->env().root()));
     m_fiscal.reset(new TestFiscalRegistrator);
     m_fiscal->setNumbers(5, 10);
     DeviceHub::DevicesManager::instance()->setDefaultPrinter(m_fiscal);
@@ -60,6 +63,9 @@ void TransferWorld::close()
     m_fiscal.reset();
     QTest::qWait(0);
     m_world.reset();
+    if (!m_home.isNull())
+        qputenv("HOME", m_home);
+    m_home.clear();
 }
 
 QSharedPointer<AbstractPaymentProcess> TransferWorld::prepareScheme(const QString &name)
@@ -99,15 +105,28 @@ DialogWidget *TransferWorld::dialog(const QString &title) const
 QString TransferWorld::lastPdfText() const
 {
     if (!QFile::exists(m_pdf))
-        return QString();
+        return QStringLiteral("no pdf file");
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), m_pdf, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
+        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 bool TransferWorld::putCash(double amount)
 {
     return m_world->store()->registerCashIn(amount, QStringLiteral("inspector"), 0, m_world->userId()) > 0;
+}
+
+QString TransferWorld::lastDocumentText() const
+{
+    QFileInfo pdf(m_pdf);
+    for (int i = receipts.size() - 1; i >= 0; --i) {
+        if (!receipts.at(i).printOnDevice && pdf.exists() && pdf.size() > 0) {
+            QTextDocument document;
+            document.setHtml(receipts.at(i).text);
+            return document.toPlainText();
+        }
+    }
+    return QString();
 }

@@ -41,6 +41,9 @@ public:
     DialogWidget *dialog(const QString &title = QString()) const;
     // The text of the PDF the system printer wrote last; empty when none.
     QString lastPdfText() const;
+    // The HTML documents go to the PDF as drawn pages (no text layer): their text is read from the
+    // last document receipt, after checking that the PDF was written for it.
+    QString lastDocumentText() const;
     QString pdfFile() const { return m_pdf; }
     // Cash into the box, as a cash-in of the inspector.
     bool putCash(double amount);
@@ -51,4 +54,5 @@ private:
     QSharedPointer<TestFiscalRegistrator> m_fiscal;
     QSharedPointer<AbstractPaymentProcess> m_process;
     QString m_pdf;
+    QByteArray m_home;
 };

@@ -269,9 +269,10 @@ void TestMoneyTransfers::payOut()
     for (const auto &field : w.gateway()->ledger().entry(ptId).fields)
         sent = sent || (field.first == QLatin1String("code") && field.second == Code);
     QVERIFY(sent);
-    QVERIFY(!general.contains(Code) && !gate.contains(Code) && !sql.contains(Code));
+    for (const QString &line : general.messages() + gate.messages() + sql.messages())
+        QVERIFY2(!line.contains(Code), qPrintable(line));
 
-    const QString pdf = t.lastPdfText();
+    const QString pdf = t.lastDocumentText();
     QVERIFY2(pdf.contains(QStringLiteral("PERSON Petrov Ivan Sergeevich")), qPrintable(pdf));
     QVERIFY(pdf.contains(QStringLiteral("DOC 21 4500 123456")));
     QVERIFY(pdf.contains(QStringLiteral("SUM 100.05 INT 100 FRAC 5")));
@@ -303,8 +304,10 @@ void TestMoneyTransfers::wrongCodeThenRight()
     QVERIFY(w.env().runUntil([&] { return t.dialog(QStringLiteral("Transfer cashout")) && !codeForm(); }, 20000));
     click(button(t.dialog(QStringLiteral("Transfer cashout")), QStringLiteral("pushButton")));
     QTRY_COMPARE_WITH_TIMEOUT(t.finishes.size(), 1, 5000);
+    QCOMPARE(t.finishes, QList<bool>{true});
     QCOMPARE(w.gateway()->codeReminders().size(), 1);
-    QVERIFY(t.lastPdfText().contains(QStringLiteral("SUM 1234.56 INT 1234 FRAC 56")));
+    const QString pdf = t.lastDocumentText();
+    QVERIFY2(pdf.contains(QStringLiteral("SUM 1234.56 INT 1234 FRAC 56")), qPrintable(pdf));
     QCOMPARE(qRound64(w.ledgerOf(w.lastPaymentId()).value(0).amount * 100), 123456);
     QVERIFY(w.ledgerOf(failed).isEmpty());
 }

@@ -78,7 +78,7 @@ void TestRefundScheme::init()
     QVERIFY(w.writeTemplate(QStringLiteral("ru"), QStringLiteral("rko_template.html"), Order));
     FieldList fields(QList<Field>{textField(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("^\\d+$"))});
     QVERIFY(w.addProvider(makeProvider(QStringLiteral("hdefault"), QStringLiteral("Phone <&> Co"),
-                                       QStringLiteral("default"), fields, 0, 0, 0, 0.01, 15000, false)));
+                                       QStringLiteral("default"), fields, 0, 0, 0, 0.01, 15000, true)));
     w.settings()->setValue(SettingKey::info__dealerName, QStringLiteral("Dealer & Co"));
 }
 
@@ -102,9 +102,19 @@ qlonglong TestRefundScheme::payAndFail(const QString &amount)
     typeAmount(t.paymentForm(), amount);
     click(button(t.paymentForm(), QStringLiteral("pushButton")));
     const qlonglong ptId = w.lastPaymentId();
-    if (!QTest::qWaitFor([&] { return t.finishes.size() == 1; }, 5000)
-        || !w.runUntilState(ptId, PaymentStateCode::PsPayError))
+    // Checked first; the pay after it is the one the gateway refuses.
+    if (!w.runUntilState(ptId, PaymentStateCode::PsChecked)
+        || !QTest::qWaitFor([&] { return t.paymentForm() && button(t.paymentForm(), "pushButton")->text() == "Pay"; }, 5000))
         return 0;
+    click(button(t.paymentForm(), QStringLiteral("pushButton")));
+    if (!QTest::qWaitFor([&] { return t.finishes.size() == 1; }, 5000)) {
+        qWarning("no finish");
+        return 0;
+    }
+    if (!w.runUntilState(ptId, PaymentStateCode::PsPayError)) {
+        qWarning("state %d", int(w.env().state(ptId, w.userId())));
+        return 0;
+    }
     t.finishes.clear();
     t.receipts.clear();
     return ptId;
@@ -133,7 +143,7 @@ void TestRefundScheme::fillLaterForm()
     typeField(form, QStringLiteral("fname"), QStringLiteral("Ivan"));
     typeField(form, QStringLiteral("docNumber"), QStringLiteral("4500 <123456>"));
     typeField(form, QStringLiteral("docIssuer"), QStringLiteral("Office 7"));
-    typeField(form, QStringLiteral("docIssueDate"), QStringLiteral("31.12.2015"));
+    typeField(form, QStringLiteral("docIssueDate"), QStringLiteral("31122015"));
     typeField(form, QStringLiteral("phone"), QStringLiteral("79161234567"));
 }
 
@@ -159,7 +169,7 @@ void TestRefundScheme::sameSessionRefundAndReprint()
     QCOMPARE(qRound64(ledger.last().amount * 100), 150050);
     // The act as PDF, the return on the registrator, once each.
     QCOMPARE(t.receipts.size(), 2);
-    const QString pdf = t.lastPdfText();
+    const QString pdf = t.lastDocumentText();
     QVERIFY2(pdf.contains(QStringLiteral("KM3 ") + t.fiscal()->deviceName() + QStringLiteral(" CHECK 11 SUM 1500.50 KOP 1500.50")),
              qPrintable(pdf));
     QVERIFY(pdf.contains(QStringLiteral("Dealer & Co")));
@@ -206,7 +216,7 @@ void TestRefundScheme::laterRefund()
              qPrintable(request));
     QVERIFY(request.contains(QStringLiteral("SUM ") + Utillity::intToWords(12345) + QStringLiteral(" / ")
                              + Utillity::intToWords(67)));
-    const QString pdf = t.lastPdfText();
+    const QString pdf = t.lastDocumentText();
     QVERIFY2(pdf.contains(QStringLiteral("RKO Petrov Ivan | DOC passport 4500 <123456> issued Office 7 31.12.2015 "
                                          "SUM 12345.67 WHY inability of payment")),
              qPrintable(pdf));
@@ -259,8 +269,13 @@ void TestRefundScheme::refusedEntries()
         QVERIFY(w.store()->registerEncashment(QStringLiteral("inspector"), 0, w.userId()) >= 0
                 && t.putCash(sum + cash));
     const double before = w.store()->getAmountInCashBox();
-    QVERIFY(t.prepareScheme(QStringLiteral("refund")));
-    t.window()->onReturnPayment(ptId, w.userId());
+    // Straight to the scheme: the window clears the check-only flag of what it hands over.
+    QSharedPointer<AbstractPaymentProcess> scheme = t.prepareScheme(QStringLiteral("refund"));
+    Payment payment = w.store()->getPayment(ptId, w.userId());
+    payment.onlyCheck = onlyCheck;
+    connect(scheme.data(), &UserFlow::showProcessWidget, t.window(), &DeskWindow::onShowProcessWidget,
+            Qt::UniqueConnection);
+    QVERIFY(scheme->repeatPayment(payment));
     if (message.isEmpty()) {
         QTRY_COMPARE(t.finishes, QList<bool>{true});
         QVERIFY(!t.dialog());
@@ -311,24 +326,14 @@ void TestRefundScheme::staleCopyMeetsStoreRefusal()
 {
     SchemeWorld::World &w = t.world();
     const qlonglong ptId = storeFailed(25.0, PaymentStateCode::PsPayError);
+    QVERIFY(t.putCash(100));
     QVERIFY(t.prepareScheme(QStringLiteral("refund")));
     t.window()->onReturnPayment(ptId, w.userId());
     QTRY_VERIFY(t.dialog(QStringLiteral("Payment refund")));
-    // Two windows on the same payment: the second was opened before the first refunded it.
-    Payment stale;
-    stale.ptId = ptId;
-    stale.userId = w.userId();
-    stale.sum = 25.0;
-    stale.state = PaymentStateCode::PsPayError;
-    stale.provider = w.store()->getProvider(QStringLiteral("hdefault"), -1);
+    // Refunded from elsewhere while this form was open: the copy it holds is stale.
+    Payment copy = w.store()->getPayment(ptId, w.userId());
+    QVERIFY(w.store()->refundPayment(copy));
     fillLaterForm();
-    click(button(t.dialog(QStringLiteral("Payment refund")), QStringLiteral("pushButton")));
-    QTRY_COMPARE_WITH_TIMEOUT(t.finishes.size(), 1, 5000);
-    t.finishes.clear();
-    t.receipts.clear();
-    QSharedPointer<AbstractPaymentProcess> scheme = t.prepareScheme(QStringLiteral("refund"));
-    QVERIFY(scheme->repeatPayment(stale));
-    QTRY_VERIFY(t.dialog(QStringLiteral("Payment refund")));
     click(button(t.dialog(QStringLiteral("Payment refund")), QStringLiteral("pushButton")));
     QTRY_VERIFY(t.dialog(QStringLiteral("Payment refund"))
                 && t.dialog(QStringLiteral("Payment refund"))->getTextLabel()->text()

@@ -210,6 +210,8 @@ void RefundScheme::showRefundLaterForm()
     fields.append(field(QStringLiteral("mname"), tr("Middle name"), QStringLiteral("text"), 1, 128));
     Field title = field(QStringLiteral("docTitle"), tr("Document title"), QStringLiteral("text"), 1, 128);
     title.defaultValue = tr("passport");
+    // The editors show a field's value: the default is offered there.
+    title.value = title.defaultValue;
     fields.append(title);
     fields.append(field(QStringLiteral("docNumber"), tr("Document number"), QStringLiteral("text"), 1, 64));
     fields.append(field(QStringLiteral("docIssuer"), tr("Document issuer"), QStringLiteral("text"), 1, 128));

@@ -69,4 +69,5 @@ private:
     QString refundFolder() const;
 
     Phase phase = Phase::Idle;
+    QString templateFolder;
 };

@@ -61,7 +61,7 @@ void RefundScheme::saveContentToFile(QString &content)
 
 QString RefundScheme::readTemplate(const QString &name)
 {
-    documentFolder = TemplateFolder;
+    documentFolder = templateFolder.isEmpty() ? TemplateFolder : templateFolder;
     documentName = name;
     return loadReceiptTempate();
 }
@@ -110,6 +110,8 @@ QHash<QString, QString> RefundScheme::commonValues()
 
 void RefundScheme::printDocuments()
 {
+    // Taken once: printing may move the current folder, the templates stay where they were.
+    templateFolder = QDir(TemplateFolder).absolutePath();
     Utillity::createDir(refundFolder());
     const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
     const QString providerName = payment.provider.name.isEmpty() ? payment.provider.providerId : payment.provider.name;
@@ -190,6 +192,7 @@ void RefundScheme::printDocuments()
             keepCopy(QStringLiteral("rko.html"), order);
         }
     }
+    templateFolder.clear();
     phase = Phase::Finishing;
     if (dialog)
         dialog->setWaitState(true, 0);
