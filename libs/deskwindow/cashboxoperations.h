@@ -1,11 +1,30 @@
-// The cash-box dialog as far as the main window and the payment details use it; its pages, the
-// cash orders and the cash summary come with the cash-box work.
+// The operator's cash-box window: balance, cash state of the period, cash-in and encashment (carried
+// out by CashHandler), the registrator's X and Z reports, and the cash orders handed to the host for
+// printing. Also the HTML builders of the cash-box report and of the orders, which the main window's
+// payment tooltip reuses. Reads the store ("database") and the settings ("settings") from
+// InstanceHolder and the default printer from DeviceHub::DevicesManager. GUI thread only.
 #pragma once
 
 #include "deskwindow_global.h"
 
 #include "dialogwidget.h"
 #include "printablepaymentreceipt.h"
+
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QButtonGroup;
+class QScrollArea;
+class QVariantAnimation;
+class Ui_CashBoxContent;
+class Ui_CashBoxHeader;
+
+namespace DeviceHub {
+class FiscalPrinterDevice;
+}
 
 class DESKWINDOW_EXPORT CashBoxOperations : public DialogWidget
 {
@@ -14,15 +33,61 @@ public:
     explicit CashBoxOperations(QWidget *parent = nullptr);
     ~CashBoxOperations() override;
 
-    // The cash order (true: outflow, for an encashment); empty without a template.
+    // balanceInfo true: the dealer's balance table. Otherwise the cash-box report of the current
+    // period (encashmentId 0) or of that stored encashment, by operator or in summary.
+    static QString getToolTip(bool balanceInfo, bool byOperator, int encashmentId);
+    // The filled encashment (true) or cash-in order; empty when its template is missing or empty.
     static QString getReportText(bool isEncashment, double amount, QString person);
-    // The cash summary of an encashment as an HTML table.
-    static QString getToolTip(bool withBalance, bool byOperator, int encashmentId);
 
 signals:
     void balanceChanged();
-    void needPrint(PrintablePaymentReceipt receipt);
     void hideForm();
+    void needPrint(PrintablePaymentReceipt receipt);
     void showError(QString errorText);
     void showCashReport();
+
+public slots:
+    void onTypeChanged(int buttonId, bool checked);
+    void makeXReport();
+    void makeZReport();
+    void checkValues();
+    void onCompleteOperation();
+    void onResizeAnimationFinished();
+    void onResizeAnimationChanged(QVariant value);
+    void onCashinComplete(bool isSuccess);
+    void onEncashmentComplete(bool isSuccess);
+    void onWaitTimeout();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    enum Page { CashinPage = 0, EncashmentPage = 2, BalancePage = 3, CashStatePage = 4 };
+
+    void changeContent(int buttonId);
+    void applyPageTexts();
+    void startOperation();
+    void stopListening();
+    // Runs the Z report when there is a registrator; the operator's error text when it failed.
+    QString runZReport();
+    QString registratorError() const;
+    void printCashinReport();
+    void printEncashmentReports();
+    void print(const QString &document);
+
+    std::unique_ptr<Ui_CashBoxHeader> m_header;
+    std::unique_ptr<Ui_CashBoxContent> m_content;
+    QWidget *m_headerWidget = nullptr;
+    QWidget *m_contentWidget = nullptr;
+    QWidget *m_container = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    QButtonGroup *m_buttons = nullptr;
+    QVariantAnimation *m_animation = nullptr;
+    int m_page = BalancePage;
+    int m_currency = -1;
+    QSharedPointer<DeviceHub::FiscalPrinterDevice> m_fiscal;
+    // The operation this window started and waits for, as the operator entered it.
+    bool m_listening = false;
+    QString m_inspector;
+    double m_amount = 0.0;
 };

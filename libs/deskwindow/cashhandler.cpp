@@ -45,6 +45,15 @@ void CashHandler::refreshIds()
     m_lastEncashmentId = qint32(db->getMaxEncashmentId());
 }
 
+bool CashHandler::refusedInFlight() const
+{
+    if (!m_inFlight)
+        return false;
+    LOG_ERROR(Log::GateLogger, QStringLiteral("A cash operation is still waiting for the cash service's answer; "
+                                              "the new one is refused"));
+    return true;
+}
+
 void CashHandler::getLastIds()
 {
     auto *lastCashin = new CashRequestLastCashin;
@@ -57,19 +66,20 @@ void CashHandler::getLastIds()
 
 void CashHandler::doCashin(double amount, QString inspector)
 {
-    if (m_lastCashinId == 0)
+    if (m_lastCashinId == 0 || refusedInFlight())
         return;
     auto *report = new CashRequestCashinReport;
     report->setAmount(amount);
     report->setInspector(inspector);
     report->setId(m_lastCashinId + 1);
     connect(report, &AbstractCashRequest::complete, this, &CashHandler::onCashinReportComplete);
+    m_inFlight = true;
     CashCommands::instance()->sendCashRequest(report);
 }
 
 void CashHandler::doEncashment(QString inspector)
 {
-    if (m_lastEncashmentId == 0)
+    if (m_lastEncashmentId == 0 || refusedInFlight())
         return;
     const auto db = store();
     const Encashment summary = db ? db->getEncashmentInfoForCurrentState(false) : Encashment();
@@ -81,6 +91,7 @@ void CashHandler::doEncashment(QString inspector)
     report->setCommission(summary.commission);
     report->setInspector(inspector);
     connect(report, &AbstractCashRequest::complete, this, &CashHandler::onEncashmentReportComplete);
+    m_inFlight = true;
     CashCommands::instance()->sendCashRequest(report);
 }
 
@@ -122,6 +133,7 @@ void CashHandler::onEncashmentReportComplete(bool isSuccess)
     if (!request)
         return;
     request->deleteLater();
+    m_inFlight = false;
     if (!isSuccess) {
         LOG_ERROR(Log::GateLogger, QStringLiteral("EncashmentRepor command error"));
         emit encashmentComplete(false);
@@ -149,6 +161,7 @@ void CashHandler::onCashinReportComplete(bool isSuccess)
     if (!request)
         return;
     request->deleteLater();
+    m_inFlight = false;
     if (!isSuccess) {
         LOG_ERROR(Log::GateLogger, QStringLiteral("CashinReport command error"));
         emit cashinComplete(false);

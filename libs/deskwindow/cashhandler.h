@@ -20,6 +20,9 @@ public:
     void doEncashment(QString inspector);
     int getLastCashinId() const { return m_lastCashinId; }
     int getLastEncashmentId() const { return m_lastEncashmentId; }
+    // True from sending a cash-in or encashment report until its outcome; a second one is refused
+    // meanwhile, so that an answer that comes late is never reported and recorded twice.
+    bool operationInFlight() const { return m_inFlight; }
 
 signals:
     void cashinComplete(bool isSuccess);
@@ -35,7 +38,9 @@ public slots:
 private:
     CashHandler();
     void refreshIds();
+    bool refusedInFlight() const;
 
     qint32 m_lastCashinId = 0;
     qint32 m_lastEncashmentId = 0;
+    bool m_inFlight = false;
 };

@@ -203,10 +203,17 @@ void DeskWindow::updateButtonsFont()
     LOG_FN(Log::DefaultLogger);
     QFont font = QApplication::font();
     // A window not yet laid out has tiny buttons: the size never drops below one point.
-    font.setPointSize(qMax(1, (m_bankTransferButton->width() + m_bankTransferButton->height()) / 30));
+    const int points = qMax(1, (m_bankTransferButton->width() + m_bankTransferButton->height()) / 30);
+    font.setPointSize(points);
+    // The skins set a font size for every widget, which would override the font; the buttons'
+    // own style sheet carries the size past them.
+    const QString size = QStringLiteral("font-size: %1pt;").arg(points);
     for (QToolButton *button : {m_bankTransferButton, m_paymentsButton, m_sendMoneyButton, m_receiveMoneyButton,
-                                m_moneyToCardButton, m_identificationButton})
+                                m_moneyToCardButton, m_identificationButton}) {
         button->setFont(font);
+        if (button->styleSheet() != size)
+            button->setStyleSheet(size);
+    }
 }
 
 void DeskWindow::retranslate()

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -112,8 +111,7 @@ void PaginatorWidget::setPagesCount(int count)
         else
             m_table->setItem(0, i, item);
     }
-    if (m_arrows)
-        m_arrows->setVisible(m_table->width() < count * CellSize);
+    updateArrows();
     selectPage(0);
 }
 
@@ -137,6 +135,13 @@ void PaginatorWidget::onScrollRight()
 void PaginatorWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    updateArrows();
+}
+
+// The arrows show exactly while the cells do not fit. Asked at a resize, the table's scroll bar
+// would answer for the old size (Qt shows or hides it only later), so the fit is measured here.
+void PaginatorWidget::updateArrows()
+{
     if (m_arrows)
-        m_arrows->setVisible(m_table->horizontalScrollBar()->isVisible());
+        m_arrows->setVisible(m_table->width() < m_count * CellSize);
 }

@@ -36,6 +36,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateArrows();
+
     Orientation m_orientation;
     QTableWidget *m_table = nullptr;
     QWidget *m_arrows = nullptr; // horizontal only

@@ -24,9 +24,9 @@ ProvidersWidget::ProvidersWidget(QWidget *parent)
     , ui(new Ui_ProvidersWidget)
 {
     ui->setupUi(this);
-    // The tiles follow the area, never the other way round: without this the tiles of a wide
-    // area would hold it wide and a shrinking window could never make them smaller.
-    ui->widget->setMinimumSize(1, 1);
+    // The tiles follow the area, never the other way round: were their sizes to count, the tiles
+    // of a wide area would hold it wide and a shrinking window could never make them smaller.
+    ui->widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
     m_paginator = new PaginatorWidget(PaginatorWidget::Horizontal, this);
     ui->horizontalLayout->addWidget(m_paginator);
@@ -167,22 +167,24 @@ int ProvidersWidget::shownCount() const
 {
     const int perPage = m_rows * m_columns;
     const int first = m_page * perPage;
+    if (first < 0)
+        return 0;
     return std::max(0, std::min(perPage, m_filtered.size() - first));
 }
 
 void ProvidersWidget::changePage(int page)
 {
     m_page = page;
-    removeSelection();
-
     const int perPage = m_rows * m_columns;
-    const int shown = shownCount();
-    for (int i = 0; i < shown && i < m_tiles.size(); ++i) {
+    const int shown = std::min(shownCount(), m_tiles.size());
+
+    // The first tile of a page is selected; a tile that keeps its selection is not redrawn twice.
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_tiles.at(i)->setSelected(i == 0 && shown > 0);
+    m_selected = shown > 0 ? 0 : -1;
+
+    for (int i = 0; i < shown; ++i) {
         ProviderWidget *tile = m_tiles.at(i);
-        if (m_selected < 0) {
-            m_selected = i;
-            tile->setSelected(true);
-        }
         const Provider &provider = m_filtered.at(page * perPage + i);
         tile->setProvider(provider);
         tile->setPixmap(QPixmap(Utillity::getProviderIcon(provider.providerId)));

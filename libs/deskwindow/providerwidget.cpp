@@ -103,11 +103,15 @@ void ProviderWidget::setSize(int size)
     ui->widgetFrame->setGeometry(5, 5, frame, frame);
     ui->labelComission->move(size - 20 - ui->labelComission->width(), 15);
     if (!m_pixmap.isNull()) {
-        // The old picture would hold the label at its size; the frame's layout places it first.
-        ui->labelLogo->clear();
+        // A picture scaled for another size would hold the label at that size: the frame's layout
+        // places the label without it first. At the same size only a changed label rescales.
+        if (size != m_size)
+            ui->labelLogo->clear();
         ui->verticalLayout->activate();
-        showLogo();
+        if (size != m_size || ui->labelLogo->size() != m_logoArea)
+            showLogo();
     }
+    m_size = size;
     layout()->activate();
 }
 
@@ -123,6 +127,7 @@ void ProviderWidget::showLogo()
         return;
     }
     const QSize area = ui->labelLogo->size();
+    m_logoArea = area;
     if (area.isEmpty()) {
         ui->labelLogo->setPixmap(QPixmap());
         return;

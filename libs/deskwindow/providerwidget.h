@@ -53,4 +53,6 @@ private:
     Provider m_provider;
     QPixmap m_pixmap;
     bool m_selected = false;
+    int m_size = -1;
+    QSize m_logoArea; // the label size the shown logo was scaled for
 };

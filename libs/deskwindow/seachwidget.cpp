@@ -69,8 +69,16 @@ void SeachWidget::retranslate()
 
 bool SeachWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->lineEdit && event->type() == QEvent::FocusIn)
-        emit focused(true);
+    if (watched == ui->lineEdit) {
+        if (event->type() == QEvent::FocusIn) {
+            m_editing = true;
+            emit focused(true);
+        } else if (event->type() == QEvent::FocusOut) {
+            // The field reports no end of editing when it is left unchanged after a Return; the
+            // grid must get its keys back all the same.
+            onFinishedEdit();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -146,6 +154,9 @@ void SeachWidget::onTextChanged(QString text)
 
 void SeachWidget::onFinishedEdit()
 {
+    if (!m_editing)
+        return;
+    m_editing = false;
     emit focused(false);
 }
 

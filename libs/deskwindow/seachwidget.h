@@ -48,5 +48,6 @@ private:
     Ui_SeachWidget *ui = nullptr;
     bool m_opened = false;
     bool m_animating = false;
+    bool m_editing = false; // the field has the focus and its end was not reported yet
     int m_collapsedWidth = 0;
 };

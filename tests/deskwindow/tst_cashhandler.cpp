@@ -49,6 +49,7 @@ private slots:
     void failedReportsStoreNothing();
     void storeRefusesAcceptedOperation_data();
     void storeRefusesAcceptedOperation();
+    void secondOperationWaitsForTheFirst();
 
 private:
     // Synchronises with the service, as the initialisation after sign-in does.
@@ -239,6 +240,39 @@ void TestCashHandler::storeRefusesAcceptedOperation()
     QCOMPARE(CashHandler::instance()->getLastCashinId(), int(cashins));
     QCOMPARE(CashHandler::instance()->getLastEncashmentId(), 3);
     QCOMPARE(m_env->store()->getAmountInCashBox(), 1000.0);
+}
+
+// While a report is still out (its answer may yet come), another is refused and never sent; once
+// the transport gives up on the first, the next goes out.
+void TestCashHandler::secondOperationWaitsForTheFirst()
+{
+    m_service.setLastCashin(20, 2);
+    m_service.setLastEncashment(30, 3, 0, 0);
+    QVERIFY(synchronise());
+    CashHandler *handler = CashHandler::instance();
+    const int reports = m_service.count(QStringLiteral("CashInReport"));
+    const int encashments = m_service.count(QStringLiteral("EncashmentReport"));
+    QSignalSpy cashin(handler, &CashHandler::cashinComplete);
+    QSignalSpy encashment(handler, &CashHandler::encashmentComplete);
+    Log::MemoryAppender gate(Log::GateLogger);
+    m_env->http()->setProperty("transferTimeout", 1500);
+    m_service.injectFault(CashServiceFault::NeverAnswer);
+    handler->doCashin(100, QStringLiteral("x"));
+    QVERIFY(handler->operationInFlight());
+    handler->doCashin(100, QStringLiteral("x"));
+    handler->doEncashment(QStringLiteral("x"));
+    QVERIFY(hasError(gate, QStringLiteral("still waiting for the cash service's answer")));
+    QVERIFY(cashin.wait(kWait));
+    QCOMPARE(cashin.size(), 1);
+    QVERIFY(!cashin.first().first().toBool());
+    QVERIFY(!handler->operationInFlight());
+    QVERIFY(encashment.isEmpty());
+    QCOMPARE(m_service.count(QStringLiteral("CashInReport")), reports + 1);
+    QCOMPARE(m_service.count(QStringLiteral("EncashmentReport")), encashments);
+    m_service.releaseHeld();
+    m_env->http()->setProperty("transferTimeout", 60000);
+    QVERIFY(runCashin(100, true));
+    QCOMPARE(m_service.count(QStringLiteral("CashInReport")), reports + 2);
 }
 
 QTEST_MAIN(TestCashHandler)

@@ -630,6 +630,14 @@ void TestDeskWindow::quarterWidths()
         QCOMPARE(place->maximumWidth(), quarter);
     }
     QCOMPARE(m_window->findChild<QWidget *>(QStringLiteral("DeskWindow"))->size(), m_window->size());
+    // The button font follows the size of the buttons: (width + height of one) / 30 points.
+    showMainButtons();
+    m_window->showMainPage();
+    auto *bank = m_window->findChild<QToolButton *>(QStringLiteral("toolButtonBankTransfer"));
+    const int points = (bank->width() + bank->height()) / 30;
+    QVERIFY2(points > 10, qPrintable(QString::number(points)));
+    for (QToolButton *button : m_window->findChildren<QToolButton *>(QRegularExpression(QStringLiteral("^toolButton"))))
+        QCOMPARE(button->font().pointSize(), points);
     m_window->resize(1280, 855);
 }
 

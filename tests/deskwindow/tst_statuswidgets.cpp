@@ -87,6 +87,7 @@ private slots:
     void mergeKeepsTilesAndRemovesGone();
     void filters_data();
     void filters();
+    void clickOnAListedTile();
     void helpAndSettings();
     void containerFollowsTheWidth();
     void balanceStrip();
@@ -296,6 +297,22 @@ void TestStatusWidgets::filters()
     QCOMPARE(added->isAnimating(), filter != 2);
     panel.findChild<QPushButton *>("allButton")->click();
     QVERIFY(!added->isHidden());
+}
+
+void TestStatusWidgets::clickOnAListedTile()
+{
+    PaymentStatusesWidget panel;
+    panel.resize(320, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QList<FindedPayment> list{payment(8, PaymentStateCode::PsOk), payment(7, PaymentStateCode::PsOk)};
+    panel.updatePaymentStatusWidgets(list);
+    QSignalSpy asked(&panel, &PaymentStatusesWidget::showPaymentInfo);
+    PaymentStatusWidget *tile = panel.statusesContainer()->findByPaymentId(7)->content();
+    QTRY_VERIFY(tile->isVisible() && tile->height() > 20);
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(40, 20));
+    QTRY_COMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).toLongLong(), 7);
 }
 
 void TestStatusWidgets::helpAndSettings()

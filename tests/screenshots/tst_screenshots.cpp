@@ -27,11 +27,17 @@ private slots:
                                      "payschemes_check", "payschemes_pay_attributes", "payschemes_precheck",
                                      "payschemes_correct", "payschemes_error", "payschemes_transfer_locked",
                                      "payschemes_penalty",
+                                     "cashbox_balance", "cashbox_cash_state", "cashbox_cashin", "cashbox_encashment",
                                      "payments_panel_all", "payments_panel_processing", "payments_panel_error",
                                      "payments_details_passed", "payments_details_process", "payments_details_error",
                                      "payments_details_refunded", "payments_details_encashment",
                                      "payments_details_cashin", "payments_copy_question", "payments_balance_open",
-                                     "payments_scheme_over_window", "payments_print_failure"})
+                                     "payments_scheme_over_window", "payments_print_failure",
+                                     "window_main_1280", "window_main_1000", "window_catalogue_all_1280",
+                                     "window_catalogue_all_1000", "window_catalogue_group_1280",
+                                     "window_catalogue_group_1000", "window_search_1280", "window_search_1000",
+                                     "window_update_question_1280", "window_update_question_1000",
+                                     "window_error_1280", "window_error_1000"})
             QVERIFY2(names.contains(expected), expected);
 
         QTemporaryDir folder;

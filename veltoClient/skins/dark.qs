@@ -60,8 +60,9 @@ QToolTip {
 #CommissionCalculatorView { background-color: rgb(37, 37, 38); }
 
 #DeskWindow { background-color: rgb(30, 30, 30); }
-#DeskWindow QToolButton { background-color: rgb(45, 45, 48); color: white; border: none; min-height: 48px; }
-#DeskWindow QToolButton:checked { background-color: rgb(0, 150, 136); }
+#DeskWindow #toolButtonBankTransfer, #DeskWindow #toolButtonPayments, #DeskWindow #toolButtonSendMoney, #DeskWindow #toolButtonReceiveMoney, #DeskWindow #toolButtonMoneyToCard, #DeskWindow #toolButtonIdentification { background-color: transparent; color: white; border: none; }
+#DeskWindow #toolButtonBankTransfer:hover, #DeskWindow #toolButtonPayments:hover, #DeskWindow #toolButtonSendMoney:hover, #DeskWindow #toolButtonReceiveMoney:hover, #DeskWindow #toolButtonMoneyToCard:hover, #DeskWindow #toolButtonIdentification:hover { background-color: rgb(45, 45, 48); }
+#DeskWindow #toolButtonBankTransfer:disabled, #DeskWindow #toolButtonPayments:disabled, #DeskWindow #toolButtonSendMoney:disabled, #DeskWindow #toolButtonReceiveMoney:disabled, #DeskWindow #toolButtonMoneyToCard:disabled, #DeskWindow #toolButtonIdentification:disabled { color: rgb(110, 110, 110); }
 
 QScrollBar:vertical { background: rgb(37, 37, 38); width: 12px; }
 QScrollBar::handle:vertical { background: rgb(90, 90, 90); min-height: 24px; }

@@ -127,20 +127,34 @@ QToolTip {
     background-color: rgb(244, 244, 244);
 }
 
-#DeskWindow QToolButton {
-    background-color: rgb(0, 122, 204);
-    color: white;
+/* The six main buttons, by name: icon over text on the page's ground. */
+#DeskWindow #toolButtonBankTransfer,
+#DeskWindow #toolButtonPayments,
+#DeskWindow #toolButtonSendMoney,
+#DeskWindow #toolButtonReceiveMoney,
+#DeskWindow #toolButtonMoneyToCard,
+#DeskWindow #toolButtonIdentification {
+    background-color: transparent;
+    color: rgb(40, 40, 40);
     border: none;
-    min-height: 48px;
-    padding: 4px 12px;
 }
 
-#DeskWindow QToolButton:hover {
-    background-color: rgb(28, 151, 234);
+#DeskWindow #toolButtonBankTransfer:hover,
+#DeskWindow #toolButtonPayments:hover,
+#DeskWindow #toolButtonSendMoney:hover,
+#DeskWindow #toolButtonReceiveMoney:hover,
+#DeskWindow #toolButtonMoneyToCard:hover,
+#DeskWindow #toolButtonIdentification:hover {
+    background-color: rgb(232, 236, 240);
 }
 
-#DeskWindow QToolButton:checked {
-    background-color: rgb(0, 90, 160);
+#DeskWindow #toolButtonBankTransfer:disabled,
+#DeskWindow #toolButtonPayments:disabled,
+#DeskWindow #toolButtonSendMoney:disabled,
+#DeskWindow #toolButtonReceiveMoney:disabled,
+#DeskWindow #toolButtonMoneyToCard:disabled,
+#DeskWindow #toolButtonIdentification:disabled {
+    color: rgb(170, 170, 170);
 }
 
 #ProviderTile {

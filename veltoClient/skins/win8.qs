@@ -107,20 +107,22 @@ QToolTip {
     background-color: rgb(29, 29, 29);
 }
 
-#DeskWindow QToolButton {
-    background-color: rgb(43, 87, 151);
-    color: white;
-    border: none;
-    min-height: 50px;
-    padding: 4px 14px;
-}
+/* The six main buttons, by name: each its own colour, grey while disabled. */
+#DeskWindow #toolButtonBankTransfer { background-color: rgb(43, 87, 151); color: white; border: none; margin: 4px; }
+#DeskWindow #toolButtonPayments { background-color: rgb(0, 163, 0); color: white; border: none; margin: 4px; }
+#DeskWindow #toolButtonSendMoney { background-color: rgb(227, 162, 26); color: white; border: none; margin: 4px; }
+#DeskWindow #toolButtonReceiveMoney { background-color: rgb(126, 56, 120); color: white; border: none; margin: 4px; }
+#DeskWindow #toolButtonMoneyToCard { background-color: rgb(0, 171, 169); color: white; border: none; margin: 4px; }
+#DeskWindow #toolButtonIdentification { background-color: rgb(185, 29, 71); color: white; border: none; margin: 4px; }
 
-#DeskWindow QToolButton:hover {
-    background-color: rgb(45, 137, 239);
-}
-
-#DeskWindow QToolButton:checked {
-    background-color: rgb(0, 163, 0);
+#DeskWindow #toolButtonBankTransfer:disabled,
+#DeskWindow #toolButtonPayments:disabled,
+#DeskWindow #toolButtonSendMoney:disabled,
+#DeskWindow #toolButtonReceiveMoney:disabled,
+#DeskWindow #toolButtonMoneyToCard:disabled,
+#DeskWindow #toolButtonIdentification:disabled {
+    background-color: rgb(96, 96, 96);
+    color: rgb(170, 170, 170);
 }
 
 #ProviderTile {

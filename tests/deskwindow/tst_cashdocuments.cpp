@@ -1,0 +1,195 @@
+// The cash orders on paper: the cash box opened from the main window, its documents printed by the
+// main window's receipt printing on a system printer that writes a PDF. That printing draws the
+// HTML as a picture, so each document is also laid out as a text PDF of its own and read back with
+// pdftotext. The store, cash handler and transport are real, against the loopback cash service.
+#include "cashboxoperations.h"
+#include "cashhandler.h"
+#include "deskwindow.h"
+#include "deskworld.h"
+#include "testcashservice.h"
+
+#include "utillity.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace DeskWorld;
+
+namespace {
+
+const int kWait = 20000;
+
+template<typename T>
+T *child(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QString::fromLatin1(name));
+}
+
+// Some dark ink on the page, not a blank sheet.
+bool inked(const QImage &page)
+{
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    return dark > 50;
+}
+
+// The document laid out by Qt's own rich text into a PDF with real text; its text read back, with
+// the runs of blanks between columns made one.
+QString documentText(const QString &html, const QString &file)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+    return pdfText(file).simplified();
+}
+
+} // namespace
+
+class TestCashDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cashinOrderOnPaper();
+    void encashmentOrderAndReportOnPaper();
+
+private:
+    // The cash box as the main window opens it, on the page of that header button.
+    CashBoxOperations *openCashBox(const char *page);
+    // Runs the operation; the text of each document the window handed over, after checking that
+    // the main window printed it on one inked page.
+    QStringList run(CashBoxOperations *dialog, const QString &pdf);
+
+    std::unique_ptr<World> m_world;
+    TestCashService m_service;
+    QTemporaryDir m_root;
+};
+
+void TestCashDocuments::initTestCase()
+{
+    qRegisterMetaType<PrintablePaymentReceipt>();
+    QVERIFY(m_service.listen());
+    m_service.setAccount(100 + HandlerFixture::Anna.userId, HandlerFixture::Anna.login, HandlerFixture::Anna.password);
+    // The program reads its templates from "../templates/ru/" of its folder.
+    QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("bin")));
+    const QString templates = m_root.path() + QStringLiteral("/templates/ru/");
+    QVERIFY(QDir().mkpath(templates));
+    for (const QString &name : {QStringLiteral("pko_template.html"), QStringLiteral("rko_template.html")})
+        QVERIFY(QFile::copy(QStringLiteral(VELTO_SOURCE_DIR "/templates/ru/") + name, templates + name));
+    QVERIFY(QDir::setCurrent(m_root.path() + QStringLiteral("/bin")));
+}
+
+void TestCashDocuments::init()
+{
+    m_world = std::make_unique<World>();
+    QVERIFY(m_world->open());
+    HandlerFixture::Environment &env = m_world->env();
+    QVERIFY(env.exec("users", "UPDATE users SET currencyId = 643"));
+    env.settings()->setValue(SettingKey::uri__cashServer, m_service.server());
+    m_service.setLastCashin(9010, 10);
+    m_service.setLastEncashment(7003, 3, 0, 0);
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy synced(handler, &CashHandler::initComplete);
+    handler->getLastIds();
+    QVERIFY(synced.wait(kWait));
+    m_world->useNoDevice();
+}
+
+void TestCashDocuments::cleanup()
+{
+    m_world.reset();
+}
+
+CashBoxOperations *TestCashDocuments::openCashBox(const char *page)
+{
+    DeskWindow *window = m_world->window();
+    window->showCashBoxOperations();
+    auto *dialog = qobject_cast<CashBoxOperations *>(m_world->shownWidget());
+    if (!dialog)
+        dialog = window->findChild<CashBoxOperations *>();
+    if (dialog)
+        QTest::mouseClick(child<QPushButton>(dialog, page), Qt::LeftButton);
+    return dialog;
+}
+
+QStringList TestCashDocuments::run(CashBoxOperations *dialog, const QString &pdf)
+{
+    // Connected after the main window's own connection: each slot runs once the page is printed.
+    QStringList texts;
+    int printed = 0;
+    connect(dialog, &CashBoxOperations::needPrint, this, [&](const PrintablePaymentReceipt &receipt) {
+        if (pdfPages(pdf) == 1 && inked(pdfImage(pdf)))
+            ++printed;
+        QFile::remove(pdf);
+        texts << documentText(receipt.text, m_world->folder() + QStringLiteral("/text_%1.pdf").arg(texts.size()));
+    });
+    QSignalSpy hide(dialog, &CashBoxOperations::hideForm);
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButton"), Qt::LeftButton);
+    if (!hide.wait(kWait))
+        qWarning() << "the cash box did not close";
+    if (printed != texts.size())
+        qWarning() << "the main window printed" << printed << "of" << texts.size() << "documents";
+    return printed == texts.size() ? texts : QStringList();
+}
+
+void TestCashDocuments::cashinOrderOnPaper()
+{
+    const QString pdf = m_world->usePdfPrinter();
+    CashBoxOperations *dialog = openCashBox("bAddMoney");
+    QVERIFY(dialog);
+    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Petrova & Co"));
+    auto *amount = child<QDoubleSpinBox>(dialog, "dsbAmount");
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("1234.50"));
+    const QStringList pages = run(dialog, pdf);
+    QCOMPARE(pages.size(), 1);
+    const QString page = pages.first();
+    QVERIFY2(page.contains(QString::fromUtf8("ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Petrova & Co")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("1234.50")), qPrintable(page));
+    QVERIFY2(page.contains(Utillity::intToWords(1234)), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("50")), qPrintable(page));
+    QVERIFY2(page.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(page));
+    QCOMPARE(m_service.cashins().last().amount, QStringLiteral("1234.50"));
+}
+
+void TestCashDocuments::encashmentOrderAndReportOnPaper()
+{
+    QVERIFY(m_world->store()->registerCashIn(2750.05, QStringLiteral("Volkov"), 9011, -1) > 0);
+    const QString pdf = m_world->usePdfPrinter();
+    CashBoxOperations *dialog = openCashBox("bEncashment");
+    QVERIFY(dialog);
+    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Inspector <Sidorov>"));
+    const QStringList pages = run(dialog, pdf);
+    QCOMPARE(pages.size(), 2);
+    const QString order = pages.first();
+    QVERIFY2(order.contains(QString::fromUtf8("РАСХОДНЫЙ КАССОВЫЙ ОРДЕР")), qPrintable(order));
+    QVERIFY2(order.contains(QStringLiteral("Inspector <Sidorov>")), qPrintable(order));
+    QVERIFY2(order.contains(QStringLiteral("2750.05")), qPrintable(order));
+    QVERIFY2(order.contains(Utillity::intToWords(2750)), qPrintable(order));
+    QVERIFY2(order.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(order));
+    // The report of the encashment just registered: what the box held, now taken out.
+    const QString report = pages.at(1);
+    QVERIFY2(report.contains(QStringLiteral("Amount in cashbox")), qPrintable(report));
+    QVERIFY2(report.contains(Utillity::currencyToString(643, 2750.05, true)), qPrintable(report));
+    QCOMPARE(m_world->store()->getAmountInCashBox(), 0.0);
+}
+
+QTEST_MAIN(TestCashDocuments)
+#include "tst_cashdocuments.moc"

@@ -1,0 +1,88 @@
+// The cash-box window's four pages over a store with demo data: a dealer balance, the cash-ins of
+// two operators since the last encashment.
+#include "sceneregistry.h"
+
+#include "cashboxoperations.h"
+#include "instanceholder.h"
+#include "storefixture.h"
+#include "userinfo.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+UserInfo demoOperator(qint32 id, const QString &name, bool active)
+{
+    UserInfo user;
+    user.userId = id;
+    user.userName = name;
+    user.pointId = 1200 + id;
+    user.login = QStringLiteral("op%1").arg(id);
+    user.currencyId = 643;
+    user.signType = QStringLiteral("md5");
+    user.hash = QStringLiteral("%1").arg(id, 32, 10, QLatin1Char('0'));
+    user.active = active;
+    return user;
+}
+
+// Made once; the folder and the store live until the program ends.
+void demoStore()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    static QTemporaryDir root;
+    QString error;
+    if (!StoreFixture::createDatabases(root.path(), error)) {
+        qWarning() << "cash-box scenes:" << error;
+        return;
+    }
+    QSharedPointer<AbstractDb> db(StoreFixture::newStore());
+    if (!db || !db->connectDB(root.path() + QStringLiteral("/databases"))) {
+        qWarning() << "cash-box scenes: no store";
+        return;
+    }
+    db->addNewUser(demoOperator(1, QStringLiteral("Anna Smirnova"), true));
+    db->addNewUser(demoOperator(2, QStringLiteral("Boris Orlov"), false));
+    db->setActiveUser(1);
+    db->updateBalance(643, 5000, 48250.75, 1);
+    db->registerCashIn(3000, QStringLiteral("Petrova"), 9001, 1);
+    db->registerEncashment(QStringLiteral("Petrova"), 7001, 1);
+    db->registerCashIn(1234.5, QStringLiteral("Petrova"), 9002, 1);
+    db->registerCashIn(2500, QStringLiteral("Volkov"), 9003, 1);
+    db->registerCashIn(800, QStringLiteral("Volkov"), 9004, 2);
+    InstanceHolder::instance()->put(QStringLiteral("database"), db);
+}
+
+QWidget *page(const char *button)
+{
+    demoStore();
+    auto *window = new CashBoxOperations(nullptr);
+    if (auto *choice = window->findChild<QAbstractButton *>(QString::fromLatin1(button)))
+        choice->click();
+    // Let the page's 200 ms resize run to its end.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // At its own size, as the main window shows it, not cut to the small offscreen screen.
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
+    holder->setFixedSize(holder->sizeHint());
+    return holder;
+}
+
+const bool balance = SceneRegistry::add("cashbox_balance", [] { return page("bBalance"); });
+const bool cashState = SceneRegistry::add("cashbox_cash_state", [] { return page("bCashState"); });
+const bool cashin = SceneRegistry::add("cashbox_cashin", [] { return page("bAddMoney"); });
+const bool encashment = SceneRegistry::add("cashbox_encashment", [] { return page("bEncashment"); });
+
+} // namespace

@@ -1,0 +1,299 @@
+// The main window from a real store holding a demo catalogue of 5,000 providers in 40 groups with
+// their logos, under the "new" skin: the main-button page with favourites, the catalogue on "All"
+// and on a group, the search with a filter, the update question and the error window, each at
+// 1280 x 855 and 1000 x 520. The schemes are test schemes built under the scheme names.
+#include "sceneregistry.h"
+
+#include "abstractdb.h"
+#include "deskwindow.h"
+#include "groupswidget.h"
+#include "instanceholder.h"
+#include "pluginsmanager.h"
+#include "seachwidget.h"
+#include "storefixture.h"
+#include "userinfo.h"
+#include "utillity.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+static void initWindowResources()
+{
+    Q_INIT_RESOURCE(deskwindow);
+}
+
+namespace {
+
+constexpr int Providers = 5000;
+
+const QStringList GroupNames = {
+    "Mobile operators", "Internet", "Electricity", "Water", "Gas", "Heating", "Television", "Landline phone",
+    "Loans", "Parking", "Schools", "Taxes and fines", "Insurance", "Games", "Travel", "Charity",
+    "Housing services", "Security", "Transport cards", "E-wallets", "Kindergartens", "Universities",
+    "Cable networks", "Waste collection", "Lifts", "Intercoms", "Garages", "Sports clubs", "Cinemas",
+    "Newspapers", "Online shops", "Food delivery", "Taxi", "Car sharing", "Hosting", "Software",
+    "Clinics", "Pharmacies", "Courts", "Customs"};
+const QStringList Brands = {"Aqua", "Nord", "Polar", "Vega", "Orion", "Terra", "Luna", "Sigma", "Delta", "Omega",
+                            "Astra", "Nova", "Zenit", "Atlas", "Sky", "River", "Sun", "Green", "Metro", "City",
+                            "Prime", "Smart", "Rapid", "Star", "Maple"};
+const QStringList Places = {"Lake", "Hill", "Bay", "Park", "Field", "Port", "Line", "Ring", "Gate", "Point"};
+
+// A rounded square in the group's colour with the brand's initials.
+QImage logo(const QString &text, const QColor &colour)
+{
+    QImage image(160, 110, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(20, 5, 120, 100), 18, 18);
+    painter.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(44);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(20, 5, 120, 100), Qt::AlignCenter, text);
+    return image;
+}
+
+QImage groupLogo(const QString &letter)
+{
+    QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawEllipse(QRectF(4, 4, 42, 42));
+    QFont font;
+    font.setPixelSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(4, 4, 42, 42), Qt::AlignCenter, letter);
+    return image;
+}
+
+Provider demoProvider(int i)
+{
+    Provider provider;
+    provider.providerId = QString::number(100000 + i);
+    const int group = i % GroupNames.size();
+    // Brand and kind repeat every 200 providers; a place, then a number, keep the names apart.
+    provider.name = QStringLiteral("%1 %2").arg(Brands.at(i % Brands.size()),
+                                                GroupNames.at(group).section(QLatin1Char(' '), 0, 0));
+    if (i >= 200)
+        provider.name += QLatin1Char(' ') + Places.at((i / 200) % Places.size());
+    if (i >= 2000)
+        provider.name += QStringLiteral(" %1").arg(i / 2000 + 1);
+    provider.currencyId = 643;
+    provider.minAmount = 1;
+    provider.maxAmount = 15000;
+    provider.schemes = QStringList{QStringLiteral("default")};
+    Group g;
+    g.groupId = group + 1;
+    g.name = GroupNames.at(group);
+    provider.groups << g;
+    for (int f = 0; f < 8; ++f) {
+        Field field;
+        field.name = QStringLiteral("field%1").arg(f);
+        field.caption = QStringLiteral("Field %1").arg(f + 1);
+        field.type = QStringLiteral("text");
+        field.tabOrder = f;
+        provider.fields << field;
+    }
+    return provider;
+}
+
+Provider transferProvider(const QString &id, const QString &name, const QString &scheme)
+{
+    Provider provider;
+    provider.providerId = id;
+    provider.name = name;
+    provider.currencyId = 643;
+    provider.schemes = QStringList{scheme};
+    Group g;
+    g.groupId = 90;
+    g.name = QStringLiteral("Transfers");
+    provider.groups << g;
+    return provider;
+}
+
+// The store, its operator and the logo folder, made once for every scene of this file.
+struct DemoDesk
+{
+    QTemporaryDir data;
+    UserInfo user;
+    bool ready = false;
+
+    DemoDesk()
+    {
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
+        manager->setSearchDeep(1);
+        manager->setPluginPath(QStringLiteral(WINDOW_SCENE_SCHEMES));
+        manager->loadPlugins();
+        QString error;
+        const QString databases = data.path() + QStringLiteral("/databases");
+        if (!StoreFixture::copyDatabases(databases, error))
+            return;
+        const QSharedPointer<QObject> plugin = StoreFixture::loadedPlugin(QStringLiteral("database"));
+        const auto store = plugin.dynamicCast<AbstractDb>();
+        if (!store || !store->connectDB(databases))
+            return;
+        InstanceHolder::instance()->put(QStringLiteral("database"), plugin);
+        user.userId = 7;
+        user.currencyId = 643;
+        user.userName = QStringLiteral("Anna Petrova");
+        user.pointName = QStringLiteral("Point 12");
+        user.dealerName = QStringLiteral("Demo dealer");
+        user.login = QStringLiteral("anna");
+        if (!store->addNewUser(user) || !store->setActiveUser(user.userId))
+            return;
+
+        GroupList groups;
+        for (int g = 0; g < GroupNames.size(); ++g) {
+            Group group;
+            group.groupId = g + 1;
+            group.name = GroupNames.at(g);
+            groups << group;
+        }
+        Group transfers;
+        transfers.groupId = 90;
+        transfers.name = QStringLiteral("Transfers");
+        groups << transfers;
+        ProviderList providers;
+        for (int i = 0; i < Providers; ++i)
+            providers << demoProvider(i);
+        providers << transferProvider(QStringLiteral("900"), QStringLiteral("Bank transfer"), QStringLiteral("banktransfer"))
+                  << transferProvider(QStringLiteral("901"), QStringLiteral("Money transfer"), QStringLiteral("createmoneytransfer"))
+                  << transferProvider(QStringLiteral("902"), QStringLiteral("Transfer payout"), QStringLiteral("grantmoneytransfer"))
+                  << transferProvider(QStringLiteral("903"), QStringLiteral("Card transfer"), QStringLiteral("cardtransfer"));
+        if (!store->updateGroup(groups) || !store->updateProvider(providers, -1))
+            return;
+
+        // The operator's most used providers lead the favourites; the catalogue update keeps
+        // stored priorities, which only payments raise.
+        const QString staticFile = databases + QStringLiteral("/static.dat");
+        for (int i : {7, 164, 333, 58, 1021, 412, 95, 2600})
+            StoreFixture::execBound(staticFile, QStringLiteral("UPDATE prvUser SET priority = ? WHERE providerId = ?"),
+                                    {3000 - i, providers.at(i).providerId});
+
+        const QString folder = Utillity::getWritablePath() + QStringLiteral("logos/");
+        QDir().mkpath(folder);
+        for (int i = 0; i < Providers; ++i) {
+            const Provider &p = providers.at(i);
+            const QColor colour = QColor::fromHsv((i % Brands.size()) * 14, 150, 200);
+            logo(p.name.left(1) + p.name.section(QLatin1Char(' '), 1, 1).left(1), colour)
+                .save(folder + p.providerId + QStringLiteral(".png"));
+        }
+        for (int g = 0; g < GroupNames.size(); ++g)
+            groupLogo(GroupNames.at(g).left(1)).save(folder + QString::number(g + 1) + QStringLiteral(".png"));
+        ready = true;
+    }
+};
+
+DemoDesk &demo()
+{
+    static DemoDesk desk;
+    return desk;
+}
+
+QString skin()
+{
+    static QString text;
+    if (text.isEmpty()) {
+        initWindowResources();
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/opensanslight.ttf"));
+        QFile file(QStringLiteral(":/skins/new.qs"));
+        if (file.open(QIODevice::ReadOnly))
+            text = QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+enum class Scene { MainButtons, CatalogueAll, CatalogueGroup, Search, UpdateQuestion, Error };
+
+// The window on a holder of the scene's size that carries the skin, shown and brought to the scene.
+QWidget *windowScene(Scene scene, const QSize &size)
+{
+    DemoDesk &desk = demo();
+    auto *box = new QWidget;
+    box->setStyleSheet(skin());
+    box->setFixedSize(size);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!desk.ready)
+        return box;
+    auto *window = new DeskWindow(&desk.user);
+    window->setMinimumSize(size);
+    layout->addWidget(window);
+    box->show();
+    settle(100);
+    switch (scene) {
+    case Scene::MainButtons:
+        break;
+    case Scene::CatalogueAll:
+        window->showPaymentsPage();
+        break;
+    case Scene::CatalogueGroup:
+        window->showPaymentsPage();
+        window->findChild<GroupsWidget *>()->setActiveGroup(4);
+        break;
+    case Scene::Search: {
+        window->showPaymentsPage();
+        auto *search = window->findChild<SeachWidget *>();
+        search->onButtonOpenClicked();
+        settle(600);
+        search->setSearchText(QStringLiteral("nord"));
+        break;
+    }
+    case Scene::UpdateQuestion:
+        window->showPaymentsPage();
+        settle(50);
+        window->onRefreshProviderClick();
+        break;
+    case Scene::Error:
+        settle(50);
+        window->showErrorMessage(QCoreApplication::translate("DeskWindow", "Provider not active for current user"));
+        break;
+    }
+    settle(100);
+    return box;
+}
+
+bool registerAll()
+{
+    const QList<QPair<QString, Scene>> scenes = {{"main", Scene::MainButtons},
+                                                 {"catalogue_all", Scene::CatalogueAll},
+                                                 {"catalogue_group", Scene::CatalogueGroup},
+                                                 {"search", Scene::Search},
+                                                 {"update_question", Scene::UpdateQuestion},
+                                                 {"error", Scene::Error}};
+    for (const auto &scene : scenes) {
+        for (const QSize &size : {QSize(1280, 855), QSize(1000, 520)}) {
+            const Scene which = scene.second;
+            SceneRegistry::add(QStringLiteral("window_%1_%2").arg(scene.first).arg(size.width()),
+                               [which, size] { return windowScene(which, size); });
+        }
+    }
+    return true;
+}
+
+const bool registered = registerAll();
+
+} // namespace
