@@ -3,6 +3,7 @@
 // the error form of a refused check, a transfer with the payer's fields locked, and a utility
 // payment with a penalty. The plug-ins run against the real store in a temporary folder.
 #include "sceneregistry.h"
+#include "payschemescenes.h"
 
 #include "abstractdb.h"
 #include "abstractpaymentprocess.h"
@@ -49,6 +50,9 @@ void closeWorld()
     shared.reset();
 }
 
+} // namespace
+
+// Shared with the scenes of the other scheme families (payschemescenes.h).
 SchemeWorld::World *world()
 {
     if (!shared) {
@@ -84,6 +88,8 @@ QSharedPointer<AbstractPaymentProcess> scheme(const QString &name, const Provide
     process->setProvider(provider);
     return process;
 }
+
+namespace {
 
 Provider water(bool check)
 {
