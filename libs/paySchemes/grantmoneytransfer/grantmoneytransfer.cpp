@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -236,10 +237,16 @@ void GrantMoneyTransfer::onFindReply(Response *response)
         return;
     }
     const QSharedPointer<AbstractDb> db = store();
-    // Codes such as a document type become display texts.
+    // Codes such as a document type become display texts; each distinct code is asked once.
+    QHash<QString, QString> texts;
     for (MoneyTransferInfo &transfer : transfers) {
-        for (MoneyTransferRecipientAttribute &attribute : transfer.recipient.attributes)
-            attribute.value = db ? db->getFieldVariantValue(m_provider.providerId, attribute.value) : attribute.value;
+        for (MoneyTransferRecipientAttribute &attribute : transfer.recipient.attributes) {
+            auto known = texts.constFind(attribute.value);
+            if (known == texts.constEnd())
+                known = texts.insert(attribute.value, db ? db->getFieldVariantValue(m_provider.providerId, attribute.value)
+                                                         : attribute.value);
+            attribute.value = known.value();
+        }
     }
     const QString refusal = findRefusal();
     if (!refusal.isEmpty()) {
