@@ -59,6 +59,10 @@ SchemeWorld::World *world()
         // Closed with the application, while the plug-ins it holds are still loaded.
         qAddPostRoutine(closeWorld);
         const QString folder = QDir::currentPath();
+        // A store keeps its connections by name: the demo store of earlier scenes lets them go, or
+        // this world's store would open that store's files.
+        if (const auto earlier = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database")))
+            earlier->disconnectDB();
         shared.reset(new SchemeWorld::World);
         QString error;
         if (!shared->open(error))

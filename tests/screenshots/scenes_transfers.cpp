@@ -165,13 +165,25 @@ QWidget *refundForm(int kind)
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("refund"), provider);
     if (!process)
         return new QWidget;
+    if (kind == 3) {
+        // Less in the box than the payment brought.
+        w->store()->registerEncashment(QStringLiteral("inspector"), 0, w->userId());
+        w->store()->registerCashIn(100, QStringLiteral("inspector"), 0, w->userId());
+    }
     const Payment stored = w->store()->getPayment(id, w->userId());
+    QWidget *before = process->processWidget;
     if (kind == 2)
         process->copyRecipe(stored, false);
     else
         process->repeatPayment(stored);
     DeviceHub::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceHub::PrinterDevice>());
     QWidget *form = process->processWidget;
+    // The scheme object outlives the scenes: a form it did not show now is not this scene's.
+    if (form == before) {
+        process->stop();
+        qWarning("refund scene %d: no form shown", kind);
+        return new QWidget;
+    }
     if (kind == 0) {
         FormDriver::typeField(form, QStringLiteral("lname"), QStringLiteral("Petrov"));
         FormDriver::typeField(form, QStringLiteral("fname"), QStringLiteral("Ivan"));
