@@ -59,6 +59,7 @@ private slots:
     void hostileFindAnswers();
     void failedCodeReminder();
     void lateFindReplyAfterClose();
+    void payOutRefusedByTheCashBox();
     void cashCheckInWholeCents_data();
     void cashCheckInWholeCents();
 
@@ -396,6 +397,29 @@ void TestMoneyTransfers::lateFindReplyAfterClose()
     QCOMPARE(identificationStarts(), starts);
     QVERIFY(!t.dialog());
     QCOMPARE(t.finishes, QList<bool>{false});
+}
+
+void TestMoneyTransfers::payOutRefusedByTheCashBox()
+{
+    SchemeWorld::World &w = t.world();
+    QVERIFY(t.putCash(500));
+    w.gateway()->setTransferAnswer(Number, transferXml(QStringLiteral("100")));
+    w.gateway()->addPayableTransfer(QStringLiteral("T-100"), Code);
+    QVERIFY(reachCodeForm());
+    typeField(codeForm(), QStringLiteral("code"), Code);
+    click(button(codeForm(), QStringLiteral("pushButton")));
+    const qlonglong ptId = w.lastPaymentId();
+    QVERIFY(w.env().runUntil([&] { return t.dialog(QStringLiteral("Transfer cashout")) && !codeForm(); }, 20000));
+    // The box was emptied while the check ran: the store refuses the outflow.
+    QVERIFY(w.store()->registerEncashment(QStringLiteral("inspector"), 0, w.userId()) > 0);
+    click(button(t.dialog(QStringLiteral("Transfer cashout")), QStringLiteral("pushButton")));
+    QTRY_VERIFY(t.dialog(QStringLiteral("Error")));
+    QVERIFY(t.receipts.isEmpty());
+    QVERIFY(w.ledgerOf(ptId).isEmpty());
+    QVERIFY(w.store()->findPaymentById(ptId, w.userId()).onlyCheck);
+    click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButton")));
+    QTRY_COMPARE(t.finishes, QList<bool>{false});
+    QCOMPARE(w.gateway()->transfer(QStringLiteral("T-100")).timesPaid, 0);
 }
 
 void TestMoneyTransfers::cashCheckInWholeCents_data()
