@@ -49,6 +49,7 @@ private slots:
     void figuresFromStoredSum_data();
     void figuresFromStoredSum();
     void staleCopyMeetsStoreRefusal();
+    void repeatedPaymentIsRefused();
     void sameSessionWithoutReturnTemplate();
 
 private:
@@ -342,6 +343,31 @@ void TestRefundScheme::staleCopyMeetsStoreRefusal()
     QCOMPARE(w.ledgerOf(ptId).size(), 2);
     click(button(t.dialog(QStringLiteral("Payment refund")), QStringLiteral("pushButton")));
     QTRY_COMPARE(t.finishes, QList<bool>{false});
+}
+
+void TestRefundScheme::repeatedPaymentIsRefused()
+{
+    SchemeWorld::World &w = t.world();
+    const qlonglong parent = storeFailed(25.0, PaymentStateCode::PsPayError);
+    QVERIFY(t.putCash(100));
+    // Its repetition took its cash over.
+    Payment repetition;
+    repetition.provider = w.store()->getProvider(QStringLiteral("hdefault"), -1);
+    repetition.userId = w.userId();
+    repetition.sum = 25.0;
+    repetition.parentPtId = parent;
+    repetition.parentUserId = w.userId();
+    QVERIFY(w.store()->addPayment(repetition) > parent);
+    const double before = w.store()->getAmountInCashBox();
+    QVERIFY(t.prepareScheme(QStringLiteral("refund")));
+    t.window()->onReturnPayment(parent, w.userId());
+    QTRY_VERIFY(t.dialog(QStringLiteral("Payment refund")));
+    QCOMPARE(t.dialog(QStringLiteral("Payment refund"))->getTextLabel()->text(),
+             QStringLiteral("The payment was repeated: its money went to the repeated payment and cannot be refunded."));
+    click(button(t.dialog(QStringLiteral("Payment refund")), QStringLiteral("pushButton")));
+    QTRY_COMPARE(t.finishes, QList<bool>{false});
+    QCOMPARE(w.env().state(parent, w.userId()), PaymentStateCode::PsPayError);
+    QCOMPARE(w.store()->getAmountInCashBox(), before);
 }
 
 void TestRefundScheme::sameSessionWithoutReturnTemplate()
