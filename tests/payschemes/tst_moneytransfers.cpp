@@ -60,6 +60,7 @@ private slots:
     void failedCodeReminder();
     void lateFindReplyAfterClose();
     void payOutRefusedByTheCashBox();
+    void codeFormTimeoutStopsTheCheck();
     void cashCheckInWholeCents_data();
     void cashCheckInWholeCents();
 
@@ -420,6 +421,31 @@ void TestMoneyTransfers::payOutRefusedByTheCashBox()
     click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButton")));
     QTRY_COMPARE(t.finishes, QList<bool>{false});
     QCOMPARE(w.gateway()->transfer(QStringLiteral("T-100")).timesPaid, 0);
+}
+
+void TestMoneyTransfers::codeFormTimeoutStopsTheCheck()
+{
+    SchemeWorld::World &w = t.world();
+    QVERIFY(t.putCash(500));
+    w.gateway()->setTransferAnswer(Number, transferXml(QStringLiteral("100")));
+    w.gateway()->addPayableTransfer(QStringLiteral("T-100"), Code);
+    QVERIFY(reachCodeForm());
+    typeField(codeForm(), QStringLiteral("code"), Code);
+    // The code form's 60 seconds pass in a moment; the handler sends nothing meanwhile.
+    BaseWidget::setWaitSecondLength(5);
+    click(button(codeForm(), QStringLiteral("pushButton")));
+    const qlonglong ptId = w.lastPaymentId();
+    QTRY_VERIFY_WITH_TIMEOUT(t.dialog(QStringLiteral("Error")), 10000);
+    BaseWidget::setWaitSecondLength(1000);
+    QCOMPARE(t.dialog(QStringLiteral("Error"))->getTextLabel()->text(), QStringLiteral("Operation timeout error"));
+    QCOMPARE(w.env().state(ptId, w.userId()), PaymentStateCode::PsDeleted);
+    // The check's answer comes too late: the payment stays stopped, unpaid, without cash.
+    w.env().runUntil([] { return false; }, 2000);
+    QCOMPARE(w.env().state(ptId, w.userId()), PaymentStateCode::PsDeleted);
+    QVERIFY(w.ledgerOf(ptId).isEmpty());
+    QCOMPARE(w.gateway()->transfer(QStringLiteral("T-100")).timesPaid, 0);
+    click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButton")));
+    QTRY_COMPARE(t.finishes, QList<bool>{false});
 }
 
 void TestMoneyTransfers::cashCheckInWholeCents_data()
