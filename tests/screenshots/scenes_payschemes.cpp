@@ -3,6 +3,7 @@
 // the error form of a refused check, a transfer with the payer's fields locked, and a utility
 // payment with a penalty. The plug-ins run against the real store in a temporary folder.
 #include "sceneregistry.h"
+#include "payschemescenes.h"
 
 #include "abstractdb.h"
 #include "abstractpaymentprocess.h"
@@ -49,12 +50,19 @@ void closeWorld()
     shared.reset();
 }
 
+} // namespace
+
+// Shared with the scenes of the other scheme families (payschemescenes.h).
 SchemeWorld::World *world()
 {
     if (!shared) {
         // Closed with the application, while the plug-ins it holds are still loaded.
         qAddPostRoutine(closeWorld);
         const QString folder = QDir::currentPath();
+        // A store keeps its connections by name: the demo store of earlier scenes lets them go, or
+        // this world's store would open that store's files.
+        if (const auto earlier = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database")))
+            earlier->disconnectDB();
         shared.reset(new SchemeWorld::World);
         QString error;
         if (!shared->open(error))
@@ -84,6 +92,8 @@ QSharedPointer<AbstractPaymentProcess> scheme(const QString &name, const Provide
     process->setProvider(provider);
     return process;
 }
+
+namespace {
 
 Provider water(bool check)
 {

@@ -365,6 +365,13 @@ TestGateway::Operation TestGateway::handle(const GatewayRequest &req)
         return m_operatorResults.value(req.login);
     if (scriptedResult(req.command, op) || scriptedResult(QStringLiteral("*"), op))
         return op;
+    if (req.command == QLatin1String("moneyTransferCodeRemind")) {
+        m_reminders.append(req.attributes.value(QStringLiteral("id")));
+        if (m_failReminders > 0) {
+            --m_failReminders;
+            return {RequestResultCode::InternalError, false, QStringLiteral("code not sent"), QString()};
+        }
+    }
     op.element = operationXml(req);
     return op;
 }
@@ -421,7 +428,59 @@ QString TestGateway::operationXml(const GatewayRequest &req)
     if (c == QLatin1String("check") || c == QLatin1String("cashin") || c == QLatin1String("pay")
         || c == QLatin1String("status") || c == QLatin1String("batch"))
         return paymentsXml(req);
+    if (c == QLatin1String("moneyTransfers"))
+        return m_transferAnswers.value(req.attributes.value(QStringLiteral("search")),
+                                       QStringLiteral("<moneytransfers/>"));
+    if (c == QLatin1String("findperson")) {
+        const QStringList persons = m_persons.values(req.attributes.value(QStringLiteral("phone")));
+        return QStringLiteral("<findperson>%1</findperson>").arg(persons.join(QString()));
+    }
     return m_operationXml.value(c);
+}
+
+void TestGateway::setTransferAnswer(const QString &number, const QString &element)
+{
+    m_transferAnswers.insert(number, element);
+}
+
+void TestGateway::addPayableTransfer(const QString &id, const QString &code)
+{
+    Transfer transfer;
+    transfer.code = code;
+    m_transfers.insert(id, transfer);
+}
+
+void TestGateway::addPerson(const QString &phone, const QString &personElement)
+{
+    m_persons.insert(phone, personElement);
+}
+
+bool TestGateway::payoutRefused(const QString &operation, const GatewayPayment &p, const GatewayFieldList &fields,
+                                PaymentOutcome &out)
+{
+    QString number;
+    QString code;
+    for (const auto &field : fields) {
+        if (field.first == QLatin1String("number"))
+            number = field.second;
+        else if (field.first == QLatin1String("code"))
+            code = field.second;
+    }
+    const auto transfer = m_transfers.constFind(number);
+    if (number.isEmpty() || transfer == m_transfers.constEnd())
+        return false;
+    const bool check = operation == QLatin1String("check");
+    const PaymentStateCode::CodeId failed = check ? PaymentStateCode::PsCheckError : PaymentStateCode::PsPayError;
+    if (transfer->code != code) {
+        out = {PaymentResultCode::FieldsError, true, QStringLiteral("Wrong SMS code"), failed, PaymentStateType::Final};
+        return true;
+    }
+    if (transfer->paid && transfer->paidBy != p.ptId) {
+        out = {PaymentResultCode::FieldsError, true, QStringLiteral("Transfer already paid"), failed,
+               PaymentStateType::Final};
+        return true;
+    }
+    return false;
 }
 
 QString TestGateway::paymentsXml(const GatewayRequest &req)
@@ -464,8 +523,22 @@ QString TestGateway::paymentXml(const QString &operation, const GatewayPayment &
     if (!entry) {
         out = PaymentOutcome{PaymentResultCode::PaymentNotFound, false, QString(),
                              PaymentStateCode::PsNone, PaymentStateType::Unknown};
+    } else if (!isScripted && (operation == QLatin1String("check") || operation == QLatin1String("pay"))
+               && payoutRefused(operation, p, p.fields.isEmpty() ? entry->fields : p.fields, out)) {
+        state = answerPayment(operation, *entry, out, true);
     } else {
         state = answerPayment(operation, *entry, out, isScripted);
+        // A pay carries no fields: the transfer is the one its check named.
+        for (const auto &field : p.fields.isEmpty() ? entry->fields : p.fields) {
+            auto transfer = m_transfers.find(field.second);
+            if (field.first != QLatin1String("number") || transfer == m_transfers.end())
+                continue;
+            if (operation == QLatin1String("pay") && state == PaymentStateCode::PsOk && !transfer->paid) {
+                transfer->paid = true;
+                transfer->paidBy = p.ptId;
+                ++transfer->timesPaid;
+            }
+        }
     }
     const PaymentStateType::TypeId type = isScripted || !entry ? out.type : typeOfState(state);
     const QString now = isoNow();

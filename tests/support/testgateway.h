@@ -114,6 +114,26 @@ public:
     // Closes the connections kept open by NeverAnswer.
     void releaseHeld();
 
+    // Money transfers. The find answers per searched number are whole "moneytransfers" elements, so
+    // that hostile answers go out as written; without one the answer is an empty list. A payable
+    // transfer is checked and paid through the payments that carry its "number" and "code": a wrong
+    // code or a transfer already paid is a check error with its text; a pay marks it paid.
+    struct Transfer
+    {
+        QString code;
+        bool paid = false;
+        qlonglong paidBy = 0;  // the payment that paid it
+        int timesPaid = 0;
+    };
+    void setTransferAnswer(const QString &number, const QString &element);
+    void addPayableTransfer(const QString &id, const QString &code);
+    Transfer transfer(const QString &id) const { return m_transfers.value(id); }
+    // Every code reminder asked for, by transfer id, in order; the next ones fail when told.
+    QStringList codeReminders() const { return m_reminders; }
+    void failCodeReminders(int times) { m_failReminders = times; }
+    // Find-person answers: the "person" elements kept for a phone.
+    void addPerson(const QString &phone, const QString &personElement);
+
     const QList<GatewayExchange> &exchanges() const { return m_exchanges; }
     int count(const QString &command) const;
     GatewayLedger &ledger() { return m_ledger; }
@@ -144,6 +164,9 @@ private:
     QString operationXml(const GatewayRequest &req);
     QString paymentsXml(const GatewayRequest &req);
     QString paymentXml(const QString &operation, const GatewayPayment &p, const QString &login);
+    // A pay-out's own check of its transfer; false when it must fail (out then says why).
+    bool payoutRefused(const QString &operation, const GatewayPayment &p, const GatewayFieldList &fields,
+                       PaymentOutcome &out);
     int answerPayment(const QString &operation, LedgerEntry &entry, PaymentOutcome &out,
                       bool isScripted);
     QString initXml(const GatewayOperator &op) const;
@@ -174,4 +197,9 @@ private:
     QList<MiniHttpConnection *> m_held;
     QList<GatewayExchange> m_exchanges;
     GatewayLedger m_ledger;
+    QHash<QString, QString> m_transferAnswers;
+    QHash<QString, Transfer> m_transfers;
+    QStringList m_reminders;
+    int m_failReminders = 0;
+    QMultiHash<QString, QString> m_persons;
 };

@@ -276,8 +276,11 @@ QString HttpManager::maskSecrets(const QString &text)
     static const QRegularExpression secret(
         QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    // A money-transfer pay-out carries the recipient's SMS code in its field "code".
+    static const QRegularExpression code(QStringLiteral("(<field\\s[^>]*\\bname=\"code\"[^>]*>)([^<]*)(</field\\s*>)"));
     QString copy = text;
-    return copy.replace(secret, QStringLiteral("\\1") + kMask + QStringLiteral("\\4"));
+    copy.replace(secret, QStringLiteral("\\1") + kMask + QStringLiteral("\\4"));
+    return copy.replace(code, QStringLiteral("\\1") + kMask + QStringLiteral("\\3"));
 }
 
 QString HttpManager::printHeaders(const QList<QNetworkReply::RawHeaderPair> &headers)

@@ -1,6 +1,7 @@
 #include "paymenttools.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -119,7 +120,9 @@ QString executed(const QSqlQuery &query)
         out += literal(value.value());
         i = end - 1;
     }
-    return out;
+    // The log copy never carries a money-transfer pay-out's SMS code (its field "code").
+    static const QRegularExpression code(QStringLiteral("(<field\\s[^>]*\\bname=\"code\"[^>]*>)([^<]*)(</field\\s*>)"));
+    return out.replace(code, QStringLiteral("\\1***\\3"));
 }
 
 QString quotedError(const QSqlQuery &query)
