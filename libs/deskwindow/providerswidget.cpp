@@ -17,6 +17,8 @@ namespace {
 const int MinTileSize = 150;
 const int MaxTileSize = 220;
 const int MaxSizeSteps = 11;
+// The whole catalogue and the group shown last.
+const int MaxSortedLists = 2;
 } // namespace
 
 ProvidersWidget::ProvidersWidget(QWidget *parent)
@@ -58,8 +60,7 @@ ProvidersWidget::~ProvidersWidget()
 
 void ProvidersWidget::addProviderList(QList<Provider> providers)
 {
-    std::sort(providers.begin(), providers.end());
-    m_providers = providers;
+    m_providers = sortedList(providers);
     setFilterByName(m_filter);
     repaginate();
 }
@@ -78,6 +79,24 @@ int ProvidersWidget::setFilterByName(const QString &filter)
     }
     repaginate();
     return m_filtered.size();
+}
+
+QList<Provider> ProvidersWidget::sortedList(const QList<Provider> &providers)
+{
+    // A list that still shares its data with one handed over before holds the same providers in
+    // the same order (Qt copies on write), so the copy sorted then still holds.
+    for (int i = 0; i < m_sortedLists.size(); ++i) {
+        if (m_sortedLists.at(i).given.isSharedWith(providers)) {
+            m_sortedLists.move(i, 0);
+            return m_sortedLists.first().sorted;
+        }
+    }
+    QList<Provider> sorted = providers;
+    std::sort(sorted.begin(), sorted.end());
+    m_sortedLists.prepend({providers, sorted});
+    while (m_sortedLists.size() > MaxSortedLists)
+        m_sortedLists.removeLast();
+    return sorted;
 }
 
 QString ProvidersWidget::filterByName() const

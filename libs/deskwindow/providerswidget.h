@@ -56,11 +56,22 @@ private:
     void processArrow(Qt::Key key);
     // How many tiles the current page fills.
     int shownCount() const;
+    QList<Provider> sortedList(const QList<Provider> &providers);
+
+    // Lists handed over lately, as given and sorted, the latest first: the whole catalogue comes
+    // again each time a search in a group falls back to "All", and 5,000 names need not be
+    // sorted again for it.
+    struct SortedList
+    {
+        QList<Provider> given;
+        QList<Provider> sorted;
+    };
 
     Ui_ProvidersWidget *ui = nullptr;
     QString m_filter;
     QList<Provider> m_providers;
     QList<Provider> m_filtered;
+    QList<SortedList> m_sortedLists;
     QList<ProviderWidget *> m_tiles;
     QList<QShortcut *> m_shortcuts;
     PaginatorWidget *m_paginator = nullptr;

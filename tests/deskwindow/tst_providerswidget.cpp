@@ -407,6 +407,25 @@ private slots:
         QCOMPARE(shownIds(), (QStringList{"3", "2", "4", "1"}));
     }
 
+    void aListHandedAgainIsShownInItsCurrentOrder()
+    {
+        sizeArea(900, 400);
+        QList<Provider> all{CatalogueFixture::provider("1", "delta"), CatalogueFixture::provider("2", "Alpha"),
+                            CatalogueFixture::provider("3", "charlie")};
+        const QList<Provider> group{all.at(0), all.at(2)};
+        grid->addProviderList(all);
+        grid->addProviderList(group);
+        QCOMPARE(shownIds(), (QStringList{"3", "1"}));
+        grid->addProviderList(all);
+        QCOMPARE(shownIds(), (QStringList{"2", "3", "1"}));
+        // As the window raises a provider after a payment and hands the same list again.
+        all[0].priority = 1;
+        grid->addProviderList(all);
+        QCOMPARE(shownIds(), (QStringList{"1", "2", "3"}));
+        grid->addProviderList(group);
+        QCOMPARE(shownIds(), (QStringList{"3", "1"}));
+    }
+
     void logosComeFromTheLogoFolder()
     {
         QVERIFY(fixture->writeProviderLogo("p001", Qt::darkRed));
