@@ -10,6 +10,7 @@ PACKAGES=(
     qttools5-dev qttools5-dev-tools fonts-open-sans fonts-dejavu-core
     libqt5serialport5-dev cups-daemon cups-client
     libsane-dev libsane1 sane-utils
+    qtmultimedia5-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     libqt5webkit5-dev poppler-utils
 )
 

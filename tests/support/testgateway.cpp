@@ -162,6 +162,11 @@ void TestGateway::setOperationXml(const QString &command, const QString &xml)
     m_operationXml.insert(command, xml);
 }
 
+void TestGateway::setOperationScript(const QString &command, const QStringList &elements)
+{
+    m_operationScripts.insert(command, elements);
+}
+
 void TestGateway::setRequestResult(const QString &command, RequestResultCode::CodeId code,
                                    bool fatal, const QString &text, int times)
 {
@@ -401,6 +406,9 @@ bool TestGateway::checkCredentials(const GatewayRequest &req, Operation &op)
 QString TestGateway::operationXml(const GatewayRequest &req)
 {
     const QString &c = req.command;
+    QStringList &script = m_operationScripts[c];
+    if (!script.isEmpty())
+        return script.takeFirst();
     if (c == QLatin1String("balance"))
         return balanceXml();
     if (c == QLatin1String("getMaxId"))

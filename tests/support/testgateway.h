@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QStringList>
 #include <QTcpServer>
 
 struct GatewayOperator
@@ -85,6 +86,9 @@ public:
     void setMaxId(qlonglong maxId);
     // The reply element for a command, e.g. "provlist", "commissions", "rates", "vouchers".
     void setOperationXml(const QString &command, const QString &xml);
+    // Answers the next requests of the command with these reply elements, one each, in order; once
+    // they are used up the command's reply element (setOperationXml) answers again.
+    void setOperationScript(const QString &command, const QStringList &elements);
     // Answers requests of the command (or "*" for any) with this request result: the next
     // `times` ones, or all of them when times is -1.
     void setRequestResult(const QString &command, RequestResultCode::CodeId code, bool fatal,
@@ -156,6 +160,7 @@ private:
     int m_currency = 643;
     qlonglong m_maxId = 0;
     QHash<QString, QString> m_operationXml;
+    QHash<QString, QStringList> m_operationScripts;
     QHash<QString, Operation> m_requestResults;
     QHash<QString, Operation> m_operatorResults;
     QMap<QString, QMap<qlonglong, PaymentOutcome>> m_outcomes;

@@ -18,6 +18,27 @@ const int kRenewAbove = 10000;
 const int kLongField = 100;
 const QString kMask = QStringLiteral("********");
 
+// Person searches and identifications carry names, phones, document fields and scans: their
+// params and bodies never reach a log, only their size does.
+bool carriesPersonalData(const Command &command)
+{
+    return command.type == CommandType::FindPerson || command.type == CommandType::Identification;
+}
+
+QString personalBody(const QString &text)
+{
+    return QStringLiteral("<personal data not logged: %1 characters>\n").arg(text.size());
+}
+
+QString loggableFields(const Command &command)
+{
+    if (!carriesPersonalData(command) || command.params.isEmpty())
+        return command.getFields();
+    Command copy = command;
+    copy.params = kMask;
+    return copy.getFields();
+}
+
 QString typeName(const Command &command)
 {
     return CommandType::getTypeName(command.type);
@@ -90,7 +111,7 @@ void HttpManager::queue(Command &aCommand, const QString &url, const QString &bo
     requestList.append(req);
     LOG_INFO(Log::GateLogger, (isGet ? QStringLiteral("Send GET command ")
                                      : QStringLiteral("Send POST command "))
-                                  + typeName(aCommand) + QLatin1Char('\n') + aCommand.getFields());
+                                  + typeName(aCommand) + QLatin1Char('\n') + loggableFields(aCommand));
 }
 
 void HttpManager::clearQueueReply()
@@ -216,7 +237,8 @@ void HttpManager::sending(ReqStruct *req)
                             "***************************\n%4***************************\n")
                  .arg(typeName(req->command))
                  .arg(req->reqId)
-                 .arg(loggableUrl(req->url), logCopy(req->body)));
+                 .arg(loggableUrl(req->url), carriesPersonalData(req->command) ? personalBody(req->body)
+                                                                                : logCopy(req->body)));
     lock.unlock();
     emit sendData(headerNames);
 }
@@ -358,7 +380,8 @@ void HttpManager::replyPath(QNetworkReply *reply)
         log += QStringLiteral("ReqId=%1 Command %2 reply size=%3 finished\nbody:\n %4\n"
                               "********************************")
                    .arg(QString::number(req->reqId), req->command.id, QString::number(bytes.size()),
-                        isText ? maskSecrets(text) : QStringLiteral("<binary reply>"));
+                        !isText ? QStringLiteral("<binary reply>")
+                                    : carriesPersonalData(req->command) ? personalBody(text) : maskSecrets(text));
         LOG_INFO(Log::GateLogger, log);
         emit recievedData(bytes.size());
     }

@@ -1,0 +1,344 @@
+// Forms of the phone check and of the identification with its image steps: the real plug-ins from
+// the build's "plugins" folder, driven through their steps against a stand-in handler that answers
+// each command with a scripted reply, the tests' camera feed and SANE's "test" scanner.
+#include "sceneregistry.h"
+
+#include "abstracthandler.h"
+#include "devicesmanager.h"
+#include "identificationscheme.h"
+#include "instanceholder.h"
+#include "pluginsmanager.h"
+#include "response.h"
+#include "testframefeed.h"
+#include "userflow.h"
+#include "videowidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Answers each command with the reply element scripted for its type; none scripted, no answer.
+class SceneHandler : public AbstractHandler
+{
+public:
+    QHash<int, QString> replies;
+
+    void setObjects() override {}
+    void checkWork() override {}
+    void checkBalance() override {}
+    void setActiveUser(UserInfo *, bool) override {}
+    bool sendCommand(Command &) override { return true; }
+    void verifyDisposableCode(QString) override {}
+    void requestDisposableCode() override {}
+    void parseReply(Command &, QString, qlonglong, bool) override {}
+    void timerMainFunc() override {}
+    void timerBalanceFunc() override {}
+    void checkConfigTask() override {}
+
+    void doCommand(Command &command) override
+    {
+        if (!replies.contains(command.type))
+            return;
+        const QString xml = QStringLiteral("<response guid=\"scene\"><result code=\"Success\" fatal=\"false\"/>%1"
+                                           "</response>")
+                                .arg(replies.value(command.type));
+        const QString id = command.id;
+        const CommandType::TypeId type = command.type;
+        QTimer::singleShot(0, this, [this, id, type, xml] {
+            auto *response = new Response;
+            if (!response->init(type, xml)) {
+                delete response;
+                response = nullptr;
+            }
+            emit getResponse(id, response);
+        });
+    }
+};
+
+QImage drawnFrame(bool person)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient wall(0, 0, 0, 480);
+    wall.setColorAt(0, QColor("#9db4c8"));
+    wall.setColorAt(1, QColor("#5d7384"));
+    p.fillRect(image.rect(), wall);
+    if (person) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor("#2f3e4e"));
+        p.drawEllipse(QRectF(170, 330, 300, 260));
+        p.setBrush(QColor("#e8c4a8"));
+        p.drawEllipse(QRectF(240, 120, 160, 200));
+        p.setBrush(QColor("#4a3426"));
+        p.drawChord(QRectF(232, 100, 176, 130), 0, 180 * 16);
+        p.setBrush(QColor("#2b2b2b"));
+        p.drawEllipse(QRectF(282, 200, 16, 12));
+        p.drawEllipse(QRectF(342, 200, 16, 12));
+    } else {
+        p.setBrush(QColor("#f3efe2"));
+        p.setPen(QPen(QColor("#8c7f63"), 3));
+        p.drawRoundedRect(QRectF(90, 90, 460, 300), 18, 18);
+        p.setBrush(QColor("#c9d3dc"));
+        p.drawRect(QRectF(120, 130, 120, 160));
+        p.setPen(QPen(QColor("#6b6b6b"), 6));
+        for (int line = 0; line < 5; ++line)
+            p.drawLine(270, 150 + line * 34, 500 - (line % 2) * 60, 150 + line * 34);
+    }
+    return image;
+}
+
+struct IdentScenes
+{
+    QTemporaryDir folder;
+    QSharedPointer<SceneHandler> handler{new SceneHandler};
+    TestFrameFeed *feed = nullptr;
+    QString face;
+    QString page;
+    QString pdf;
+
+    static IdentScenes &instance()
+    {
+        static IdentScenes scenes;
+        return scenes;
+    }
+
+    IdentScenes()
+    {
+        // The scenes' files stay in a folder of their own, never in the user's.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath("data")));
+        QFile dll(folder.filePath("dll.conf"));
+        if (dll.open(QIODevice::WriteOnly))
+            dll.write("test\n");
+        dll.close();
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(folder.path()));
+        PluginsSystem::PluginsManager *plugins = PluginsSystem::PluginsManager::instance();
+        if (!plugins->plugins().contains(QStringLiteral("identification"))) {
+            plugins->setSearchDeep(1);
+            plugins->setPluginPath(QStringLiteral(VELTO_PLUGIN_DIR));
+            plugins->loadPlugins();
+        }
+        InstanceHolder::instance()->put(QStringLiteral("handler"), handler);
+        face = folder.filePath("face.png");
+        drawnFrame(true).save(face);
+        page = folder.filePath("passport.png");
+        drawnFrame(false).save(page);
+        pdf = folder.filePath("contract.pdf");
+        QPdfWriter writer(pdf);
+        QPainter(&writer).drawText(200, 200, QStringLiteral("Contract"));
+    }
+
+    void camera(bool on, bool person = true)
+    {
+        delete feed;
+        feed = nullptr;
+        if (!on)
+            return;
+        feed = new TestFrameFeed;
+        feed->setFrame(QVideoFrame(drawnFrame(person)));
+    }
+
+    // A fresh flow of the plug-in, started with the input; then each step in turn; the form of that
+    // object name once it shows.
+    QWidget *run(const QString &plugin, const QVariant &input, const QString &form,
+                 const QList<std::function<void(UserFlow *)>> &steps = {})
+    {
+        const QSharedPointer<QObject> root = PluginsSystem::PluginsManager::instance()->plugin(plugin);
+        UserFlow *flow = root ? qobject_cast<UserFlow *>(root->metaObject()->newInstance()) : nullptr;
+        if (!flow)
+            return new QLabel(QStringLiteral("no plug-in ") + plugin);
+        flow->setUserId(1);
+        flow->setInputData(input);
+        flow->start();
+        for (const auto &step : steps) {
+            settle();
+            step(flow);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 5000 && !(flow->processWidget && flow->processWidget->objectName() == form))
+            settle();
+        QWidget *shown = flow->processWidget;
+        if (!shown || shown->objectName() != form) {
+            qWarning("scene did not reach %s", qPrintable(form));
+            if (!shown)
+                return new QLabel(QStringLiteral("no form ") + form);
+        }
+        // As wide as the main window's overlay shows a scheme's form.
+        shown->setMinimumWidth(560);
+        return shown;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+};
+
+const QString Phone = QStringLiteral("79161234567");
+
+QString field(const QString &type, const QString &id, const QString &title, bool required)
+{
+    return QStringLiteral("<%1 id=\"%2\" title=\"%3\" optional=\"%4\"/>")
+        .arg(type, id, title, required ? QStringLiteral("false") : QStringLiteral("true"));
+}
+
+QString fieldSet(bool withImages)
+{
+    QString xml = QStringLiteral("<identification><missingfields>")
+                  + field("number", "phone", "Phone number", true) + field("text", "lname", "Last name", true)
+                  + field("text", "fname", "First name", true) + field("text", "mname", "Middle name", false)
+                  + field("text", "passport", "Passport series and number", false);
+    if (withImages)
+        xml += field("image", "photo", "Photo", false) + field("image", "docImage", "Document scan", false);
+    return xml + QStringLiteral("</missingfields></identification>");
+}
+
+const QVariantMap Person{{"phone", Phone}, {"fname", "Anna"}, {"lname", "Petrova"}, {"mname", "Sergeevna"}};
+
+IdentificationScheme *scheme(UserFlow *flow)
+{
+    return static_cast<IdentificationScheme *>(flow);
+}
+
+void call(UserFlow *flow, const char *slot)
+{
+    QMetaObject::invokeMethod(flow, slot);
+}
+
+QWidget *identification(const QString &form, bool images, bool cameraOn, bool scanner,
+                        const QList<std::function<void(UserFlow *)>> &steps, bool person = true)
+{
+    IdentScenes &scenes = IdentScenes::instance();
+    scenes.handler->replies.clear();
+    scenes.handler->replies.insert(CommandType::Identification, fieldSet(images));
+    scenes.camera(cameraOn, person);
+    if (scanner)
+        DeviceHub::DevicesManager::instance()->setScannerDriver(QStringLiteral("sanescanner"));
+    QFile dll(scenes.folder.filePath("dll.conf"));
+    if (dll.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        dll.write(scanner ? "test\n" : "");
+    dll.close();
+    return scenes.run(QStringLiteral("identification"), Person, form, steps);
+}
+
+QWidget *check(const QString &form, const QVariant &input, const QString &reply, bool answer = true)
+{
+    IdentScenes &scenes = IdentScenes::instance();
+    scenes.handler->replies.clear();
+    if (answer)
+        scenes.handler->replies.insert(CommandType::FindPerson, reply);
+    return scenes.run(QStringLiteral("checkidentification"), input, form);
+}
+
+const QString TwoPersons = QStringLiteral(
+    "<findperson><person id=\"P-2\" firstname=\"Anna\" middlename=\"Sergeevna\" lastname=\"Petrova\" "
+    "idenlevel=\"Partial\"/></findperson>");
+
+} // namespace
+
+static const bool checkScenes[] = {
+    SceneRegistry::add("checkid_phone", [] { return check("phoneForm", QVariant(), QString()); }),
+    SceneRegistry::add("checkid_check", [] { return check("checkForm", QVariantMap{{"phone", Phone}}, QString(), false); }),
+    SceneRegistry::add("checkid_name", [] { return check("nameForm", QVariantMap{{"phone", Phone}}, TwoPersons); }),
+    SceneRegistry::add("checkid_phone_error",
+                       [] { return check("phoneErrorForm", QVariantMap{{"phone", Phone}}, "<findperson/>"); }),
+    SceneRegistry::add("checkid_name_error", [] { return check("nameErrorForm", Person, TwoPersons); }),
+    SceneRegistry::add("checkid_error", [] { return check("errorForm", QVariantMap{{"phone", Phone}}, QString()); }),
+};
+
+static const bool identificationScenes[] = {
+    SceneRegistry::add("ident_wait", [] {
+        IdentScenes::instance().handler->replies.clear();
+        IdentScenes::instance().camera(false);
+        return IdentScenes::instance().run(QStringLiteral("identification"), QVariant(), "waitForm");
+    }),
+    SceneRegistry::add("ident_input", [] { return identification("inputForm", true, false, false, {}); }),
+    SceneRegistry::add("ident_result", [] {
+        return identification("resultForm", false, false, false, {[](UserFlow *flow) {
+            IdentScenes::instance().handler->replies.insert(CommandType::Identification,
+                                                            "<identification><person id=\"P-501\"/></identification>");
+            call(flow, "onInputComplete");
+        }});
+    }),
+    SceneRegistry::add("ident_error", [] {
+        return identification("errorForm", false, false, false, {[](UserFlow *flow) {
+            IdentScenes::instance().handler->replies.insert(
+                CommandType::Identification,
+                "<identification><missingfields><text id=\"inn\" title=\"Tax number\"/>"
+                "<text id=\"address\" title=\"Registration address\"/></missingfields></identification>");
+            call(flow, "onInputComplete");
+        }});
+    }),
+    SceneRegistry::add("ident_person_camera", [] {
+        return identification("personCameraForm", true, true, false, {[](UserFlow *flow) { call(flow, "onInputComplete"); }});
+    }),
+    SceneRegistry::add("ident_open_photo", [] {
+        return identification("openPhotoForm", true, false, false, {[](UserFlow *flow) { call(flow, "onInputComplete"); }});
+    }),
+    SceneRegistry::add("ident_photo_confirm", [] {
+        return identification("photoConfirmForm", true, true, false,
+                              {[](UserFlow *flow) { call(flow, "onInputComplete"); },
+                               [](UserFlow *flow) { call(flow, "onPrepareImageComplete"); }});
+    }),
+    SceneRegistry::add("ident_document_scanner", [] {
+        return identification("documentForm", true, true, true,
+                              {[](UserFlow *flow) { call(flow, "onInputComplete"); },
+                               [](UserFlow *flow) { call(flow, "onSkipCamera"); }});
+    }),
+    SceneRegistry::add("ident_document_camera_button", [] {
+        return identification("documentForm", true, true, false,
+                              {[](UserFlow *flow) { call(flow, "onInputComplete"); },
+                               [](UserFlow *flow) { call(flow, "onSkipCamera"); }});
+    }),
+    SceneRegistry::add("ident_document_plain", [] {
+        return identification("documentForm", true, false, false,
+                              {[](UserFlow *flow) { call(flow, "onInputComplete"); },
+                               [](UserFlow *flow) { call(flow, "showScannerForm"); }});
+    }),
+    SceneRegistry::add("ident_document_camera", [] {
+        return identification("documentCameraForm", true, true, false,
+                              {[](UserFlow *flow) { call(flow, "onInputComplete"); },
+                               [](UserFlow *flow) { call(flow, "onSkipCamera"); },
+                               [](UserFlow *flow) {
+                                   IdentScenes::instance().camera(true, false);
+                                   call(flow, "showDocSnapshotForm");
+                               }},
+                              false);
+    }),
+    SceneRegistry::add("ident_page_confirm", [] {
+        return identification("pageConfirmForm", true, false, false,
+                              {[](UserFlow *flow) { call(flow, "onInputComplete"); },
+                               [](UserFlow *flow) { call(flow, "showScannerForm"); },
+                               [](UserFlow *flow) {
+                                   const QString page = IdentScenes::instance().page;
+                                   scheme(flow)->openFileQuestion = [page](QWidget *, const QString &,
+                                                                           const QString &) { return page; };
+                                   call(flow, "onOpenImageComplete");
+                               }});
+    }),
+    SceneRegistry::add("ident_page_confirm_pdf", [] {
+        return identification("pageConfirmForm", true, false, false,
+                              {[](UserFlow *flow) { call(flow, "onInputComplete"); },
+                               [](UserFlow *flow) { call(flow, "showScannerForm"); },
+                               [](UserFlow *flow) {
+                                   const QString pdf = IdentScenes::instance().pdf;
+                                   scheme(flow)->openFileQuestion = [pdf](QWidget *, const QString &,
+                                                                          const QString &) { return pdf; };
+                                   call(flow, "onOpenImageComplete");
+                               }});
+    }),
+};
