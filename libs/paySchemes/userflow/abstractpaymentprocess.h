@@ -6,6 +6,7 @@
 
 #include "userflow_global.h"
 
+#include "findedpayment.h"
 #include "payment.h"
 #include "printablepaymentreceipt.h"
 #include "provider.h"
@@ -74,15 +75,20 @@ signals:
     void printReceipt(PrintablePaymentReceipt receipt);
 
 protected:
+    // The receipt lines the stored payment's attributes add to the field list.
+    virtual QString storedAttributesText(const FindedPayment &stored) const;
+    QString moneyText(double amount) const;
+
     int m_userCurrencyId = -1;
     Provider m_provider;
     Payment payment;
     QTimer *checkTimer = nullptr;
     int checkTicks = 0;
+    // Placeholders match whatever letter case the template writes them in.
+    bool placeholdersIgnoreCase = false;
 
 private:
     bool isStoredCheck() const;
-    QString moneyText(double amount) const;
     QString fieldListText() const;
     QString templatePath() const;
 };

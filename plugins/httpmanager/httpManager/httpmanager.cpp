@@ -276,8 +276,13 @@ QString HttpManager::maskSecrets(const QString &text)
     static const QRegularExpression secret(
         QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    // A voucher's PIN comes back as the payment parameter "voucher".
+    static const QRegularExpression voucher(
+        QStringLiteral("(<parameter\\s[^>]*name\\s*=\\s*[\"']voucher[\"'][^>]*>)(.*?)(</parameter\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     QString copy = text;
-    return copy.replace(secret, QStringLiteral("\\1") + kMask + QStringLiteral("\\4"));
+    copy.replace(secret, QStringLiteral("\\1") + kMask + QStringLiteral("\\4"));
+    return copy.replace(voucher, QStringLiteral("\\1") + kMask + QStringLiteral("\\3"));
 }
 
 QString HttpManager::printHeaders(const QList<QNetworkReply::RawHeaderPair> &headers)
