@@ -1,7 +1,9 @@
 // The voucher, travel-contract and document-backed schemes under the main window's own hosting:
 // plug-ins from the build's "plugins" folder, the real store, handler and transport against the
 // loopback test gateway, the test fiscal registrator, receipts from the test's own template.
+#include "abstracthandler.h"
 #include "abstractpaymentprocess.h"
+#include "basewidget.h"
 #include "carpricescheme.h"
 #include "deskwindow.h"
 #include "devicesmanager.h"
@@ -10,6 +12,7 @@
 #include "log.h"
 #include "memoryappender.h"
 #include "pluginsmanager.h"
+#include "response.h"
 #include "schemeworld.h"
 #include "testfiscalregistrator.h"
 #include "utillity.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -74,8 +78,23 @@ private slots:
     void noVouchers();
     void travelContractInParts();
     void documentsFromFiles();
+    void voucherPayAnswerLost_data();
+    void voucherPayAnswerLost();
+    void voucherClosedWhilePaying_data();
+    void voucherClosedWhilePaying();
+    void voucherPollLimit();
+    void vouchersReplyAfterClose();
+    void vouchersReplyAfterTimeLimit();
+    void refusalsStoreNothing_data();
+    void refusalsStoreNothing();
+    void travelPartRefusedByStore();
+    void travelCheckRefused();
+    void documentsPrecheckAndGoneDocument();
 
 private:
+    // A voucher run up to its pay form, the gateway listing one voucher of face 100.
+    bool openVoucherForm();
+    qlonglong payVoucher();
     QSharedPointer<AbstractPaymentProcess> prepareScheme(const QString &name);
     QWidget *shown(const QString &objectName) const;
     PaymentWidget *form(const QString &objectName) const;
@@ -363,6 +382,287 @@ void TestVoucherSchemes::documentsFromFiles()
     QFile passport(documents.filePath(made.first()));
     QVERIFY(passport.open(QIODevice::ReadOnly));
     QCOMPARE(QByteArray::fromBase64(sent.value(QStringLiteral("passcan")).toLatin1()), passport.readAll());
+}
+
+bool TestVoucherSchemes::openVoucherForm()
+{
+    world->gateway()->setOperationXml(QStringLiteral("vouchers"),
+                                      QStringLiteral("<vouchers><voucher face=\"100\" airtime=\"110\"/></vouchers>"));
+    for (const QString &operation : {QStringLiteral("cashin"), QStringLiteral("pay")})
+        world->gateway()->setPaymentParameters(operation, 0, {Attribute(QStringLiteral("voucher"), VoucherJson)});
+    if (!prepareScheme(QStringLiteral("pin")))
+        return false;
+    window->onProviderSelected(QStringLiteral("vpin"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!form("pinPaymentForm") && clock.elapsed() < 20000)
+        QTest::qWait(20);
+    return form("pinPaymentForm");
+}
+
+qlonglong TestVoucherSchemes::payVoucher()
+{
+    click(button(form("pinPaymentForm"), QStringLiteral("pushButton")));
+    return world->paymentRows() == 1 ? world->lastPaymentId() : 0;
+}
+
+void TestVoucherSchemes::voucherPayAnswerLost_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("dropped mid-reply") << int(GatewayFault::DropMidReply);
+    QTest::newRow("HTTP 500") << int(GatewayFault::Http500);
+}
+
+void TestVoucherSchemes::voucherPayAnswerLost()
+{
+    QFETCH(int, fault);
+    QVERIFY(openVoucherForm());
+    world->gateway()->injectFault(GatewayFault(fault));
+    const qlonglong ptId = payVoucher();
+    QVERIFY(ptId > 0);
+    QVERIFY(world->runUntilState(ptId, PaymentStateCode::PsOk, 60000));
+    QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 10000);
+    QCOMPARE(finishes, QList<bool>{true});
+    QCOMPARE(world->gateway()->ledger().entry(ptId).timesPaid, 1);
+    QCOMPARE(world->gateway()->ledger().size(), 1);
+    QCOMPARE(fiscal->receipts().size(), 1);
+    QVERIFY(fiscal->receipts().first().texts.join(QString()).contains(Pin));
+}
+
+void TestVoucherSchemes::voucherClosedWhilePaying_data()
+{
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("pay request out") << true;
+    QTest::newRow("not yet sent") << false;
+}
+
+void TestVoucherSchemes::voucherClosedWhilePaying()
+{
+    QFETCH(bool, sent);
+    QVERIFY(openVoucherForm());
+    world->gateway()->injectFault(GatewayFault::NeverAnswer, 10);
+    const qlonglong ptId = payVoucher();
+    QVERIFY(ptId > 0);
+    if (sent) {
+        // Sent with its cash-in, which the gateway carries out; the answer never comes.
+        QVERIFY(world->env().runUntil([&] { return world->gateway()->ledger().contains(ptId); }, 20000));
+        QVERIFY(world->env().state(ptId, world->userId()) != PaymentStateCode::PsPrepared);
+    }
+    click(button(dialogShown(QStringLiteral("pinWaitForm")), QStringLiteral("pushButtonClose")));
+    QCOMPARE(finishes, QList<bool>{false});
+    const PaymentStateCode::CodeId state = world->env().state(ptId, world->userId());
+    if (sent)
+        QVERIFY2(state != PaymentStateCode::PsDeleted, "a payment whose pay request is out was marked deleted");
+    else
+        QCOMPARE(state, PaymentStateCode::PsDeleted);
+    world->gateway()->releaseHeld();
+}
+
+void TestVoucherSchemes::voucherPollLimit()
+{
+    QVERIFY(openVoucherForm());
+    const qlonglong ptId = payVoucher();
+    QVERIFY(ptId > 0);
+    // The 300 one-second polls, called at once; the handler never sent the payment.
+    for (int i = 0; i < 300; ++i)
+        QMetaObject::invokeMethod(process.data(), "onCheckingCheck");
+    QVERIFY(dialogShown(QStringLiteral("errorForm")));
+    QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(),
+             QStringLiteral("Response waiting timeout"));
+    QCOMPARE(world->env().state(ptId, world->userId()), PaymentStateCode::PsDeleted);
+    QVERIFY(fiscal->receipts().isEmpty());
+}
+
+void TestVoucherSchemes::vouchersReplyAfterClose()
+{
+    world->gateway()->setOperationXml(QStringLiteral("vouchers"),
+                                      QStringLiteral("<vouchers><voucher face=\"100\" airtime=\"110\"/></vouchers>"));
+    world->gateway()->injectFault(GatewayFault::Delay);
+    world->gateway()->setDelay(500);
+    QSharedPointer<AbstractHandler> gate = InstanceHolder::instance()->get<AbstractHandler>(QStringLiteral("handler"));
+    QVERIFY(gate);
+    int replies = 0;
+    connect(gate.data(), &AbstractHandler::getResponse, this, [&replies] { ++replies; });
+    QVERIFY(prepareScheme(QStringLiteral("pin")));
+    // Two starts, one connection: the reply is taken once.
+    window->onProviderSelected(QStringLiteral("vpin"));
+    QTRY_VERIFY(dialogShown(QStringLiteral("vouchersWaitForm")));
+    click(button(dialogShown(QStringLiteral("vouchersWaitForm")), QStringLiteral("pushButtonClose")));
+    QCOMPARE(finishes, QList<bool>{false});
+    QTRY_VERIFY_WITH_TIMEOUT(replies > 0, 20000);
+    QTest::qWait(50);
+    QVERIFY(!form(QStringLiteral("pinPaymentForm")));
+    QCOMPARE(finishes, QList<bool>{false});
+    QCOMPARE(world->paymentRows(), 0);
+}
+
+void TestVoucherSchemes::vouchersReplyAfterTimeLimit()
+{
+    world->gateway()->setOperationXml(QStringLiteral("vouchers"),
+                                      QStringLiteral("<vouchers><voucher face=\"100\" airtime=\"110\"/></vouchers>"));
+    world->gateway()->injectFault(GatewayFault::Delay);
+    world->gateway()->setDelay(3000);
+    BaseWidget::setWaitSecondLength(1);
+    QVERIFY(prepareScheme(QStringLiteral("pin")));
+    window->onProviderSelected(QStringLiteral("vpin"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogShown(QStringLiteral("errorForm")), 10000);
+    BaseWidget::setWaitSecondLength(1000);
+    QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(),
+             QStringLiteral("Response waiting timeout"));
+    QTRY_VERIFY_WITH_TIMEOUT(form(QStringLiteral("pinPaymentForm")), 20000);
+    QVERIFY(finishes.isEmpty());
+}
+
+void TestVoucherSchemes::refusalsStoreNothing_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("voucher, balance short") << "pin" << "balance" << QString();
+    QTest::newRow("voucher, store refuses") << "pin" << "store" << "The payment was not saved. Nothing was paid: try again.";
+    QTest::newRow("voucher, vouchers refused") << "pin" << "request" << "Process error";
+    QTest::newRow("travel, balance short") << "itur" << "balance" << QString();
+}
+
+void TestVoucherSchemes::refusalsStoreNothing()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    if (how == QLatin1String("request"))
+        world->gateway()->setRequestResult(QStringLiteral("vouchers"), RequestResultCode::UnknownError, false);
+    if (scheme == QLatin1String("pin")) {
+        if (how == QLatin1String("request")) {
+            QVERIFY(prepareScheme(scheme));
+            window->onProviderSelected(QStringLiteral("vpin"));
+            QTRY_VERIFY_WITH_TIMEOUT(dialogShown(QStringLiteral("errorForm")), 20000);
+        } else {
+            QVERIFY(openVoucherForm());
+            if (how == QLatin1String("balance"))
+                QVERIFY(world->setBalance(50));
+            else
+                QVERIFY(world->env().exec(QStringLiteral("base"),
+                                          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON payTransaction "
+                                                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+            doubleClick(button(form("pinPaymentForm"), QStringLiteral("pushButton")));
+        }
+    } else {
+        world->gateway()->setPaymentParameters(QStringLiteral("check"), 0,
+                                               {Attribute(QStringLiteral("rur_charge"), QStringLiteral("500"))});
+        QVERIFY(prepareScheme(scheme));
+        window->onProviderSelected(QStringLiteral("vtour"));
+        QTRY_VERIFY(form("iturFindForm"));
+        typeField(form("iturFindForm"), QStringLiteral("contract"), QStringLiteral("1"));
+        click(button(form("iturFindForm"), QStringLiteral("pushButton")));
+        QVERIFY(world->runUntilState(world->lastPaymentId(), PaymentStateCode::PsChecked));
+        QTRY_VERIFY_WITH_TIMEOUT(form("iturPaymentForm"), 10000);
+        QVERIFY(world->setBalance(50));
+        doubleClick(button(form("iturPaymentForm"), QStringLiteral("pushButton")));
+    }
+    const int stored = scheme == QLatin1String("itur") ? 1 : 0;
+    QCOMPARE(world->paymentRows(), stored);
+    if (message.isEmpty()) {
+        QVERIFY(!dialogShown(QStringLiteral("errorForm")));
+    } else {
+        QVERIFY(dialogShown(QStringLiteral("errorForm")));
+        QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(), message);
+    }
+    QTest::qWait(1200);
+    QVERIFY(finishes.isEmpty());
+    QVERIFY(fiscal->receipts().isEmpty());
+}
+
+void TestVoucherSchemes::travelPartRefusedByStore()
+{
+    world->gateway()->setPaymentParameters(QStringLiteral("check"), 0,
+                                           {Attribute(QStringLiteral("rur_charge"), QStringLiteral("30005.10"))});
+    QVERIFY(prepareScheme(QStringLiteral("itur")));
+    window->onProviderSelected(QStringLiteral("vtour"));
+    QTRY_VERIFY(form("iturFindForm"));
+    typeField(form("iturFindForm"), QStringLiteral("contract"), QStringLiteral("4455"));
+    click(button(form("iturFindForm"), QStringLiteral("pushButton")));
+    QVERIFY(world->runUntilState(world->lastPaymentId(), PaymentStateCode::PsChecked));
+    QTRY_VERIFY_WITH_TIMEOUT(form("iturPaymentForm"), 10000);
+    // The second part, 14995.10, is refused.
+    QVERIFY(world->env().exec(QStringLiteral("base"),
+                              QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON payTransaction "
+                                             "WHEN NEW.toPay > 100 AND NEW.toPay < 15000 "
+                                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    click(button(form("iturPaymentForm"), QStringLiteral("pushButton")));
+    QCOMPARE(world->paymentRows(), 2);
+    QCOMPARE(fiscal->receipts().size(), 1);
+    QVERIFY(dialogShown(QStringLiteral("errorForm")));
+    QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(),
+             QStringLiteral("The payment was not saved: 15000.00 of 30005.10 stored and paid, 15005.10 not stored."));
+    click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
+    QCOMPARE(finishes, QList<bool>{false});
+    QVERIFY(world->env().exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse")));
+}
+
+void TestVoucherSchemes::travelCheckRefused()
+{
+    PaymentOutcome refused;
+    refused.result = PaymentResultCode::PaymentNotFound;
+    refused.fatal = true;
+    refused.text = QStringLiteral("Contract <b>4455</b> unknown");
+    world->gateway()->setPaymentOutcome(QStringLiteral("check"), 0, refused);
+    QVERIFY(prepareScheme(QStringLiteral("itur")));
+    window->onProviderSelected(QStringLiteral("vtour"));
+    QTRY_VERIFY(form("iturFindForm"));
+    typeField(form("iturFindForm"), QStringLiteral("contract"), QStringLiteral("4455"));
+    click(button(form("iturFindForm"), QStringLiteral("pushButton")));
+    const qlonglong checkId = world->lastPaymentId();
+    QVERIFY(world->env().runUntil([&] { return dialogShown(QStringLiteral("errorForm")) != nullptr; }, 20000));
+    QVERIFY(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text().contains(refused.text));
+    QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(world->paymentRows(), 1);
+    QCOMPARE(world->lastPaymentId(), checkId);
+    click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
+    QCOMPARE(finishes, QList<bool>{false});
+}
+
+void TestVoucherSchemes::documentsPrecheckAndGoneDocument()
+{
+    world->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("1"));
+    QTemporaryDir elsewhere;
+    const QString page = elsewhere.filePath(QStringLiteral("page.png"));
+    QImage image(200, 300, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(page));
+    QVERIFY(prepareScheme(QStringLiteral("carprice")));
+    auto *scheme = static_cast<CarPriceScheme *>(process.data());
+    scheme->openFileQuestion = [page](QWidget *, const QString &, const QString &) { return page; };
+    window->onProviderSelected(QStringLiteral("vcar"));
+    QTRY_VERIFY(form("carpriceFieldsForm"));
+    typeField(form("carpriceFieldsForm"), QStringLiteral("account"), QStringLiteral("700"));
+    click(button(form("carpriceFieldsForm"), QStringLiteral("pushButton")));
+    click(button(dialogShown("scanChoiceForm"), QStringLiteral("pushButton")));
+    click(button(dialogShown("pageConfirmForm"), QStringLiteral("pushButton")));
+    // The contract is not required: skipped.
+    click(button(dialogShown("scanChoiceForm"), QStringLiteral("pushButtonRight")));
+    PaymentWidget *sum = form("carpriceSumForm");
+    QVERIFY(sum);
+    // Below the minimum (1.00 with 1.40 on top) the to-pay follows the minimum.
+    typeAmount(sum, QStringLiteral("0.30"));
+    QCOMPARE(centsOf(toPayEdit(sum)), qint64(100));
+    typeAmount(sum, QStringLiteral("100.10"));
+    QCOMPARE(centsOf(toPayEdit(sum)), qint64(9870));
+    click(button(sum, QStringLiteral("pushButtonSecond")));
+    click(button(sum, QStringLiteral("pushButtonSecond")));
+    QCOMPARE(world->paymentRows(), 0);
+    QCOMPARE(fiscal->receipts().size(), 0);
+    QCOMPARE(fiscal->printed().size(), 2);
+
+    const QDir documents(Utillity::getWritablePath() + QStringLiteral("documents"));
+    const QStringList made = documents.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QCOMPARE(made.size(), 1);
+    QVERIFY(QFile::remove(documents.filePath(made.first())));
+    click(button(sum, QStringLiteral("pushButton")));
+    QCOMPARE(world->paymentRows(), 0);
+    QVERIFY(dialogShown(QStringLiteral("errorForm")));
+    QVERIFY(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text().contains(QStringLiteral("no longer")));
+    QTest::qWait(1200);
+    QVERIFY(finishes.isEmpty());
 }
 
 QTEST_MAIN(TestVoucherSchemes)

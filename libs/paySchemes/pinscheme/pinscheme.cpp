@@ -126,11 +126,10 @@ void PinScheme::endPolling()
         const QSharedPointer<AbstractDb> db = store();
         const PaymentStateCode::CodeId state =
             db && payment.ptId > 0 ? db->getPaymentState(payment.ptId, -1) : PaymentStateCode::PsPrepared;
-        if (state == PaymentStateCode::PsPaying || state == PaymentStateCode::PsStatus
-            || state == PaymentStateCode::PsStatusChecking)
-            stopTimer();
-        else
+        if (state == PaymentStateCode::PsPrepared || state == PaymentStateCode::PsPayLater)
             stopChecking();
+        else
+            stopTimer();
     }
 }
 
