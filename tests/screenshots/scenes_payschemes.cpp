@@ -9,6 +9,7 @@
 #include "formdriver.h"
 #include "instanceholder.h"
 #include "pluginsmanager.h"
+#include "schemescenes.h"
 #include "schemeworld.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,9 @@ void closeWorld()
     shared.reset();
 }
 
-SchemeWorld::World *world()
+} // namespace
+
+SchemeWorld::World *schemeSceneWorld()
 {
     if (!shared) {
         // Closed with the application, while the plug-ins it holds are still loaded.
@@ -63,6 +66,13 @@ SchemeWorld::World *world()
         QDir::setCurrent(folder);
     }
     return shared.get();
+}
+
+namespace {
+
+SchemeWorld::World *world()
+{
+    return schemeSceneWorld();
 }
 
 QSharedPointer<AbstractPaymentProcess> scheme(const QString &name, const Provider &provider)
