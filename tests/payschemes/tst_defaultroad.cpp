@@ -130,7 +130,7 @@ void TestDefaultRoad::init()
     QVERIFY2(world->open(error), qPrintable(error));
     world->settings()->setValue(SettingKey::main__language, QStringLiteral("en"));
     QVERIFY(world->writeTemplate(QStringLiteral("en"), QStringLiteral("check_payment.tmp"), Template));
-    host.reset(new SchemeHost({QStringLiteral(SCHEME_PLUGIN_DIR), QStringLiteral(SCHEME_FIXTURE_DIR)},
+    host.reset(new SchemeHost({QStringLiteral(SCHEME_FIXTURE_DIR), QStringLiteral(SCHEME_PLUGIN_DIR)},
                               world->userId(), 643));
     qApp->setProperty("checkidentification.outcome", QStringLiteral("all"));
 }

@@ -76,10 +76,11 @@ void TestHostedSchemes::initTestCase()
 {
     PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
     manager->setSearchDeep(1);
-    manager->setPluginPath(QStringLiteral(SCHEME_PLUGIN_DIR));
-    manager->loadPlugins();
-    // The identification stand-in comes from the test's own folder, never from the build's.
+    // The identification stand-in comes from the test's own folder, never from the build's: the
+    // first folder read keeps a name.
     manager->setPluginPath(QStringLiteral(SCHEME_FIXTURE_DIR));
+    manager->loadPlugins();
+    manager->setPluginPath(QStringLiteral(SCHEME_PLUGIN_DIR));
     manager->loadPlugins();
 }
 

@@ -61,7 +61,7 @@ void TestTransferScheme::init()
     world.reset(new SchemeWorld::World);
     QString error;
     QVERIFY2(world->open(error), qPrintable(error));
-    host.reset(new SchemeHost({QStringLiteral(SCHEME_PLUGIN_DIR), QStringLiteral(SCHEME_FIXTURE_DIR)},
+    host.reset(new SchemeHost({QStringLiteral(SCHEME_FIXTURE_DIR), QStringLiteral(SCHEME_PLUGIN_DIR)},
                               world->userId(), 643));
 }
 

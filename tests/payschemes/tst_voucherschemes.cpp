@@ -8,6 +8,7 @@
 #include "deskwindow.h"
 #include "devicesmanager.h"
 #include "formdriver.h"
+#include "identworld.h"
 #include "labelfieldview.h"
 #include "log.h"
 #include "memoryappender.h"
@@ -15,6 +16,7 @@
 #include "response.h"
 #include "schemeworld.h"
 #include "testfiscalregistrator.h"
+#include "testframefeed.h"
 #include "utillity.h"
 
 #include <QApplication>
@@ -90,6 +92,8 @@ private slots:
     void travelPartRefusedByStore();
     void travelCheckRefused();
     void documentsPrecheckAndGoneDocument();
+    void documentsFromScannerAndCamera_data();
+    void documentsFromScannerAndCamera();
 
 private:
     // A voucher run up to its pay form, the gateway listing one voucher of face 100.
@@ -100,6 +104,7 @@ private:
     PaymentWidget *form(const QString &objectName) const;
     DialogWidget *dialogShown(const QString &objectName) const;
 
+    QTemporaryDir sane;
     std::unique_ptr<SchemeWorld::World> world;
     std::unique_ptr<DeskWindow> window;
     QSharedPointer<TestFiscalRegistrator> fiscal;
@@ -109,6 +114,10 @@ private:
 
 void TestVoucherSchemes::initTestCase()
 {
+    // SANE's "test" backend, ours alone (no trailing colon: the system's folders are not searched).
+    QVERIFY(sane.isValid());
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(sane.path()));
+    IdentWorld::configureScanner(sane.path(), {});
     PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
     manager->setSearchDeep(1);
     manager->setPluginPath(QStringLiteral(SCHEME_PLUGIN_DIR));
@@ -134,6 +143,8 @@ void TestVoucherSchemes::init()
     QVERIFY(world->addProvider(makeProvider("vtour", "Travel", "itur", contract, 0, 0, 0, 10, 15000, true)));
     QVERIFY(world->addProvider(makeProvider("vcar", "Car dealer", "carprice", documents, 0, 0, 1.40, 1, 15000,
                                             false)));
+    // Document files of an earlier case are not this one's.
+    QDir(IdentWorld::documents()).removeRecursively();
     fiscal.reset(new TestFiscalRegistrator);
     DeviceHub::DevicesManager::instance()->setDefaultPrinter(fiscal);
     window.reset(new DeskWindow(world->env().user(world->userId())));
@@ -663,6 +674,63 @@ void TestVoucherSchemes::documentsPrecheckAndGoneDocument()
     QVERIFY(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text().contains(QStringLiteral("no longer")));
     QTest::qWait(1200);
     QVERIFY(finishes.isEmpty());
+}
+
+void TestVoucherSchemes::documentsFromScannerAndCamera_data()
+{
+    QTest::addColumn<bool>("scanner");
+    QTest::newRow("no scanner: camera") << false;
+}
+
+void TestVoucherSchemes::documentsFromScannerAndCamera()
+{
+    QFETCH(bool, scanner);
+    DeviceHub::DevicesManager *devices = DeviceHub::DevicesManager::instance();
+    std::unique_ptr<TestFrameFeed> feed;
+    if (scanner) {
+        devices->setScannerDriver(QStringLiteral("sanescanner"));
+    } else {
+        devices->setScannerDriver(QStringLiteral("none"));
+        feed.reset(new TestFrameFeed);
+        feed->setFrame(TestFrameFeed::makeFrame(QVideoFrame::Format_RGB32, QSize(320, 240), 5));
+    }
+    QVERIFY(prepareScheme(QStringLiteral("carprice")));
+    window->onProviderSelected(QStringLiteral("vcar"));
+    QTRY_VERIFY(form("carpriceFieldsForm"));
+    typeField(form("carpriceFieldsForm"), QStringLiteral("account"), QStringLiteral("700"));
+    click(button(form("carpriceFieldsForm"), QStringLiteral("pushButton")));
+    QPushButton *source = button(dialogShown("scanChoiceForm"), QStringLiteral("pushButtonLeft"));
+    QVERIFY(source && source->isVisible());
+    QCOMPARE(source->text(), scanner ? QStringLiteral("From scanner") : QStringLiteral("Make camera snapshot"));
+    const int pages = scanner ? 2 : 1;
+    for (int page = 0; page < pages; ++page) {
+        click(button(dialogShown("scanChoiceForm"), QStringLiteral("pushButtonLeft")));
+        if (!scanner) {
+            QTRY_VERIFY(dialogShown(QStringLiteral("documentCameraForm")));
+            // The feed's frame reaches the view on the event loop.
+            QTRY_VERIFY_WITH_TIMEOUT((click(button(dialogShown("documentCameraForm"), "pushButton")),
+                                      dialogShown(QStringLiteral("pageConfirmForm")) != nullptr), 10000);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(dialogShown(QStringLiteral("pageConfirmForm")),
+                                  qPrintable(dialogShown("scanChoiceForm") ? dialogShown("scanChoiceForm")->getTextLabel()->text()
+                                                                           : QString()),
+                                  30000);
+        if (page + 1 < pages)
+            click(button(dialogShown("pageConfirmForm"), QStringLiteral("pushButtonRight")));
+    }
+    click(button(dialogShown("pageConfirmForm"), QStringLiteral("pushButton")));
+    QCOMPARE(dialogShown("scanChoiceForm")->title(), QStringLiteral("Contract scan"));
+    click(button(dialogShown("scanChoiceForm"), QStringLiteral("pushButtonRight")));
+    QVERIFY(form("carpriceSumForm"));
+    const QStringList files = IdentWorld::documentFiles();
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files.first().endsWith(QLatin1String(".pdf")));
+    QCOMPARE(IdentWorld::pdfPages(IdentWorld::documents() + QLatin1Char('/') + files.first()), pages);
+    click(button(form("carpriceSumForm"), QStringLiteral("pushButton")));
+    QCOMPARE(world->paymentRows(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finishes, QList<bool>{true}, 5000);
+    QCOMPARE(fiscal->receipts().size(), 1);
+    devices->setScannerDriver(QStringLiteral("none"));
 }
 
 QTEST_MAIN(TestVoucherSchemes)
