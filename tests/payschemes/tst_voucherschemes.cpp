@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -679,6 +680,7 @@ void TestVoucherSchemes::documentsPrecheckAndGoneDocument()
 void TestVoucherSchemes::documentsFromScannerAndCamera_data()
 {
     QTest::addColumn<bool>("scanner");
+    QTest::newRow("two scans") << true;
     QTest::newRow("no scanner: camera") << false;
 }
 
@@ -689,6 +691,16 @@ void TestVoucherSchemes::documentsFromScannerAndCamera()
     std::unique_ptr<TestFrameFeed> feed;
     if (scanner) {
         devices->setScannerDriver(QStringLiteral("sanescanner"));
+        // The scanner's own windows (device choice, options) are the program's to show: the operator
+        // accepts them as they come.
+        connect(devices, &DeviceHub::DevicesManager::showWindow, this, [](DialogWidget *window, int *result) {
+            window->show();
+            QTimer::singleShot(0, window, [window] {
+                QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+            });
+            *result = window->exec();
+            window->hide();
+        });
     } else {
         devices->setScannerDriver(QStringLiteral("none"));
         feed.reset(new TestFrameFeed);
@@ -731,6 +743,7 @@ void TestVoucherSchemes::documentsFromScannerAndCamera()
     QTRY_COMPARE_WITH_TIMEOUT(finishes, QList<bool>{true}, 5000);
     QCOMPARE(fiscal->receipts().size(), 1);
     devices->setScannerDriver(QStringLiteral("none"));
+    disconnect(devices, &DeviceHub::DevicesManager::showWindow, this, nullptr);
 }
 
 QTEST_MAIN(TestVoucherSchemes)
