@@ -3,6 +3,8 @@
 #include "utillity.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 
 void IdentWorld::prepareProcess(const QTemporaryDir &home, const QTemporaryDir &saneConfig)
 {
@@ -33,6 +35,17 @@ QString IdentWorld::documents()
 QStringList IdentWorld::documentFiles()
 {
     return QDir(documents()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+int IdentWorld::pdfPages(const QString &path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0)
+        return -1;
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 void IdentWorld::configureScanner(const QString &folder, const QStringList &lines, bool withBackend)

@@ -26,6 +26,8 @@ public:
     // The folder the schemes write their files to; its files, sorted by name.
     static QString documents();
     static QStringList documentFiles();
+    // The page count pdfinfo reads from the file; -1 when it cannot read it.
+    static int pdfPages(const QString &path);
     // SANE's "test" backend for the next scans: one scanner, a small page at 50 dpi, plus lines.
     static void configureScanner(const QString &folder, const QStringList &lines, bool withBackend = true);
 

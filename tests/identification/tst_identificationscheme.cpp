@@ -47,17 +47,6 @@ QStringList imageFields(bool photoRequired, bool docRequired)
                             << Gate::field("image", "docImage", "Document", docRequired);
 }
 
-int pdfPages(const QString &path)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    if (!info.waitForFinished(30000) || info.exitCode() != 0)
-        return -1;
-    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 QString writeImage(const QString &path, QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -299,7 +288,7 @@ private slots:
                 if (out.open(QIODevice::WriteOnly))
                     out.write(QByteArray::fromBase64(pair.second.toLatin1()));
                 out.close();
-                pages.insert(pair.first, pdfPages(copy));
+                pages.insert(pair.first, IdentWorld::pdfPages(copy));
                 const QByteArray sent = QByteArray::fromBase64(pair.second.toLatin1());
                 for (auto it = onDisk.constBegin(); it != onDisk.constEnd(); ++it)
                     if (it.value() == sent)

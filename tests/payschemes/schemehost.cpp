@@ -2,9 +2,14 @@
 
 #include "abstractdb.h"
 #include "instanceholder.h"
+#include "iplugin.h"
 #include "pluginsmanager.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QPluginLoader>
 #include <QWidget>
 
 SchemeHost::SchemeHost(const QStringList &pluginFolders, qint32 userId, int currencyId)
@@ -16,6 +21,23 @@ SchemeHost::SchemeHost(const QStringList &pluginFolders, qint32 userId, int curr
     for (const QString &folder : pluginFolders) {
         manager->setPluginPath(folder);
         manager->loadPlugins();
+    }
+    // A test folder's stand-in wins over the build's plug-in of the same name, which the loader may
+    // have registered first: the registry hands out the stand-in.
+    for (const QString &folder : pluginFolders) {
+        if (QDir(folder) == QDir(QStringLiteral(SCHEME_PLUGIN_DIR)))
+            continue;
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+            if (!QLibrary::isLibrary(file.absoluteFilePath()))
+                continue;
+            QPluginLoader loader(file.absoluteFilePath());
+            QObject *root = loader.instance();
+            auto *plugin = qobject_cast<PluginsSystem::IPlugin *>(root);
+            auto *standIn = qobject_cast<UserFlow *>(root);
+            // The loader owns the root object; the registry only points at it.
+            if (plugin && standIn)
+                InstanceHolder::instance()->put(plugin->pluginName(), QSharedPointer<QObject>(root, [](QObject *) {}));
+        }
     }
 }
 

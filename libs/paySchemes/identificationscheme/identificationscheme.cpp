@@ -14,7 +14,6 @@
 #include "utillity.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPixmap>
 
@@ -34,9 +33,7 @@ IdentificationScheme::IdentificationScheme(QObject *parent) : UserFlow(parent)
 {
     command.runOrder = 0;
     command.state = 1;
-    openFileQuestion = [](QWidget *parent, const QString &caption, const QString &filter) {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
-    };
+    openFileQuestion = DocumentFiles::fileDialogQuestion();
 }
 
 IdentificationScheme::~IdentificationScheme() = default;
@@ -140,7 +137,7 @@ void IdentificationScheme::requestServer()
 QString IdentificationScheme::foreignImageField() const
 {
     for (const Field &field : fieldList) {
-        if (field.type == QLatin1String("image") && !field.value.isEmpty() && !madeFiles.contains(field.value))
+        if (field.type == QLatin1String("image") && !field.value.isEmpty() && !files.isMade(field.value))
             return field.caption.isEmpty() ? field.name : field.caption;
     }
     return QString();
@@ -195,9 +192,7 @@ void IdentificationScheme::checkLastCommand(QString commandId, Response *respons
     } else if (!person.isEmpty()) {
         LOG_INFO(Log::DefaultLogger, QStringLiteral("identification complete"));
         // Sent: the images named by the fields go, values stay for the output's sake.
-        const QSet<QString> made = madeFiles;
-        for (const QString &path : made)
-            removeMade(path);
+        files.removeAllMade();
         personId = person;
         showResultForm();
     } else {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "command.h"
+#include "documentfiles.h"
 #include "field.h"
 #include "fieldlist.h"
 #include "userflow.h"
@@ -33,12 +34,12 @@ class IdentificationScheme : public UserFlow
 public:
     // Limits of a file the operator chooses, checked before anything is decoded; both admit an A4
     // colour page at 600 dpi (4961 x 7016 pixels, about 105 MB as an uncompressed bitmap).
-    static constexpr qint64 MaxImageFileBytes = 128LL * 1024 * 1024;
-    static constexpr qint64 MaxImagePixels = 40LL * 1000 * 1000;
+    static constexpr qint64 MaxImageFileBytes = DocumentFiles::MaxImageFileBytes;
+    static constexpr qint64 MaxImagePixels = DocumentFiles::MaxImagePixels;
 
     // Which file to open: the one question the image steps ask outside their forms. The program asks
     // it with QFileDialog::getOpenFileName; a test may put its own answer here.
-    using OpenFileQuestion = std::function<QString(QWidget *parent, const QString &caption, const QString &filter)>;
+    using OpenFileQuestion = DocumentFiles::OpenFileQuestion;
     OpenFileQuestion openFileQuestion;
 
     explicit IdentificationScheme(QObject *parent = nullptr);
@@ -121,7 +122,7 @@ private:
     bool scannerPresent = false;
     QString personId;
     // Files this run wrote and has not removed yet.
-    QSet<QString> madeFiles;
+    DocumentFiles files;
     // A request is out and its reply not taken: only then may the waiting form time out.
     bool awaitingReply = false;
 };

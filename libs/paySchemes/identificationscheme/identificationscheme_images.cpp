@@ -4,7 +4,7 @@
 #include "identificationscheme.h"
 
 #include "cameraform.h"
-#include "customscrollarea.h"
+#include "documentfiles.h"
 #include "devicesmanager.h"
 #include "dialogwidget.h"
 #include "log.h"
@@ -96,25 +96,12 @@ void IdentificationScheme::showOpenImageForm()
 
 bool IdentificationScheme::isPdf(const QString &path) const
 {
-    return QFileInfo(path).suffix().toLower() == QLatin1String("pdf");
+    return DocumentFiles::isPdf(path);
 }
 
-// The page at path: a PDF as the scan picture with its path, anything else in the image view.
 QWidget *IdentificationScheme::imageView(const QString &path)
 {
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("imageLabel"));
-    QPixmap pixmap;
-    if (pixmap.load(path)) {
-        label->setPixmap(pixmap);
-        label->resize(pixmap.size());
-    }
-    auto *area = new CustomScrollArea;
-    area->setObjectName(QStringLiteral("imageView"));
-    area->setAlignment(Qt::AlignHCenter);
-    area->setWidget(label);
-    QScroller::grabGesture(area, QScroller::TouchGesture);
-    return area;
+    return DocumentFiles::imageView(path);
 }
 
 void IdentificationScheme::showConfirmImageForm()
@@ -262,13 +249,11 @@ void IdentificationScheme::onPrepareImageComplete()
         warn(photoForm, tr("There is no picture from the camera yet"));
         return;
     }
-    const QString path = generateFileName(QStringLiteral(".jpg"));
-    if (path.isEmpty() || !snapshot.save(path, "JPEG")) {
-        QFile::remove(path);
+    const QString path = files.saveSnapshot(snapshot);
+    if (path.isEmpty()) {
         warn(photoForm, tr("The snapshot could not be saved"));
         return;
     }
-    adopt(path);
     currentImagePath = path;
     camera->stopCamera();
     pages << path;
@@ -281,33 +266,12 @@ void IdentificationScheme::onPrepareImageComplete()
 QString IdentificationScheme::openImageFile()
 {
     LOG_FN(Log::DefaultLogger);
-    if (!openFileQuestion)
-        return QString();
-    const QString path = openFileQuestion(processWidget, tr("Select file"),
-                                          QStringLiteral("Images (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg *.pdf)"));
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+    return DocumentFiles::askForFile(openFileQuestion, processWidget);
 }
 
-// Checked before a byte is decoded: a small PNG may claim 100,000 x 100,000 pixels.
 QString IdentificationScheme::refusalOf(const QString &path) const
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (info.size() > MaxImageFileBytes)
-        return tr("The file %1 is too large").arg(name);
-    if (isPdf(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.read(5) != "%PDF-")
-            return tr("The file %1 is not a PDF document").arg(name);
-        return QString();
-    }
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels)
-        return tr("The picture in the file %1 is too large").arg(name);
-    if (!size.isValid() || !reader.canRead())
-        return tr("The file %1 is not a readable image").arg(name);
-    return QString();
+    return DocumentFiles::refusalOf(path);
 }
 
 void IdentificationScheme::onOpenImageComplete()
@@ -361,18 +325,11 @@ void IdentificationScheme::onSaveScan()
     if (pages.isEmpty())
         return;
     DialogWidget *shown = photoMode ? photoConfirmForm.data() : pageConfirmForm.data();
-    const QString target = generateFileName(QStringLiteral(".pdf"));
-    // A PDF first page is the document itself (later pages are dropped); it is copied, so that the
-    // run never sends, nor later deletes, the operator's own file.
-    const bool written = !target.isEmpty()
-                         && (isPdf(pages.first()) ? QFile::copy(pages.first(), target)
-                                                  : Utillity::convertImagesToPDF(pages, target));
-    if (!written) {
-        QFile::remove(target);
+    const QString target = files.writeDocument(pages);
+    if (target.isEmpty()) {
         warn(shown, tr("The document could not be written"));
         return;
     }
-    adopt(target);
     for (const QString &page : qAsConst(pages))
         removeMade(page);
     pages.clear();
@@ -403,43 +360,22 @@ void IdentificationScheme::onSaveScan()
 
 QString IdentificationScheme::documentsFolder() const
 {
-    return Utillity::getWritablePath() + QStringLiteral("documents");
+    return DocumentFiles::documentsFolder();
 }
 
 QString IdentificationScheme::generateFileName(const QString &extension)
 {
-    const QString folder = documentsFolder();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder)) {
-            LOG_ERROR(Log::DefaultLogger, QStringLiteral("Cannot create the documents folder"));
-            return QString();
-        }
-        QFile::setPermissions(folder, OwnerFolder);
-    }
-    // The second stays the name's resolution; a suffix keeps two captures of one second apart.
-    const QString base = folder + QStringLiteral("/img_")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
-    QString path = base + extension;
-    for (int n = 1; QFileInfo::exists(path) || madeFiles.contains(path); ++n)
-        path = base + QLatin1Char('_') + QString::number(n) + extension;
-    return path;
+    return files.newFileName(extension);
 }
 
 void IdentificationScheme::adopt(const QString &path)
 {
-    QFile::setPermissions(path, OwnerOnly);
-    madeFiles.insert(path);
+    files.adopt(path);
 }
 
 void IdentificationScheme::removeMade(const QString &path)
 {
-    if (path.isEmpty() || !madeFiles.contains(path))
-        return;
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Cannot remove a document file of the identification"));
-        return;
-    }
-    madeFiles.remove(path);
+    files.removeMade(path);
 }
 
 void IdentificationScheme::removeOldImageFile()
@@ -458,7 +394,5 @@ void IdentificationScheme::removeAllProcessFiles()
         if (!fieldList.fieldValue(QLatin1String(name)).isEmpty())
             fieldList.setFieldValue(QLatin1String(name), QString());
     }
-    const QSet<QString> made = madeFiles;
-    for (const QString &path : made)
-        removeMade(path);
+    files.removeAllMade();
 }

@@ -6,6 +6,7 @@
 
 #include "userflow_global.h"
 
+#include "findedpayment.h"
 #include "payment.h"
 #include "printablepaymentreceipt.h"
 #include "provider.h"
@@ -78,18 +79,24 @@ protected:
     // A value bound for a printer: control characters other than the line break dropped.
     static QString printable(const QString &value);
     // Fills every "%%name%%" of the table in one pass: a value holding a placeholder prints as it
-    // stands. Values are made printable; names not in the table stay as they are.
-    static QString fillPlaceholders(const QString &text, const QHash<QString, QString> &values);
+    // stands. Values are made printable; names not in the table stay as they are. With ignoreCase
+    // the table's names are lower case and the template's are matched in any case.
+    static QString fillPlaceholders(const QString &text, const QHash<QString, QString> &values,
+                                    bool ignoreCase = false);
+    // The receipt lines the stored payment's attributes add to the field list.
+    virtual QString storedAttributesText(const FindedPayment &stored) const;
+    QString moneyText(double amount) const;
 
     int m_userCurrencyId = -1;
     Provider m_provider;
     Payment payment;
     QTimer *checkTimer = nullptr;
     int checkTicks = 0;
+    // Placeholders match whatever letter case the template writes them in.
+    bool placeholdersIgnoreCase = false;
 
 private:
     bool isStoredCheck() const;
-    QString moneyText(double amount) const;
     QString fieldListText() const;
     QString templatePath() const;
 };

@@ -57,7 +57,8 @@ QString AbstractPaymentProcess::printable(const QString &value)
 
 // All placeholders in one pass over the template: a value that itself holds "%%name%%" is printed
 // as it stands, never filled again.
-QString AbstractPaymentProcess::fillPlaceholders(const QString &text, const QHash<QString, QString> &values)
+QString AbstractPaymentProcess::fillPlaceholders(const QString &text, const QHash<QString, QString> &values,
+                                                 bool ignoreCase)
 {
     QString result;
     result.reserve(text.size());
@@ -69,7 +70,8 @@ QString AbstractPaymentProcess::fillPlaceholders(const QString &text, const QHas
         const int close = text.indexOf(QLatin1String("%%"), open + 2);
         if (close < 0)
             break;
-        const QString key = text.mid(open, close + 2 - open);
+        const QString written = text.mid(open, close + 2 - open);
+        const QString key = ignoreCase ? written.toLower() : written;
         const auto value = values.constFind(key);
         if (value == values.constEnd()) {
             // Not a placeholder: keep the first "%%" and look again from the second.
@@ -150,6 +152,16 @@ QString AbstractPaymentProcess::fieldListText() const
     return text;
 }
 
+QString AbstractPaymentProcess::storedAttributesText(const FindedPayment &stored) const
+{
+    QString text;
+    for (const Attribute &attribute : stored.attributes) {
+        if (attribute.needPrint())
+            text += QStringLiteral("%1: %2\n").arg(attribute.displayName(), attribute.value);
+    }
+    return text;
+}
+
 QString AbstractPaymentProcess::getReceiptText()
 {
     QString text = loadReceiptTempate();
@@ -174,10 +186,7 @@ QString AbstractPaymentProcess::getReceiptText()
         if (stored.ptId > 0) {
             transaction = stored.ptId;
             date = stored.postDate;
-            for (const Attribute &attribute : stored.attributes) {
-                if (attribute.needPrint())
-                    fields += QStringLiteral("%1: %2\n").arg(attribute.displayName(), attribute.value);
-            }
+            fields += storedAttributesText(stored);
         } else {
             transaction = db->getMaxId(payment.userId) + 1;
         }
@@ -211,8 +220,8 @@ QString AbstractPaymentProcess::getReceiptText()
     };
     QHash<QString, QString> all;
     for (const auto &value : values + dealer)
-        all.insert(value.first, value.second);
-    return fillPlaceholders(text, all);
+        all.insert(placeholdersIgnoreCase ? value.first.toLower() : value.first, value.second);
+    return fillPlaceholders(text, all, placeholdersIgnoreCase);
 }
 
 void AbstractPaymentProcess::createPaymentReceipt(bool needRegister)

@@ -278,9 +278,14 @@ QString HttpManager::maskSecrets(const QString &text)
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     // A money-transfer pay-out carries the recipient's SMS code in its field "code".
     static const QRegularExpression code(QStringLiteral("(<field\\s[^>]*\\bname=\"code\"[^>]*>)([^<]*)(</field\\s*>)"));
+    // A voucher's PIN comes back as the payment parameter "voucher".
+    static const QRegularExpression voucher(
+        QStringLiteral("(<parameter\\s[^>]*name\\s*=\\s*[\"']voucher[\"'][^>]*>)(.*?)(</parameter\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     QString copy = text;
     copy.replace(secret, QStringLiteral("\\1") + kMask + QStringLiteral("\\4"));
-    return copy.replace(code, QStringLiteral("\\1") + kMask + QStringLiteral("\\3"));
+    copy.replace(code, QStringLiteral("\\1") + kMask + QStringLiteral("\\3"));
+    return copy.replace(voucher, QStringLiteral("\\1") + kMask + QStringLiteral("\\3"));
 }
 
 QString HttpManager::printHeaders(const QList<QNetworkReply::RawHeaderPair> &headers)

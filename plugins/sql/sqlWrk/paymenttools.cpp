@@ -90,6 +90,11 @@ static QString literal(const QVariant &value)
         break;
     }
     QString text = value.toString();
+    // A voucher's PIN, stored as the payment parameter "voucher", stays out of the log.
+    static const QRegularExpression voucher(
+        QStringLiteral("(<parameter\\s[^>]*name\\s*=\\s*[\"']voucher[\"'][^>]*>)(.*?)(</parameter\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    text.replace(voucher, QStringLiteral("\\1********\\3"));
     text.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }

@@ -1,0 +1,354 @@
+// The flow of one payment: the fields form, the sum form with its commission both ways, the
+// precheck, the stored payment with its receipt and the finish. The document steps are in
+// carpricescheme_capture.cpp.
+#include "carpricescheme.h"
+
+#include "abstractdb.h"
+#include "abstractsetting.h"
+#include "cameraform.h"
+#include "commissioncalculatorview.h"
+#include "devicesmanager.h"
+#include "dialogwidget.h"
+#include "instanceholder.h"
+#include "log.h"
+#include "lowercommissioncalculator.h"
+#include "paymentfieldlistview.h"
+#include "paymentwidget.h"
+#include "uppercommissioncalculator.h"
+#include "utillity.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const int FinishDelay = 1000;
+const int HelpId = 90;
+
+qint64 cents(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return qRound64(qBound(-1e15, value, 1e15) * 100.0);
+}
+
+double fromCents(qint64 value)
+{
+    return double(value) / 100.0;
+}
+
+int precheckSetting()
+{
+    const QSharedPointer<AbstractSetting> settings =
+        InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
+    if (!settings)
+        return 0;
+    bool ok = false;
+    const int value = settings->value(SettingKey::printers__printPreCheck).trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+CarPriceScheme::CarPriceScheme(QObject *parent)
+    : AbstractPaymentProcess(parent),
+      openFileQuestion(DocumentFiles::fileDialogQuestion()),
+      lowerCalculator(new LowerCommissionCalculator),
+      upperCalculator(new UpperCommissionCalculator),
+      finishTimer(new QTimer(this))
+{
+    finishTimer->setSingleShot(true);
+    finishTimer->setTimerType(Qt::PreciseTimer);
+    finishTimer->setInterval(FinishDelay);
+    connect(finishTimer, &QTimer::timeout, this, &CarPriceScheme::onFinishTimeout);
+}
+
+CarPriceScheme::~CarPriceScheme()
+{
+    delete lowerCalculator;
+    delete upperCalculator;
+}
+
+bool CarPriceScheme::start()
+{
+    LOG_FN(Log::DefaultLogger);
+    finishTimer->stop();
+    payment.clear();
+    pages.clear();
+    capturePath.clear();
+    // Files of an earlier run stay where they are; this run removes only what it makes.
+    files.release();
+    const Commission &commission = m_provider.commission;
+    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    active = true;
+    showFieldsForm();
+    return true;
+}
+
+bool CarPriceScheme::stop()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (cameraForm)
+        cameraForm->stopCamera();
+    disconnect(DeviceHub::DevicesManager::instance(), nullptr, this, nullptr);
+    active = false;
+    return true;
+}
+
+bool CarPriceScheme::repeatPayment(const Payment &)
+{
+    return false;
+}
+
+bool CarPriceScheme::duplicatePayment(const Payment &)
+{
+    return false;
+}
+
+double CarPriceScheme::minAmount() const
+{
+    const double minimum = m_provider.minAmount;
+    return fromCents(cents(minimum + upperCalculator->commission(minimum)));
+}
+
+double CarPriceScheme::maxAmount() const
+{
+    return m_provider.maxAmount;
+}
+
+bool CarPriceScheme::fromCurrentForm() const
+{
+    QObject *from = sender();
+    return !from || from == fieldsWidget.data() || from == sumWidget.data() || from == errorWidget.data()
+           || from == scanChoiceWidget.data() || from == confirmWidget.data() || from == cameraWidget.data()
+           || from == fieldListView.data() || from == calculatorView.data()
+           || from == DeviceHub::DevicesManager::instance();
+}
+
+void CarPriceScheme::onClose()
+{
+    LOG_FN(Log::DefaultLogger);
+    // A stored payment ends with its finish: a close in the last second adds no failure. The document
+    // files stay in the documents folder.
+    if (phase == Phase::Finishing || phase == Phase::Idle || !fromCurrentForm())
+        return;
+    phase = Phase::Idle;
+    stop();
+    emit processFinished(false);
+}
+
+void CarPriceScheme::onFinishTimeout()
+{
+    if (phase != Phase::Finishing)
+        return;
+    phase = Phase::Idle;
+    stop();
+    emit processFinished(true);
+}
+
+void CarPriceScheme::showFieldsForm()
+{
+    LOG_FN(Log::DefaultLogger);
+    auto *fields = new PaymentFieldListView;
+    fieldListView = fields;
+    fields->addPaymentFieldList(m_provider.fields);
+    connect(fields, &PaymentFieldListView::paymentFieldChanged, this, &CarPriceScheme::onFieldsChanged);
+
+    auto *form = new PaymentWidget;
+    form->setObjectName(QStringLiteral("carpriceFieldsForm"));
+    fieldsWidget = form;
+    form->setPaymentFieldListView(fields);
+    form->setLeftButtonVisible(false);
+    form->setRightButtonVisible(false);
+    form->setCloseButtonVisible(true);
+    form->setButtonText(tr("Proceed"));
+    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
+    form->setProviderName(m_provider.name, true);
+    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    connect(form, &BaseWidget::closeButtonClicked, this, &CarPriceScheme::onClose);
+    connect(form, &BaseWidget::buttonClicked, this, &CarPriceScheme::onFieldsComplete);
+    form->setButtonEnable(fields->isValid());
+    form->setHelpId(HelpId);
+    phase = Phase::Fields;
+    showWidget(form);
+}
+
+void CarPriceScheme::onFieldsChanged(QString name, QString value)
+{
+    m_provider.setFieldValue(name, value);
+    if (fieldsWidget && fieldListView)
+        fieldsWidget->setButtonEnable(fieldListView->isValid());
+}
+
+void CarPriceScheme::onFieldsComplete()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Fields || !fromCurrentForm() || !fieldsWidget || !fieldsWidget->isButtonEnable())
+        return;
+    passportStep = true;
+    pages.clear();
+    scannerPresent = DeviceHub::DevicesManager::instance()->haveScanner();
+    phase = Phase::Capture;
+    showScannerForm();
+}
+
+void CarPriceScheme::showEnterSum()
+{
+    LOG_FN(Log::DefaultLogger);
+    auto *calculator = new CommissionCalculatorView;
+    calculatorView = calculator;
+    connect(calculator, &CommissionCalculatorView::amountChanged, this,
+            &CarPriceScheme::onCommissionCalculatorViewAmountChanged);
+    connect(calculator, &CommissionCalculatorView::toPayChanged, this,
+            &CarPriceScheme::onCommissionCalculatorViewToPayChanged);
+
+    auto *form = new PaymentWidget;
+    form->setObjectName(QStringLiteral("carpriceSumForm"));
+    sumWidget = form;
+    form->setLeftButtonVisible(false);
+    form->setRightButtonVisible(false);
+    form->setCloseButtonVisible(true);
+    form->setButtonText(tr("Pay"));
+    form->setCommissionCalculatorView(calculator);
+    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
+    form->setProviderName(tr("Enter amount"), false);
+    connect(form, &BaseWidget::closeButtonClicked, this, &CarPriceScheme::onClose);
+    connect(form, &BaseWidget::buttonClicked, this, &CarPriceScheme::onEnterSumComplete);
+    if (precheckSetting() > 0) {
+        form->setSecondButtonText(tr("Print precheck"));
+        form->setSecondButtonVisible(true);
+        connect(form, &BaseWidget::secondButtonClicked, this, &CarPriceScheme::onPrintPrecheck);
+    }
+    phase = Phase::Sum;
+    showWidget(form);
+    updateCommissionCalculatorView(minAmount(), true, true);
+    calculator->focusAmount();
+}
+
+void CarPriceScheme::updateCommissionCalculatorView(double x, bool setAmount, bool setToPay)
+{
+    if (!calculatorView)
+        return;
+    const double low = minAmount();
+    const double high = maxAmount();
+    const auto lower = [this](double amount) { return fromCents(cents(lowerCalculator->toPay(amount))); };
+    calculatorView->setAmountRange(low, high);
+    calculatorView->setToPayRange(lower(low), lower(high));
+    const double value = x < low ? low : qMin(x, high);
+    if (setAmount)
+        calculatorView->setAmount(value);
+    if (setToPay)
+        calculatorView->setToPay(lower(value));
+}
+
+void CarPriceScheme::onCommissionCalculatorViewAmountChanged(double amount)
+{
+    updateCommissionCalculatorView(amount, false, true);
+}
+
+void CarPriceScheme::onCommissionCalculatorViewToPayChanged(double toPay)
+{
+    updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
+}
+
+QString CarPriceScheme::amountRefusal() const
+{
+    const qint64 amount = cents(calculatorView->amount());
+    const qint64 toPay = cents(calculatorView->toPay());
+    const qint64 low = cents(minAmount());
+    const qint64 high = cents(maxAmount());
+    if (amount < low || amount > high)
+        return tr("The amount must be from %1 to %2.")
+            .arg(QString::number(fromCents(low), 'f', 2), QString::number(fromCents(high), 'f', 2));
+    if (toPay <= 0 || toPay != cents(lowerCalculator->toPay(fromCents(amount))))
+        return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
+    return QString();
+}
+
+// The request carries the documents' content: a file gone or unreadable since its capture would
+// leave a payment without its documents.
+QString CarPriceScheme::documentsRefusal() const
+{
+    for (const char *name : {"passcan", "docscan"}) {
+        const QString path = m_provider.fields.fieldValue(QLatin1String(name));
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isReadable())
+            return tr("The document %1 can no longer be read. Capture it again.").arg(info.fileName());
+    }
+    return QString();
+}
+
+void CarPriceScheme::fillPayment()
+{
+    const qint64 amount = cents(calculatorView->amount());
+    const qint64 toPay = cents(calculatorView->toPay());
+    payment.clear();
+    payment.sum = fromCents(amount);
+    payment.commission = fromCents(amount - toPay);
+    payment.userId = userId();
+    payment.provider = m_provider;
+    payment.onlyCheck = false;
+    payment.state = PaymentStateCode::PsPrepared;
+}
+
+void CarPriceScheme::onPrintPrecheck()
+{
+    LOG_FN(Log::DefaultLogger);
+    if (phase != Phase::Sum || !fromCurrentForm() || !calculatorView)
+        return;
+    const QString refusal = amountRefusal();
+    if (!refusal.isEmpty()) {
+        refuseSum(refusal);
+        return;
+    }
+    if (!checkEnoughMoney(calculatorView->amount()))
+        return;
+    fillPayment();
+    createPaymentReceipt(false);
+}
+
+void CarPriceScheme::onEnterSumComplete()
+{
+    LOG_FN(Log::DefaultLogger);
+    // One payment per press: a double click, a repeated "Pay" or Enter finds the run finishing.
+    if (phase != Phase::Sum || !fromCurrentForm() || !calculatorView)
+        return;
+    QString refusal = amountRefusal();
+    if (refusal.isEmpty())
+        refusal = documentsRefusal();
+    if (!refusal.isEmpty()) {
+        refuseSum(refusal);
+        return;
+    }
+    if (!checkEnoughMoney(calculatorView->amount()))
+        return;
+    fillPayment();
+    const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+    payment.ptId = db ? db->addPayment(payment) : -1;
+    if (payment.ptId <= 0) {
+        payment.ptId = 0;
+        showErrorForm(tr("The payment was not saved. Nothing was paid: try again."));
+        connect(errorWidget, &BaseWidget::buttonClicked, this, &CarPriceScheme::onClose);
+        return;
+    }
+    // The documents belong to the payment now.
+    files.release();
+    phase = Phase::Finishing;
+    sumWidget->setWaitState(true, 0);
+    createPaymentReceipt(true);
+    finishTimer->start();
+}
+
+void CarPriceScheme::refuseSum(const QString &text)
+{
+    // Nothing is stored; the sum form comes back after the message.
+    showErrorForm(text);
+    connect(errorWidget, &BaseWidget::buttonClicked, this, &CarPriceScheme::showEnterSum);
+}

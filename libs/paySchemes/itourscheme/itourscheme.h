@@ -1,0 +1,81 @@
+// Payment of a travel contract found by its number: the online check brings the holder's names and
+// the sum due, the pay form offers that sum with the commission on top, and "Pay" stores the amount
+// in parts within the provider's limits, one receipt each. One object serves run after run; GUI
+// thread only. Money is reckoned in whole cents.
+#pragma once
+
+#include "abstractpaymentprocess.h"
+#include "attribute.h"
+
+#include <QList>
+#include <QPointer>
+
+class CommissionCalculatorView;
+class DialogWidget;
+class LowerCommissionCalculator;
+class PaymentFieldListView;
+class PaymentWidget;
+class QTimer;
+class UpperCommissionCalculator;
+
+class ItourScheme : public AbstractPaymentProcess
+{
+    Q_OBJECT
+
+public:
+    explicit ItourScheme(QObject *parent = nullptr);
+    ~ItourScheme() override;
+
+    bool start() override;
+    bool stop() override;
+    bool repeatPayment(const Payment &payment) override;
+    bool duplicatePayment(const Payment &payment) override;
+    double minAmount() const override;
+    double maxAmount() const override;
+
+    // The parts of amount, in cents: none above maximum, none below minimum, adding up to amount.
+    // Empty when the limits admit no such split (a maximum of 0 or less, a minimum above the maximum,
+    // an amount below the minimum).
+    static QList<qint64> splitAmount(qint64 amount, qint64 minimum, qint64 maximum);
+
+public slots:
+    void onFindFieldChanged(QString name, QString value);
+    void onClose();
+    void onFindClick();
+    void onPayClick();
+    void onPrintPrecheck();
+    void onCheckingComplete() override;
+    void onCheckingError(QString errorMsg) override;
+    void onCheckingTimeout() override;
+    void onCommissionCalculatorViewAmountChanged(double amount);
+    void onCommissionCalculatorViewToPayChanged(double toPay);
+
+private slots:
+    void onFinishTimeout();
+
+private:
+    enum class Phase { Idle, Finding, Checking, Paying, ErrorShown, Finishing };
+
+    void addLabelField(const QString &caption, const QString &text);
+    void updateCommissionCalculatorView(double x, bool setAmount, bool setToPay);
+    static QString findAttributeValue(const QString &name, const AttributeList &attributes);
+    void showFindForm();
+    void showErrorForm(const QString &text);
+    void showPayForm(const AttributeList &attributes);
+    // Why the amount cannot be paid; empty when it can.
+    QString amountRefusal(qint64 amount) const;
+    void fillPayment(qint64 amount);
+    bool fromCurrentForm() const;
+
+    QPointer<PaymentWidget> findWidget;
+    QPointer<PaymentWidget> paymentWidget;
+    QPointer<DialogWidget> errorWidget;
+    QPointer<PaymentFieldListView> findFieldListView;
+    QPointer<PaymentFieldListView> fieldListView;
+    LowerCommissionCalculator *lowerCalculator;
+    UpperCommissionCalculator *upperCalculator;
+    QPointer<CommissionCalculatorView> calculatorView;
+    double maximumAmount = 0;
+    Phase phase = Phase::Idle;
+    QTimer *finishTimer;
+};
