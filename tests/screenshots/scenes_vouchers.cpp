@@ -43,27 +43,6 @@ void settle()
         QApplication::processEvents();
 }
 
-// The plug-in object, prepared for the provider.
-QSharedPointer<AbstractPaymentProcess> scheme(const QString &name, const Provider &provider)
-{
-    SchemeWorld::World *world = world();
-    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    if (!manager->plugins().contains(name)) {
-        manager->setSearchDeep(1);
-        manager->setPluginPath(QStringLiteral(VELTO_PLUGIN_DIR));
-        manager->loadPlugins();
-    }
-    // The plug-in's one object, as the main window uses it: each run builds new forms.
-    const QSharedPointer<AbstractPaymentProcess> process = manager->plugin(name).dynamicCast<AbstractPaymentProcess>();
-    if (!process)
-        return process;
-    process->stop();
-    process->setUserId(world->userId());
-    process->setUserCurrencyId(643);
-    process->setProvider(provider);
-    return process;
-}
-
 // The form the run shows; the scene owns it from now on.
 QWidget *taken(const QSharedPointer<AbstractPaymentProcess> &process, const QString &objectName)
 {
@@ -143,21 +122,21 @@ const bool iturFind = SceneRegistry::add("vouchers_itur_find", [] {
 });
 
 const bool iturPay = SceneRegistry::add("vouchers_itur_pay", [] {
-    SchemeWorld::World *world = world();
-    world->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("1"));
+    SchemeWorld::World *sceneWorld = world();
+    sceneWorld->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("1"));
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("itur"), travel());
     if (!process || !process->start())
         return static_cast<QWidget *>(new QLabel(QStringLiteral("no itur plug-in")));
     FormDriver::typeField(process->processWidget, QStringLiteral("contract"), QStringLiteral("20261217"));
     FormDriver::click(FormDriver::button(process->processWidget, QStringLiteral("pushButton")));
-    const qlonglong ptId = world->lastPaymentId();
+    const qlonglong ptId = sceneWorld->lastPaymentId();
     AttributeList attributes{Attribute(QStringLiteral("dogovor_name"), QStringLiteral("<b>Anna</b> <img src=x>")),
                              Attribute(QStringLiteral("dogovor_surname"), QStringLiteral("Petrova")),
                              Attribute(QStringLiteral("rur_charge"), QStringLiteral("45250.50"))};
-    world->store()->changePaymentState(ptId, 7700 + ptId, attributes, PaymentResultCode::Success,
-                                       PaymentStateCode::PsChecked, QString(), false, world->userId());
+    sceneWorld->store()->changePaymentState(ptId, 7700 + ptId, attributes, PaymentResultCode::Success,
+                                       PaymentStateCode::PsChecked, QString(), false, sceneWorld->userId());
     process->onCheckingCheck();
-    world->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
+    sceneWorld->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
     return taken(process, QStringLiteral("iturPaymentForm"));
 });
 
