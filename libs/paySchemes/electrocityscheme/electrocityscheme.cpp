@@ -150,6 +150,7 @@ void ElectrocityScheme::showCheckingForm()
 
 void ElectrocityScheme::onCheckingFieldChanged(QString, QString)
 {
+    LOG_FN(Log::DefaultLogger);
     if (checkWidget && checkListView)
         checkWidget->setButtonEnable(checkListView->isValid());
 }
@@ -174,6 +175,7 @@ void ElectrocityScheme::onCheckingClick()
 
 void ElectrocityScheme::onCheckingCheck()
 {
+    LOG_FN(Log::DefaultLogger);
     const qlonglong id = payment.ptId;
     if (id <= 0 || (phase != Phase::Checking && phase != Phase::Paying)) {
         stopTimer();
@@ -315,6 +317,7 @@ void ElectrocityScheme::showPayForm(QString text)
 
 void ElectrocityScheme::updateCommissionCalculatorView(double value, bool setAmount, bool setToPay)
 {
+    LOG_FN(Log::DefaultLogger);
     if (!commissionCalculatorView)
         return;
     const double min = minAmount();
@@ -330,11 +333,13 @@ void ElectrocityScheme::updateCommissionCalculatorView(double value, bool setAmo
 
 void ElectrocityScheme::onCommissionCalculatorViewAmountChanged(double amount)
 {
+    LOG_FN(Log::DefaultLogger);
     updateCommissionCalculatorView(amount, false, true);
 }
 
 void ElectrocityScheme::onCommissionCalculatorViewToPayChanged(double toPay)
 {
+    LOG_FN(Log::DefaultLogger);
     updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
 }
 

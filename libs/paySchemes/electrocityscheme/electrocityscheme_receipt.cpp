@@ -40,6 +40,7 @@ QString settingValue(SettingKey::Id key)
 
 QList<Attribute> ElectrocityScheme::parseJSON(QString text)
 {
+    LOG_FN(Log::DefaultLogger);
     QList<Attribute> members;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isObject())
@@ -52,6 +53,7 @@ QList<Attribute> ElectrocityScheme::parseJSON(QString text)
 
 QString ElectrocityScheme::parseToken(QString text)
 {
+    LOG_FN(Log::DefaultLogger);
     QString token;
     QString other;
     for (const Attribute &member : parseJSON(text)) {
@@ -113,6 +115,7 @@ QPair<QString, QString> ElectrocityScheme::receiptLines(const QList<Attribute> &
 
 QString ElectrocityScheme::loadReceiptTempate()
 {
+    LOG_FN(Log::DefaultLogger);
     if (!QFile::exists(TemplatePath)) {
         LOG_ERROR(Log::DefaultLogger, QStringLiteral("Not found check template for provider '%1'")
                                           .arg(m_provider.providerId));

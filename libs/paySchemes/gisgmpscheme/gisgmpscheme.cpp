@@ -145,6 +145,7 @@ void GisgmpScheme::showFindForm()
 
 void GisgmpScheme::onFindFieldChanged(QString, QString)
 {
+    LOG_FN(Log::DefaultLogger);
     if (findWidget && findListView)
         findWidget->setButtonEnable(findListView->isValid());
 }
@@ -206,6 +207,7 @@ void GisgmpScheme::onCheckingTimeout()
 
 LabelFieldView *GisgmpScheme::addLabelField(QString caption, QString text)
 {
+    LOG_FN(Log::DefaultLogger);
     auto *label = new LabelFieldView;
     label->setCaption(caption);
     // Bill members come from the gateway: shown as they are, never as markup.
@@ -272,6 +274,7 @@ void GisgmpScheme::showInfoForm()
 
 void GisgmpScheme::showBillInfo(const BillInfo &bill)
 {
+    LOG_FN(Log::DefaultLogger);
     for (const Attribute &member : bill) {
         if (member.name == QLatin1String("ChargeAmount")) {
             double charge = 0;
@@ -299,6 +302,7 @@ void GisgmpScheme::showBillInfo(const BillInfo &bill)
 
 void GisgmpScheme::onInfoFieldChanged(QString name, QString value)
 {
+    LOG_FN(Log::DefaultLogger);
     if (phase != Phase::Choosing || name != QLatin1String("bill_number"))
         return;
     selectedBillNumber = value;
@@ -366,6 +370,7 @@ void GisgmpScheme::showPayForm()
 
 void GisgmpScheme::onPayFieldChanged(QString, QString)
 {
+    LOG_FN(Log::DefaultLogger);
     if (!payWidget || !payListView)
         return;
     payWidget->setButtonEnable(payListView->isValid());
@@ -374,6 +379,7 @@ void GisgmpScheme::onPayFieldChanged(QString, QString)
 
 void GisgmpScheme::updateCommissionCalculatorView(double value, bool setAmount, bool setToPay)
 {
+    LOG_FN(Log::DefaultLogger);
     if (!commissionCalculatorView)
         return;
     commissionCalculatorView->setAmountRange(smallestAmount, largestAmount);
@@ -387,11 +393,13 @@ void GisgmpScheme::updateCommissionCalculatorView(double value, bool setAmount, 
 
 void GisgmpScheme::onCommissionCalculatorViewAmountChanged(double amount)
 {
+    LOG_FN(Log::DefaultLogger);
     updateCommissionCalculatorView(amount, false, true);
 }
 
 void GisgmpScheme::onCommissionCalculatorViewToPayChanged(double toPay)
 {
+    LOG_FN(Log::DefaultLogger);
     updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
 }
 
