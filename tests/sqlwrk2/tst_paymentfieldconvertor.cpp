@@ -264,6 +264,19 @@ void TestPaymentFieldConvertor::attributesAtAnyDepth_data()
     QTest::newRow("special characters")
         << PaymentFieldConvertor::getPaymentAttributesXML({Attribute(QStringLiteral("k"), QStringLiteral("<&>\""))})
         << QStringList{QStringLiteral("k=<&>\"")};
+    QTest::newRow("written, an empty value among them")
+        << PaymentFieldConvertor::getPaymentAttributesXML(
+               {Attribute(QStringLiteral("receipt"), QStringLiteral("1")), Attribute(QStringLiteral("e"), QString())})
+        << QStringList{QStringLiteral("receipt=1"), QStringLiteral("e=")};
+    QTest::newRow("written, none") << PaymentFieldConvertor::getPaymentAttributesXML({}) << QStringList();
+    QTest::newRow("nested below the written root")
+        << "<parameters>\n <parameter name=\"a\">1</parameter>\n <g><parameter name=\"b\">2</parameter></g>\n</parameters>\n"
+        << QStringList{QStringLiteral("a=1"), QStringLiteral("b=2")};
+    QTest::newRow("a longer tag is another element")
+        << "<parameters><parameters2 name=\"z\">9</parameters2><parameter name=\"a\">1</parameter></parameters>"
+        << QStringList{QStringLiteral("a=1")};
+    QTest::newRow("self-closing element") << "<parameters><parameter name=\"a\"/></parameters>"
+                                          << QStringList{QStringLiteral("a=")};
 }
 
 void TestPaymentFieldConvertor::attributesAtAnyDepth()

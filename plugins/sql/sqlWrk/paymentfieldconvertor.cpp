@@ -48,26 +48,36 @@ struct ReadField
 };
 
 // Reads the layout the store itself writes, and nothing else: "<data>", then "field" and
-// "service_field" elements with double-quoted attributes and plain text (the five predefined
-// entity references at most), white space between them. Anything it does not know, it leaves
-// to the general reader (false); what it reads is what the document parser reads.
+// "service_field" elements (or "<parameters>" with "parameter" elements) with double-quoted
+// attributes and plain text (the five predefined entity references at most), white space between
+// them. Anything it does not know, it leaves to the general reader (false); what it reads is what
+// the document parser reads.
 class WrittenLayout
 {
 public:
-    explicit WrittenLayout(const QString &xml)
+    explicit WrittenLayout(const QString &xml, QLatin1String root = QLatin1String("data"),
+                           QLatin1String element = QLatin1String("field"),
+                           QLatin1String serviceElement = QLatin1String("service_field"))
         : at(xml.constData())
         , end(xml.constData() + xml.size())
+        , rootTag(root)
+        , elementTag(element)
+        , serviceTag(serviceElement)
     {
     }
 
     bool read(QList<ReadField> &out)
     {
         skipSpace();
-        if (!take(QLatin1String("<data>")))
+        if (takeTag(QLatin1String("<"), rootTag, QLatin1String("/>"))) {
+            skipSpace();
+            return at == end;
+        }
+        if (!takeTag(QLatin1String("<"), rootTag))
             return false;
         for (;;) {
             skipSpace();
-            if (take(QLatin1String("</data>"))) {
+            if (takeTag(QLatin1String("</"), rootTag)) {
                 skipSpace();
                 return at == end;
             }
@@ -81,6 +91,30 @@ public:
 private:
     const QChar *at;
     const QChar *end;
+    const QLatin1String rootTag;
+    const QLatin1String elementTag;
+    const QLatin1String serviceTag;
+
+    // "<tag>", "</tag>" or "<tag/>" as a whole; nothing taken when it is not there.
+    bool takeTag(QLatin1String opening, QLatin1String tag, QLatin1String closing = QLatin1String(">"))
+    {
+        const QChar *before = at;
+        if (take(opening) && take(tag) && take(closing))
+            return true;
+        at = before;
+        return false;
+    }
+
+    // "<tag" followed by a blank, "/" or ">", so that one tag is never read as the start of a longer one.
+    bool takeStart(QLatin1String tag)
+    {
+        const QChar *before = at;
+        if (take(QLatin1String("<")) && take(tag) && at < end
+            && (isSpace(*at) || *at == QLatin1Char('/') || *at == QLatin1Char('>')))
+            return true;
+        at = before;
+        return false;
+    }
 
     static bool isSpace(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t'); }
 
@@ -138,11 +172,11 @@ private:
 
     bool readElement(ReadField &field)
     {
-        QLatin1String tag = ServiceFieldLatin;
-        if (take(QLatin1String("<service_field")))
+        QLatin1String tag = serviceTag;
+        if (serviceTag.size() > 0 && takeStart(serviceTag))
             field.service = true;
-        else if (take(QLatin1String("<field")))
-            tag = FieldLatin;
+        else if (takeStart(elementTag))
+            tag = elementTag;
         else
             return false;
         QSet<QString> seen;
@@ -186,9 +220,6 @@ private:
         field.value = blank ? QString() : text;
         return true;
     }
-
-    static constexpr QLatin1String FieldLatin{"field"};
-    static constexpr QLatin1String ServiceFieldLatin{"service_field"};
 };
 
 // The "field" and "service_field" children of the document element: attributes by their plain
@@ -281,6 +312,14 @@ void PaymentFieldConvertor::getPaymentFieldsFromXML(QString xml, QList<FieldShor
 AttributeList PaymentFieldConvertor::getPaymentAttributesFromXML(QString xml)
 {
     AttributeList attributes;
+    // Every payment row carries its attributes, so the store's own layout is read by hand too.
+    QList<ReadField> read;
+    if (!xml.isEmpty()
+        && WrittenLayout(xml, QLatin1String("parameters"), QLatin1String("parameter"), QLatin1String()).read(read)) {
+        for (const ReadField &parameter : qAsConst(read))
+            attributes.append(Attribute(parameter.name.trimmed(), parameter.value.trimmed()));
+        return attributes;
+    }
     QDomDocument document;
     const QDomElement root = rootOf(xml, document);
     if (root.isNull())
