@@ -47,7 +47,11 @@ private slots:
                                      ui.dsbAmount, ui.kkmWidget};
         for (int i = 0; i < order.size(); ++i)
             QCOMPARE(ui.verticalLayout->itemAt(i)->widget(), order.at(i));
-        QVERIFY(ui.verticalLayout->itemAt(6)->spacerItem());
+        QSpacerItem *bottom = ui.verticalLayout->itemAt(6)->spacerItem();
+        QVERIFY(bottom);
+        QCOMPARE(bottom->sizeHint(), QSize(40, 20));
+        QCOMPARE(bottom->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        QCOMPARE(bottom->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
         QCOMPARE(ui.lInspectorCaption->text(), QStringLiteral("Enter inspector name"));
         QCOMPARE(ui.labelInfo->text(), QStringLiteral("TextLabel"));
         QCOMPARE(ui.modesLayout->spacing(), 5);
@@ -57,6 +61,11 @@ private slots:
         QCOMPARE(ui.bMakeZReport->text(), QStringLiteral("Make Z report"));
         QCOMPARE(ui.bMakeZReport->layoutDirection(), Qt::LeftToRight);
         QCOMPARE(ui.kkmWidget->layout(), ui.modesLayout);
+        QSpacerItem *side = ui.modesLayout->itemAt(2)->spacerItem();
+        QVERIFY(side);
+        QCOMPARE(side->sizeHint(), QSize(40, 0));
+        QCOMPARE(side->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        QCOMPARE(side->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
     }
 
     // A target that already has a name keeps it.

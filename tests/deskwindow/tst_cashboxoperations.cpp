@@ -178,6 +178,8 @@ private:
     int m_baseEncashments = 0;
     QHash<QString, int> m_baseReports;
     QSharedPointer<FiscalPrinterDevice> m_printer;
+    // Sends the transport's queue at once instead of on its one-second tick.
+    QTimer m_pump;
 };
 
 void TestCashBoxOperations::initTestCase()
@@ -191,6 +193,11 @@ void TestCashBoxOperations::initTestCase()
     m_templates = m_root.path() + QStringLiteral("/templates/ru/");
     QVERIFY(QDir().mkpath(m_templates));
     QVERIFY(QDir::setCurrent(m_root.path() + QStringLiteral("/bin")));
+    m_pump.setInterval(50);
+    connect(&m_pump, &QTimer::timeout, this, [this] {
+        if (m_env)
+            m_env->http()->sendNow();
+    });
 }
 
 void TestCashBoxOperations::init()
@@ -202,6 +209,7 @@ void TestCashBoxOperations::init()
     QVERIFY(m_env->exec("users", "UPDATE users SET currencyId = 643"));
     m_env->settings()->setValue(SettingKey::uri__cashServer, m_service.server());
     m_env->http()->setProperty("transferTimeout", 60000);
+    m_pump.start();
     m_service.setLastCashin(9010, 10);
     m_service.setLastEncashment(7003, 3, 0, 0);
     m_service.setDelay(3000);
@@ -225,6 +233,7 @@ void TestCashBoxOperations::cleanup()
         m_printer.reset();
     }
     m_registrator.reset();
+    m_pump.stop();
     m_env.reset();
 }
 

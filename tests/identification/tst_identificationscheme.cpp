@@ -173,6 +173,7 @@ private slots:
     // second run shows the input form at once.
     void fieldSetThenInput()
     {
+        Log::MemoryAppender log(Log::DefaultLogger);
         gateway()->setOperationScript("identification",
                                       {Gate::identification(personalFields()), Gate::identification({}, "P-100")});
         QVERIFY(host().run("identification", QVariantMap{{"phone", Phone}, {"fname", "Ivan"}}));
@@ -194,6 +195,17 @@ private slots:
         QCOMPARE(scheme()->getOutputData().toMap(),
                  (QVariantMap{{"phone", Phone}, {"fname", "Ivan"}, {"lname", "Petrov"}, {"mname", ""},
                               {"PersonId", "P-100"}}));
+        // A request writes one line, its own message; stopping and "Next" write none.
+        int requests = 0;
+        for (const QString &line : log.messages()) {
+            if (line.contains("IdentificationScheme::requestServer")) {
+                QVERIFY2(line.endsWith("\nCommand load fields sended"), qPrintable(line));
+                ++requests;
+            }
+            QVERIFY2(!line.contains("IdentificationScheme::stop"), qPrintable(line));
+            QVERIFY2(!line.contains("IdentificationScheme::onInputComplete"), qPrintable(line));
+        }
+        QCOMPARE(requests, 2);
 
         QVERIFY(host().run("identification", QVariantMap{{"lname", "Sidorov"}}));
         QCOMPARE(host().formName(), QString("inputForm"));

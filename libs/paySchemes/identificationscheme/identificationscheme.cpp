@@ -59,7 +59,6 @@ bool IdentificationScheme::start()
 
 bool IdentificationScheme::stop()
 {
-    LOG_FN(Log::DefaultLogger);
     active = false;
     awaitingReply = false;
     inputData = QVariant();
@@ -108,7 +107,6 @@ DialogWidget *IdentificationScheme::newForm(const QString &title, const QString 
 
 void IdentificationScheme::requestServer()
 {
-    LOG_FN(Log::DefaultLogger);
     const QString foreign = foreignImageField();
     if (!foreign.isEmpty()) {
         showErrorForm(tr("The file of field \"%1\" was not made by this identification and is not sent")
@@ -245,7 +243,6 @@ void IdentificationScheme::checkFields()
 
 void IdentificationScheme::onInputComplete()
 {
-    LOG_FN(Log::DefaultLogger);
     if (!fieldView || !fieldView->isValid())
         return;
     // Without a photo there are no image steps; the gateway's answer to the fields decides.
