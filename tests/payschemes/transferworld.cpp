@@ -15,10 +15,11 @@ void TransferWorld::loadPlugins()
 {
     PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
     manager->setSearchDeep(1);
-    manager->setPluginPath(QStringLiteral(SCHEME_PLUGIN_DIR));
-    manager->loadPlugins();
-    // The identification stand-in comes from the test's own folder, never from the build's.
+    // The identification stand-in comes from the test's own folder, loaded first: a name is
+    // registered once, so the build's own "checkidentification" is then left aside.
     manager->setPluginPath(QStringLiteral(SCHEME_FIXTURE_DIR));
+    manager->loadPlugins();
+    manager->setPluginPath(QStringLiteral(SCHEME_PLUGIN_DIR));
     manager->loadPlugins();
 }
 

@@ -431,7 +431,8 @@ QString TestGateway::operationXml(const GatewayRequest &req)
     if (c == QLatin1String("moneyTransfers"))
         return m_transferAnswers.value(req.attributes.value(QStringLiteral("search")),
                                        QStringLiteral("<moneytransfers/>"));
-    if (c == QLatin1String("findperson")) {
+    // Persons per phone once a test added some; otherwise the element set for "findperson".
+    if (c == QLatin1String("findperson") && !m_persons.isEmpty()) {
         const QStringList persons = m_persons.values(req.attributes.value(QStringLiteral("phone")));
         return QStringLiteral("<findperson>%1</findperson>").arg(persons.join(QString()));
     }
