@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
 scripts/deps.sh
-# Tests need no debug information; without it, and at -O1, the tree compiles in about 60% of the time.
+# Tests need no debug information; without it, and at -O1, a clean build takes about a fifth less time.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
