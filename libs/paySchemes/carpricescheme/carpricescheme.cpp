@@ -9,6 +9,7 @@
 #include "commissioncalculatorview.h"
 #include "devicesmanager.h"
 #include "dialogwidget.h"
+#include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
 #include "lowercommissioncalculator.h"
@@ -29,17 +30,9 @@ namespace {
 const int FinishDelay = 1000;
 const int HelpId = 90;
 
-qint64 cents(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return qRound64(qBound(-1e15, value, 1e15) * 100.0);
-}
-
-double fromCents(qint64 value)
-{
-    return double(value) / 100.0;
-}
+// Money in whole cents, counted as the documents count it.
+const auto cents = &DocumentTemplate::cents;
+const auto fromCents = &DocumentTemplate::fromCents;
 
 int precheckSetting()
 {

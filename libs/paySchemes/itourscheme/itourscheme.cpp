@@ -4,6 +4,7 @@
 #include "abstractsetting.h"
 #include "commissioncalculatorview.h"
 #include "dialogwidget.h"
+#include "documenttemplate.h"
 #include "instanceholder.h"
 #include "labelfieldview.h"
 #include "log.h"
@@ -27,17 +28,9 @@ const int HelpId = 90;
 // More parts than this is no payment a cash desk makes: the limits are wrong.
 const qint64 MaxParts = 1000;
 
-qint64 cents(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return qRound64(qBound(-1e15, value, 1e15) * 100.0);
-}
-
-double fromCents(qint64 value)
-{
-    return double(value) / 100.0;
-}
+// Money in whole cents, counted as the documents count it.
+const auto cents = &DocumentTemplate::cents;
+const auto fromCents = &DocumentTemplate::fromCents;
 
 QString money(qint64 value)
 {

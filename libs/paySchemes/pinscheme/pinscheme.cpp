@@ -4,6 +4,7 @@
 #include "abstracthandler.h"
 #include "commissioncalculatorview.h"
 #include "dialogwidget.h"
+#include "documenttemplate.h"
 #include "getvouchersresult.h"
 #include "instanceholder.h"
 #include "log.h"
@@ -30,17 +31,8 @@ const int FinishDelay = 1000;
 const QString NominationName = QStringLiteral("nomination");
 
 // Money in whole cents: every figure the scheme shows, stores or prints passes through here.
-qint64 cents(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return qRound64(qBound(-1e15, value, 1e15) * 100.0);
-}
-
-double fromCents(qint64 value)
-{
-    return double(value) / 100.0;
-}
+const auto cents = &DocumentTemplate::cents;
+const auto fromCents = &DocumentTemplate::fromCents;
 
 QSharedPointer<AbstractDb> store()
 {

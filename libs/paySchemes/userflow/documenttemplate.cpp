@@ -52,6 +52,11 @@ qint64 DocumentTemplate::cents(double value)
     return qRound64(qBound(-limit, value, limit) * 100.0);
 }
 
+double DocumentTemplate::fromCents(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
 QString DocumentTemplate::centsText(qint64 cents)
 {
     const qint64 whole = qAbs(cents) / 100;

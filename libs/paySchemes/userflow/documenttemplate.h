@@ -17,6 +17,7 @@ public:
 
     // A figure of the document or the cash box in cents; 0 for a value that is not finite.
     static qint64 cents(double value);
+    static double fromCents(qint64 cents);
     // "1500.50": two decimals, a point, no grouping.
     static QString centsText(qint64 cents);
     // Reads "1234", "1234.5" or "1234.56" (point only, nothing else); false for any other text.
