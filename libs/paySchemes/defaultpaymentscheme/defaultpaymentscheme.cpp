@@ -5,6 +5,7 @@
 #include "abstractdb.h"
 #include "commissioncalculatorview.h"
 #include "dialogwidget.h"
+#include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
 #include "lowercommissioncalculator.h"
@@ -47,16 +48,12 @@ DefaultPaymentScheme::~DefaultPaymentScheme()
 
 qint64 DefaultPaymentScheme::cents(double value)
 {
-    // Beyond this no amount is meant; it keeps the conversion clear of overflow.
-    const double limit = 1e15;
-    if (!std::isfinite(value))
-        return 0;
-    return qRound64(qBound(-limit, value, limit) * 100.0);
+    return DocumentTemplate::cents(value);
 }
 
 double DefaultPaymentScheme::fromCents(qint64 cents)
 {
-    return double(cents) / 100.0;
+    return DocumentTemplate::fromCents(cents);
 }
 
 bool DefaultPaymentScheme::start()
