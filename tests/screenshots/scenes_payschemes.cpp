@@ -70,6 +70,9 @@ SchemeWorld::World *world()
         shared->settings()->setValue(SettingKey::main__language, QStringLiteral("en"));
         QDir::setCurrent(folder);
     }
+    // Scenes of other windows register services of their own: the scheme scenes take theirs back,
+    // so their requests reach the test gateway on loopback.
+    shared->env().registerServices();
     return shared.get();
 }
 

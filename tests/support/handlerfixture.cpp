@@ -69,11 +69,7 @@ bool Environment::open(QString &error, bool withGateway)
     }
     m_http->clearQueueReply();
     m_settings.reset(new MemorySettings);
-    InstanceHolder *registry = InstanceHolder::instance();
-    registry->put(QStringLiteral("settings"), m_settings);
-    registry->put(QStringLiteral("database"), m_store);
-    registry->put(QStringLiteral("httpmanager"), m_http);
-    registry->put(QStringLiteral("handler"), m_handler);
+    registerServices();
     if (withGateway) {
         m_gateway.reset(new TestGateway);
         if (!m_gateway->listen()) {
@@ -217,6 +213,15 @@ QVariant Environment::value(const QString &database, const QString &query, const
 bool Environment::exec(const QString &database, const QString &statement, const QVariantList &values)
 {
     return StoreFixture::execBound(file(database), statement, values);
+}
+
+void Environment::registerServices() const
+{
+    InstanceHolder *registry = InstanceHolder::instance();
+    registry->put(QStringLiteral("settings"), m_settings);
+    registry->put(QStringLiteral("database"), m_store);
+    registry->put(QStringLiteral("httpmanager"), m_http);
+    registry->put(QStringLiteral("handler"), m_handler);
 }
 
 } // namespace HandlerFixture

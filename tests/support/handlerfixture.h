@@ -108,6 +108,9 @@ public:
     AbstractHandler *handler() const { return m_handler.data(); }
     AbstractHttpManager *http() const { return m_http.data(); }
     MemorySettings *settings() const { return m_settings.data(); }
+    // Puts this environment's settings, store, transport and handler into the object registry (done
+    // when it opens; again by users that share the registry with other environments).
+    void registerServices() const;
     // The private key files and public keys of capi operators, by user id.
     QString keyFile(qint32 userId) const { return m_keyFiles.value(userId); }
 
