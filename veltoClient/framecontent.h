@@ -21,11 +21,17 @@ inline void place(QWidget *frame, QBoxLayout *layout, QWidget *content)
     content->setMaximumHeight(area.height());
     content->setMaximumWidth(area.width());
     layout->addWidget(content, 0, Qt::AlignTop);
-    frame->show();
     // Integer halves as the window system's own centring does: right = left + width - 1.
-    const int x = (area.left() + area.right()) / 2 - (frame->width() - 1) / 2;
-    const int y = (area.top() + area.bottom()) / 2 - (frame->height() - 1) / 2;
-    frame->move(x, y);
+    const auto centre = [frame, area] {
+        frame->move((area.left() + area.right()) / 2 - (frame->width() - 1) / 2,
+                    (area.top() + area.bottom()) / 2 - (frame->height() - 1) / 2);
+    };
+    // Placed before it is shown as well: a window manager takes the position a new window asks
+    // for, but puts a window without one where it likes and may ignore a later move.
+    frame->adjustSize();
+    centre();
+    frame->show();
+    centre();
 }
 
 } // namespace FrameContent

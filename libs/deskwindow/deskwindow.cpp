@@ -8,6 +8,7 @@
 #include "balancewidget.h"
 #include "clickanimationwidget.h"
 #include "dialogwidget.h"
+#include "helpevent.h"
 #include "favoriteproviderswidget.h"
 #include "groupswidget.h"
 #include "instanceholder.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGraphicsBlurEffect>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QSet>
 #include <QShortcut>
@@ -42,6 +44,8 @@ const QString CheckIdentificationScheme = QStringLiteral("checkidentification");
 const QString CardFallbackProvider = QStringLiteral("rsb");
 const QString DialogIcon = QStringLiteral(":/error.png");
 const int DialogWidth = 700;
+// The help page of the main window itself: its pages, buttons and catalogue.
+const int MainWindowHelpId = 70;
 
 QSharedPointer<AbstractDb> store()
 {
@@ -262,6 +266,32 @@ void DeskWindow::resizeEvent(QResizeEvent *event)
     event->accept();
 }
 
+void DeskWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A form in front that has the focus answers F1 itself; what reaches the window is its own.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        requestHelp();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DeskWindow::requestHelp()
+{
+    if (!m_overlay->isHidden()) {
+        if (auto *form = qobject_cast<BaseWidget *>(m_overlay->widget()))
+            form->requestHelp();
+        return;
+    }
+    const QWidget *page = ui->pages->currentWidget();
+    if (page && (page == m_reportWidget || page->isAncestorOf(m_reportWidget))) {
+        m_reportWidget->showHelp();
+        return;
+    }
+    QCoreApplication::postEvent(QCoreApplication::instance(), new HelpEvent(MainWindowHelpId));
+}
+
 void DeskWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
@@ -462,6 +492,10 @@ void DeskWindow::showBack(QWidget *widget, Qt::Alignment align)
     dropOwnDialog(widget);
     m_overlay->setWidget(widget, align);
     m_form->hide();
+    // Keys go to what is in front, not to a form the overlay just hid or to the covered window.
+    QWidget *focus = QApplication::focusWidget();
+    if (widget && !(focus && widget->isAncestorOf(focus)))
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 void DeskWindow::hideBack()
@@ -474,6 +508,10 @@ void DeskWindow::hideBack()
         m_overlay->setWidget(nullptr, Qt::Alignment());
     }
     m_form->show();
+    // The form that had the focus is gone or hidden; the window takes the keys again.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->isVisible() || m_overlay->isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void DeskWindow::dropOwnDialog(QWidget *next)

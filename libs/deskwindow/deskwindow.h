@@ -101,10 +101,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // F1 that no form took: the help of the page or form in front.
+    void keyPressEvent(QKeyEvent *event) override;
     // Refuses every close; with no process running it asks whether to quit.
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void requestHelp();
     void loadProviders(QList<Provider> &providers);
     QStringList getProviderIdsByScheme(QString scheme, QList<Provider> &providers);
     bool isProviderActive(const Provider &provider) const;

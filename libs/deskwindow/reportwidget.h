@@ -98,7 +98,7 @@ private:
     // Writes the export into the file through a temporary file that replaces it only when all
     // was written; false with the reason when it could not.
     bool writeExport(const QString &path, QString &reason);
-    void tellOperator(const QString &text);
+    void tellOperator(const QString &text, bool failure = true);
 
     Ui::ReportWidget *ui;
     ReportMode mode = PaymentReport;

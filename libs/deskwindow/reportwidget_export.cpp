@@ -9,6 +9,7 @@
 #include "savefilequestion.h"
 #include "tableprovideritem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMessageBox>
@@ -85,7 +86,10 @@ void ReportWidget::onExportClick()
     if (!writeExport(path, reason)) {
         LOG_ERROR(Log::DefaultLogger, QStringLiteral("Can`t create file for export: ") + path);
         tellOperator(tr("The report could not be written to %1: %2").arg(path, reason));
+        return;
     }
+    tellOperator(tr("The report was written to %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                 false);
 }
 
 bool ReportWidget::writeExport(const QString &path, QString &reason)
@@ -124,10 +128,11 @@ bool ReportWidget::writeExport(const QString &path, QString &reason)
     return true;
 }
 
-void ReportWidget::tellOperator(const QString &text)
+void ReportWidget::tellOperator(const QString &text, bool failure)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Export"), text, QMessageBox::Close, this);
-    box->setObjectName(QStringLiteral("exportMessage"));
+    auto *box = new QMessageBox(failure ? QMessageBox::Warning : QMessageBox::Information, tr("Export"), text,
+                                QMessageBox::Close, this);
+    box->setObjectName(failure ? QStringLiteral("exportMessage") : QStringLiteral("exportDoneMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

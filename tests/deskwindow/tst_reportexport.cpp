@@ -1,12 +1,15 @@
 // The payments report written to files and read back on its own: XML with QDom, the text listing
 // and the table decoded from Windows-1251, compared with the store's rows; the suffix rule, empty
-// reports, quoting in the table, failures told to the operator and a cancelled question.
+// reports, quoting in the table, failures told to the operator and a cancelled question; the real
+// save dialog, where the chosen type gives a typed name its suffix.
 #include "memoryappender.h"
 #include "reportwidget.h"
 #include "reportworld.h"
 #include "savefilequestion.h"
 
+#include <QComboBox>
 #include <QDomDocument>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,6 +93,9 @@ private slots:
     void failureToldAndOldFileKept_data();
     void failureToldAndOldFileKept();
     void cancelledQuestionStaysSilent();
+    void doneToldWithThePath();
+    void dialogTypeGivesTheSuffix_data();
+    void dialogTypeGivesTheSuffix();
 
 private:
     QString exportTo(const QString &name);
@@ -354,6 +360,68 @@ void TestReportExport::cancelledQuestionStaysSilent()
     QVERIFY(!message());
     QVERIFY(!log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Can`t create file")));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 0);
+}
+
+void TestReportExport::doneToldWithThePath()
+{
+    const QString path = exportTo(QStringLiteral("told.csv"));
+    QVERIFY(!message());
+    auto *done = page->findChild<QMessageBox *>(QStringLiteral("exportDoneMessage"));
+    QVERIFY(done);
+    QVERIFY(done->isVisible());
+    QVERIFY2(done->text().contains(path), qPrintable(done->text()));
+    done->close();
+}
+
+void TestReportExport::dialogTypeGivesTheSuffix_data()
+{
+    QTest::addColumn<int>("typeSteps"); // presses of the down key on the type list
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("table chosen, no suffix") << 2 << "today" << "today.csv" << "Start date;";
+    QTest::newRow("text chosen, no suffix") << 1 << "today" << "today.txt" << "Start date: ";
+    QTest::newRow("first type, no suffix") << 0 << "today" << "today.xml" << "<?xml";
+    QTest::newRow("a typed suffix wins") << 2 << "today.xml" << "today.xml" << "<?xml";
+}
+
+void TestReportExport::dialogTypeGivesTheSuffix()
+{
+    QFETCH(int, typeSteps);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, start);
+    SaveFileQuestion::setAnswerer({});
+    // A folder of its own, so that no earlier file is offered for completion while typing.
+    const QString folder = dir->filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = page->findChild<QFileDialog *>();
+        auto *types = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")) : nullptr;
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!types || !name) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        for (int step = 0; step < typeSteps; ++step)
+            QTest::keyClick(types, Qt::Key_Down);
+        name->setText(typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+    });
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QDir::setCurrent(before);
+    QVERIFY(answered);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    QVERIFY(cp1251(readFile(QDir(folder).filePath(written))).startsWith(start));
+    auto *done = page->findChild<QMessageBox *>(QStringLiteral("exportDoneMessage"));
+    QVERIFY(done);
+    QVERIFY(done->text().contains(QDir(folder).filePath(written)));
+    done->close();
 }
 
 QTEST_MAIN(TestReportExport)

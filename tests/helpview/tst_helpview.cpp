@@ -180,7 +180,8 @@ void TestHelpView::programCollectionHasEveryHelpId()
 {
     QHelpEngineCore engine(QStringLiteral(PROGRAM_COLLECTION));
     QVERIFY(engine.setupData());
-    const QList<int> ids = {60, 240, 80, 90, 100, 130, 140, 160, 170, 180, 190, 200, 310, 350};
+    // 70: the main window's own page, opened by F1 on it.
+    const QList<int> ids = {60, 240, 70, 80, 90, 100, 130, 140, 160, 170, 180, 190, 200, 310, 350};
     for (int id : ids) {
         const QList<QHelpLink> links = engine.documentsForKeyword(QString::number(id));
         QVERIFY2(!links.isEmpty(), qPrintable(QString::number(id)));

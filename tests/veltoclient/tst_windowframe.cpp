@@ -51,6 +51,7 @@ class TestWindowFrame : public QObject
 private slots:
     void cleanup() { settle(); }
     void isFramelessModalAndCentred();
+    void centredBeforeItIsShown();
     void tallContentIsLimitedToTheScreen();
     void dragsWithTheLeftButtonOnly();
     void closeRequest();
@@ -76,6 +77,34 @@ void TestWindowFrame::isFramelessModalAndCentred()
     frame->closeFrame();
     settle();
     QVERIFY(!frame);
+}
+
+// A window manager places a new window where it likes unless the window asks for a position when
+// it is mapped; a move after showing may come too late. So the frame is centred when it shows.
+void TestWindowFrame::centredBeforeItIsShown()
+{
+    class ShowWatch : public QObject
+    {
+    public:
+        QRect atShow;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                atShow = static_cast<QWidget *>(watched)->geometry();
+            return false;
+        }
+    } watch;
+    QPointer<Frame> frame(newFrame());
+    frame->installEventFilter(&watch);
+    auto *content = new QLabel(QStringLiteral("content"));
+    content->setFixedSize(640, 480);
+    frame->setContent(content);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(watch.atShow.size(), QSize(640, 480));
+    QCOMPARE(watch.atShow.x(), (area.left() + area.right()) / 2 - (640 - 1) / 2);
+    QCOMPARE(watch.atShow.y(), (area.top() + area.bottom()) / 2 - (480 - 1) / 2);
+    QCOMPARE(frame->geometry(), watch.atShow);
+    frame->closeFrame();
 }
 
 void TestWindowFrame::tallContentIsLimitedToTheScreen()

@@ -1,0 +1,103 @@
+// F1 asks for the help of what the operator has in front: the main window's page, a form over it,
+// the reports page, the settings and the cash box; never of a window that was closed before.
+#include "deskworld.h"
+#include "helpcatcher.h"
+
+#include "deskwindow.h"
+#include "dialogwidget.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace DeskWorld;
+
+class TestWindowHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void helpOfWhatIsInFront();
+    void closedFormKeepsNoKeys();
+
+private:
+    // The help ids one press of F1 posts, pressed where the keys go.
+    QList<int> pressF1();
+    void closeShownForm();
+    std::unique_ptr<World> world;
+    DeskWindow *window = nullptr;
+};
+
+void TestWindowHelp::init()
+{
+    world.reset(new World);
+    QVERIFY(world->open());
+    QVERIFY(world->addProvider(QStringLiteral("101"), {QStringLiteral("default")}, QStringLiteral("Water")));
+    window = world->window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestWindowHelp::cleanup()
+{
+    world.reset();
+}
+
+QList<int> TestWindowHelp::pressF1()
+{
+    HelpCatcher catcher;
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : window, Qt::Key_F1);
+    QCoreApplication::processEvents();
+    return catcher.ids;
+}
+
+void TestWindowHelp::closeShownForm()
+{
+    QWidget *form = world->shownWidget();
+    QVERIFY(form);
+    auto *close = form->findChild<QPushButton *>(QStringLiteral("pushButtonClose"));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!world->shownWidget());
+}
+
+void TestWindowHelp::helpOfWhatIsInFront()
+{
+    QCOMPARE(pressF1(), QList<int>{70});
+    window->showSettings();
+    QCOMPARE(pressF1(), QList<int>{200});
+    closeShownForm();
+    QCOMPARE(pressF1(), QList<int>{70});
+    window->showCashBoxOperations();
+    QCOMPARE(pressF1(), QList<int>{170});
+    closeShownForm();
+    window->showPaymentReport();
+    QCOMPARE(pressF1(), QList<int>{180});
+    window->showCashReport();
+    QCOMPARE(pressF1(), QList<int>{190});
+    window->showProviders();
+    QCOMPARE(pressF1(), QList<int>{70});
+}
+
+// Keys typed after a form closed reach the window, not the hidden form: Escape no longer closes
+// it and F1 no longer opens its help.
+void TestWindowHelp::closedFormKeepsNoKeys()
+{
+    window->showSettings();
+    QWidget *settings = world->shownWidget();
+    QVERIFY(settings);
+    window->showCashBoxOperations();
+    QVERIFY(!settings->isVisible() || world->shownWidget() != settings);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY(focus->isVisible());
+    QCOMPARE(pressF1(), QList<int>{170});
+}
+
+QTEST_MAIN(TestWindowHelp)
+#include "tst_windowhelp.moc"
