@@ -1,5 +1,6 @@
 // The driver's operations: start, modes, receipts, reports, cash and shift numbers. Every command
-// is one exchange of the link (atolprinter_link.cpp) judged by checkCommandResult.
+// is one exchange of the link (atolprinter_link.cpp) judged by checkCommandResult; a receipt
+// command left without an answer is judged by the registrator's own receipt state.
 #include "atolprinter.h"
 
 #include "serialportsettings.h"

@@ -1,6 +1,7 @@
 // The registrator's commands: each operation checks the registrator's mode where it matters, sends
 // its commands through the link and judges every answer; a failure leaves its reason in the last
-// printer error. Texts go out in Windows-1251, amounts in kopecks, quantities in thousandths.
+// printer error; a receipt command left without a whole answer is judged by the registrator's own
+// receipt state. Texts go out in Windows-1251, amounts in kopecks, quantities in thousandths.
 #include "shtrihmprinter.h"
 
 #include "serialportsettings.h"
