@@ -1,8 +1,8 @@
 // The ATOL driver as the system loads it (the plug-in loader, the built plug-in) against the ATOL
 // emulator on a pty line at 115200: receipts in the device model's order, faults of the link on
-// every receipt step (nothing registered twice), receipt commands left without an answer (judged
-// by the registrator's state), refunds in the window's order, damaged answers, the error table, the driver's
-// own failures, an unplugged line, reports, cash, shift numbers and printing.
+// every receipt step (nothing registered twice), receipt commands left without an answer (judged by
+// the registrator's state), refunds in the window's order, damaged answers, the error table, the
+// driver's own failures, an unplugged line, reports, cash, shift numbers and printing.
 #include "fiscalprinterdevice.h"
 #include "iplugin.h"
 #include "nullport.h"

@@ -1,8 +1,8 @@
 // The Shtrih-M driver plug-in through the plug-in loader, against its registrator emulator on a pty
 // pair: the bytes on the line, receipts in the main window's order, recovery of a failed opening,
 // the link under lost, garbled and slow answers (nothing registered twice), receipt commands whose
-// answer never came whole (judged by the registrator's state), refunds in the window's order, every error code, an
-// unplugged line, and detection with the restore of the stored device after a restart.
+// answer never came whole (judged by the registrator's state), refunds in the window's order, every
+// error code, an unplugged line, and detection with the restore of the stored device after a restart.
 #include "devicedetector.h"
 #include "devicesmanager.h"
 #include "fiscalprinterdevice.h"
