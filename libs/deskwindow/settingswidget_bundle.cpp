@@ -1,7 +1,8 @@
 // The support bundle of the settings window's feedback page: the operator's account text, the
 // configuration, the recent logs and, on request, the payments database, zipped where the
 // operator chooses. Secrets stay out: the files are staged in a private copy laid out like the
-// writable folder, the staged configuration has its passwords blanked and key files never go in.
+// writable folder, the staged configuration has its passwords blanked, the staged payments database
+// its pay-out SMS codes and voucher PINs, and key files never go in.
 #include "settingswidget.h"
 
 #include "abstractdb.h"
@@ -16,10 +17,14 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
@@ -95,6 +100,109 @@ bool blankSecrets(const QString &staged)
     return false;
 }
 
+void clearText(QDomElement element)
+{
+    while (element.hasChildNodes())
+        element.removeChild(element.firstChild());
+}
+
+// A payment's fields text without the value of its field "code" (a pay-out's SMS code), or its
+// attributes text without the value of its parameter "voucher" (a sold voucher's PIN). A text that
+// is no XML goes whole: what it holds cannot be told.
+QString blankedXml(const QString &text, bool attributes)
+{
+    QDomDocument document;
+    if (!document.setContent(text))
+        return QLatin1String("");
+    if (attributes) {
+        const QDomNodeList parameters = document.documentElement().elementsByTagName(QStringLiteral("parameter"));
+        for (int i = 0; i < parameters.size(); ++i) {
+            const QDomElement parameter = parameters.at(i).toElement();
+            if (parameter.attribute(QStringLiteral("name")).trimmed().compare(QLatin1String("voucher"), Qt::CaseInsensitive) == 0)
+                clearText(parameter);
+        }
+    } else {
+        for (QDomElement field = document.documentElement().firstChildElement(); !field.isNull();
+             field = field.nextSiblingElement()) {
+            if ((field.tagName() == QLatin1String("field") || field.tagName() == QLatin1String("service_field"))
+                && field.attribute(QStringLiteral("name")) == QLatin1String("code"))
+                clearText(field);
+        }
+    }
+    return document.toString(1);
+}
+
+// Blanks the secrets of every payment of the staged database that may hold one, then rebuilds the
+// file so that no freed page keeps the old values; false with the reason when that fails.
+bool blankPayments(QSqlDatabase &db, QString &error)
+{
+    const auto fail = [&error](const QSqlError &reason) {
+        error = reason.text();
+        return false;
+    };
+    struct Row
+    {
+        QVariant ptId, userId, data, attributes;
+    };
+    QList<Row> rows;
+    QSqlQuery select(db);
+    select.setForwardOnly(true);
+    if (!select.exec(QStringLiteral("SELECT ptId, userId, data, attributes FROM payTransaction "
+                                    "WHERE data LIKE '%\"code\"%' OR attributes LIKE '%voucher%'")))
+        return fail(select.lastError());
+    while (select.next()) {
+        const QString attributes = select.value(3).toString();
+        rows.append({select.value(0), select.value(1), blankedXml(select.value(2).toString(), false),
+                     attributes.isEmpty() ? select.value(3) : QVariant(blankedXml(attributes, true))});
+    }
+    select.finish();
+    if (!db.transaction())
+        return fail(db.lastError());
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE payTransaction SET data = ?, attributes = ? WHERE ptId = ? AND userId = ?"));
+    for (const Row &row : qAsConst(rows)) {
+        update.addBindValue(row.data);
+        update.addBindValue(row.attributes);
+        update.addBindValue(row.ptId);
+        update.addBindValue(row.userId);
+        if (!update.exec()) {
+            fail(update.lastError());
+            db.rollback();
+            return false;
+        }
+    }
+    update.finish();
+    if (!db.commit())
+        return fail(db.lastError());
+    QSqlQuery vacuum(db);
+    return vacuum.exec(QStringLiteral("VACUUM")) || fail(vacuum.lastError());
+}
+
+// The staged payments database without pay-out SMS codes and voucher PINs; false (and the copy
+// removed) when they could not be blanked. The live database is never opened here.
+bool blankDatabaseSecrets(const QString &staged)
+{
+    const QString connection = QStringLiteral("supportBundleCopy");
+    QString error;
+    bool blanked = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(staged);
+        if (db.open())
+            blanked = blankPayments(db, error);
+        else
+            error = db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (blanked)
+        return true;
+    QFile::remove(staged);
+    LOG_INFO(Log::DefaultLogger,
+             QStringLiteral("Support bundle: databases/base.dat left out: its secrets cannot be blanked: %1").arg(error));
+    return false;
+}
+
 } // namespace
 
 void SettingsWidget::onCollectClick()
@@ -133,7 +241,8 @@ void SettingsWidget::onCollectClick()
         && blankSecrets(staged))
         files << staged;
     const QString database = QStringLiteral("databases/base.dat");
-    if (withDatabase && QFileInfo::exists(root + database) && stage(root, database, staging.path(), staged))
+    if (withDatabase && QFileInfo::exists(root + database) && stage(root, database, staging.path(), staged)
+        && blankDatabaseSecrets(staged))
         files << staged;
     const QSet<QString> keys = keyFiles(root);
     for (const QString &log : findRecentFiles(root + QStringLiteral("logs"), true)) {

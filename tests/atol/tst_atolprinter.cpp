@@ -1,7 +1,8 @@
 // The ATOL driver as the system loads it (the plug-in loader, the built plug-in) against the ATOL
 // emulator on a pty line at 115200: receipts in the device model's order, faults of the link on
-// every receipt step (nothing registered twice), damaged answers, the error table, the driver's
-// own failures, an unplugged line, reports, cash, shift numbers and printing.
+// every receipt step (nothing registered twice), receipt commands left without an answer (judged by
+// the registrator's state), refunds in the window's order, damaged answers, the error table, the
+// driver's own failures, an unplugged line, reports, cash, shift numbers and printing.
 #include "fiscalprinterdevice.h"
 #include "iplugin.h"
 #include "nullport.h"
@@ -142,11 +143,12 @@ private slots:
         QCOMPARE(close->data, QByteArray("J\x00\x01\x00\x00\x00\x00\x00", 8));
     }
 
+    // A refund alone, and as the receipt window prints it (a receipt opened, its text, the refund):
+    // each a refund receipt of its own; the empty sale receipt the window opened is cancelled.
     void refund()
     {
         QVERIFY(start());
         emulator().setCash(50000);
-        // Alone, and as the receipt window drives it: inside the receipt it opened.
         QVERIFY(m_atol->enable() && m_atol->printerState().testFlag(PrinterDevice::CheckClosedState));
         QVERIFY(m_atol->openSession() && m_atol->openCheck() && m_atol->cancelCheck());
         QVERIFY(m_atol->returnAmount("Payment", "120.50", 2));
@@ -154,7 +156,8 @@ private slots:
         QVERIFY(m_atol->printString("Refund"));
         QVERIFY(m_atol->returnAmount("Payment", "0.50", 1));
         QCOMPARE(emulator().ledger(), QStringList({"open sale", "cancel", "open refund", "refund 12050 x 2000", "close",
-                                                   "open sale", "refund 50 x 1000", "close"}));
+                                                   "open sale", "cancel", "open refund", "refund 50 x 1000", "close"}));
+        QVERIFY(!emulator().receiptOpen());
         QCOMPARE(emulator().cash(), 50000 - 24100 - 50);
     }
 
@@ -203,23 +206,27 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<bool>("succeeds");
         const QList<QPair<const char*, char>> steps = {{"sale", 'R'}, {"payment", char(0x99)}, {"close", 'J'}, {"refund", 'W'}};
-        const QList<std::tuple<const char*, Fault, int, bool>> faults = {
-            {"lost ACK", Fault::LostAck, 2, true},
-            {"garbled ACK", Fault::GarbledAck, 1, true},
-            {"answer before EOT", Fault::EarlyAnswer, 1, true},
-            {"bad CRC", Fault::BadCrc, 1, true},
-            {"truncated answer", Fault::Truncated, 1, true},
-            {"broken stuffing", Fault::BrokenStuffing, 1, true},
-            {"stray bytes", Fault::StrayBytes, 1, true},
-            {"slow answer", Fault::SlowAnswer, 2300, true},
-            {"stale answer held", Fault::StaleAnswer, 2, true},
-            {"lost answer", Fault::LostAnswer, 1, false},
-            {"answer's ACK unheard", Fault::IgnoredAck, 1, true},
+        // The last column: the answer is lost for good, but the registrator's state shows the
+        // receipt it closed or opened, so the steps that change a receipt (close, refund) succeed.
+        const QList<std::tuple<const char*, Fault, int, bool, bool>> faults = {
+            {"lost ACK", Fault::LostAck, 2, true, false},
+            {"garbled ACK", Fault::GarbledAck, 1, true, false},
+            {"answer before EOT", Fault::EarlyAnswer, 1, true, false},
+            {"bad CRC", Fault::BadCrc, 1, true, false},
+            {"truncated answer", Fault::Truncated, 1, true, false},
+            {"broken stuffing", Fault::BrokenStuffing, 1, true, false},
+            {"stray bytes", Fault::StrayBytes, 1, true, false},
+            {"slow answer", Fault::SlowAnswer, 2300, true, false},
+            {"stale answer held", Fault::StaleAnswer, 2, true, false},
+            {"lost answer", Fault::LostAnswer, 1, false, true},
+            {"answer's ACK unheard", Fault::IgnoredAck, 1, true, false},
         };
         for (const auto& step : steps) {
+            const bool changesReceipt = step.second == 'J' || step.second == 'W';
             for (const auto& fault : faults)
                 QTest::newRow(qPrintable(QString("%1, %2").arg(step.first, std::get<0>(fault))))
-                    << step.second << std::get<1>(fault) << std::get<2>(fault) << std::get<3>(fault);
+                    << step.second << std::get<1>(fault) << std::get<2>(fault)
+                    << (std::get<3>(fault) || (std::get<4>(fault) && changesReceipt));
         }
     }
 
@@ -255,6 +262,64 @@ private slots:
         QCOMPARE(m_line->count("open sale"), opened + 1);
         QCOMPARE(m_line->count(line), 1);
         QVERIFY(emulator().receiptOpen());
+    }
+
+    // A receipt command whose exchange ended without an answer: every ACK of it lost (the driver
+    // gives up with EOT, which makes the registrator run the frame it took), or every frame unheard.
+    // What the registrator's state shows is what is reported: a receipt it closed is never reported
+    // as failed, one it did not close never as closed; the next receipt registers once.
+    void doubtfulOutcome_data()
+    {
+        QTest::addColumn<char>("step");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("close, every ACK lost") << 'J' << Fault::LostAcks << true;
+        QTest::newRow("close never heard") << 'J' << Fault::LostFrames << false;
+        QTest::newRow("refund, every ACK lost") << 'W' << Fault::LostAcks << true;
+        QTest::newRow("refund never heard") << 'W' << Fault::LostFrames << false;
+        QTest::newRow("cancel, every ACK lost") << 'Y' << Fault::LostAcks << true;
+    }
+
+    void doubtfulOutcome()
+    {
+        QFETCH(char, step);
+        QFETCH(Fault, fault);
+        QFETCH(bool, done);
+        QVERIFY(start());
+        QVERIFY(m_atol->tryOpenCheck());
+        bool result = false;
+        QString entry;
+        switch (step) {
+        case 'J':
+            QVERIFY(m_atol->registration("Payment", "5.00", 1) && m_atol->payment("5.00"));
+            emulator().cue(fault, uchar(step));
+            result = m_atol->closeCheck();
+            entry = "close";
+            QCOMPARE(emulator().receiptOpen(), !done);
+            break;
+        case 'W':
+            emulator().cue(fault, uchar(step));
+            result = m_atol->returnAmount("Payment", "7.00", 1);
+            entry = "refund 700 x 1000";
+            QVERIFY(!emulator().receiptOpen());
+            break;
+        case 'Y':
+            emulator().cue(fault, uchar(step));
+            result = m_atol->cancelCheck();
+            entry = "cancel";
+            QCOMPARE(emulator().receiptOpen(), !done);
+            break;
+        }
+        QCOMPARE(result, done);
+        QCOMPARE(m_line->count(entry), done ? 1 : 0);
+        if (!done)
+            QCOMPARE(m_atol->lastPrinterError(), PrinterDevice::UnknowError);
+        const int sales = m_line->count("sale 200 x 1000");
+        QVERIFY(m_atol->tryOpenCheck());
+        QVERIFY(m_atol->registration("Bread", "2.00", 1) && m_atol->payment("2.00") && m_atol->closeCheck());
+        QCOMPARE(m_line->count("sale 200 x 1000"), sales + 1);
+        QCOMPARE(emulator().ledger().last(), QString("close"));
+        QVERIFY(!emulator().receiptOpen());
     }
 
     // Damaged answer frames are refused and asked for again; never taken as they came.

@@ -1,7 +1,9 @@
 // The support bundle built from a private XDG_DATA_HOME laid out as the program's writable folder:
-// unzipped and searched for the secrets planted in the configuration, the key files and an
-// operator's private key; the 7-day rule with file times set here; the database on request; the
-// folder opening caught by a URL handler; a failed zip and a cancelled question.
+// unzipped and searched for the secrets planted in the configuration, the key files, an operator's
+// private key and the payments database the store wrote (a pay-out's SMS code, a voucher's PIN);
+// the bundled database read back with SQLite; the 7-day rule with file times set here; the
+// database on request; the folder opening caught by a URL handler; a failed zip and a cancelled
+// question.
 #include "inisetting.h"
 #include "instanceholder.h"
 #include "paymentcase.h"
@@ -11,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDomDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,7 +25,9 @@
 namespace {
 
 const QByteArray secrets[] = {"PROXY-SECRET-1", "KKM-SECRET-2", "OPKEY-SECRET-3", "LOGKEY-SECRET-4", "PAYKEY-SECRET-5",
-                              "STOREKEY-SECRET-6"};
+                              "STOREKEY-SECRET-6", "907315", "PIN-SECRET-8"};
+const QByteArray &payoutCode = secrets[6];
+const QByteArray &voucherPin = secrets[7];
 
 QMap<QString, QByteArray> unzipped(const QString &archive)
 {
@@ -74,11 +79,14 @@ private slots:
     void bundleCarriesNoSecret();
     void recentFilesBySevenDays();
     void unreadableLogLeftOut();
+    void brokenDatabaseLeftOut();
     void failedZipTold();
     void cancelledQuestionWritesNothing();
 
 private:
     void collect(const QString &archive, bool withDatabase);
+    void storeSecretPayments();
+    void checkBundledDatabase(const QByteArray &bytes, const QString &folder);
 
     QTemporaryDir home;
     QString root;
@@ -116,10 +124,11 @@ void TestSupportBundle::init()
     store->store()->setUserPrivateKey(privateKey, 1);
     InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>(store->store(), [](QObject *) {}));
 
+    // Stored before the planted key files: the store makes its own payment key.
+    storeSecretPayments();
     QVERIFY(write(root + QStringLiteral("logs/2026_12/op.key"), secrets[3]));
     QVERIFY(write(root + QStringLiteral("payment.key"), secrets[4]));
     QVERIFY(write(root + QStringLiteral("databases.key"), secrets[5]));
-    QVERIFY(write(root + QStringLiteral("databases/base.dat"), "BASE-DATA"));
     QVERIFY(write(root + QStringLiteral("logs/2026_12/log_17.txt"), "today's line"));
     QVERIFY(write(root + QStringLiteral("logs/2026_12/gate/log_10.txt"), "seven days", 7));
     QVERIFY(write(root + QStringLiteral("logs/2026_12/sql/log_09.txt"), "eight days", 8));
@@ -129,6 +138,60 @@ void TestSupportBundle::init()
     window->show();
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("feedbackButton")), Qt::LeftButton);
     urls.urls.clear();
+}
+
+// A pay-out with its SMS code and a voucher with its PIN, stored by the store, then its payments
+// database taken as the program's live one.
+void TestSupportBundle::storeSecretPayments()
+{
+    PaymentCase::addProvider(*store, QStringLiteral("0901"), 643, QStringLiteral("grantmoneytransfer"));
+    PaymentCase::addProvider(*store, QStringLiteral("0902"), 643, QStringLiteral("pin"));
+    QCOMPARE(store->store()->registerCashIn(100.0, QStringLiteral("inspector"), 0, 1), 1);
+    Payment payout = PaymentCase::payment(QStringLiteral("0901"), 1, 0, 0);
+    Field code;
+    code.name = QStringLiteral("code");
+    code.type = QStringLiteral("number");
+    code.value = QString::fromLatin1(payoutCode);
+    payout.provider.appendField(code);
+    payout.fields = {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("50.00"))};
+    QVERIFY(store->store()->addPayment(payout) > 0);
+    Payment voucher = PaymentCase::payment(QStringLiteral("0902"), 1, 10, 0);
+    const qlonglong voucherId = store->store()->addPayment(voucher);
+    QVERIFY(voucherId > 0);
+    AttributeList attributes{Attribute(QStringLiteral("Voucher"),
+                                       QStringLiteral("{\"pin\":\"%1\",\"face\":\"10\"}").arg(QString::fromLatin1(voucherPin))),
+                             Attribute(QStringLiteral("receipt"), QStringLiteral("77"))};
+    QVERIFY(store->store()->changePaymentState(voucherId, 5001, attributes, PaymentResultCode::Success,
+                                               PaymentStateCode::PsOk, QString(), false, 1));
+    QDir().mkpath(root + QStringLiteral("databases"));
+    QVERIFY(QFile::copy(store->file(QStringLiteral("base")), root + QStringLiteral("databases/base.dat")));
+}
+
+// The bundled database: every payment there, the pay-out's code and the voucher's PIN blank,
+// everything else as stored.
+void TestSupportBundle::checkBundledDatabase(const QByteArray &bytes, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/bundled.dat");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const QList<QVariantList> rows = StoreFixture::rows(path, QStringLiteral("SELECT providerId, data, attributes, toPay "
+                                                                            "FROM payTransaction ORDER BY ptId"));
+    QCOMPARE(rows.size(), 2);
+    QDomDocument payout;
+    QVERIFY(payout.setContent(rows.at(0).at(1).toString()));
+    QMap<QString, QString> values;
+    for (QDomElement field = payout.documentElement().firstChildElement(); !field.isNull(); field = field.nextSiblingElement())
+        values.insert(field.tagName() + QLatin1Char('/') + field.attribute(QStringLiteral("name")), field.text());
+    QCOMPARE(values, (QMap<QString, QString>{{"field/account", "12345"}, {"field/code", ""}, {"service_field/amount", "50.00"}}));
+    QDomDocument voucher;
+    QVERIFY(voucher.setContent(rows.at(1).at(2).toString()));
+    const QDomNodeList parameters = voucher.elementsByTagName(QStringLiteral("parameter"));
+    QCOMPARE(parameters.size(), 2);
+    QCOMPARE(parameters.at(0).toElement().attribute(QStringLiteral("name")), QString("Voucher"));
+    QCOMPARE(parameters.at(0).toElement().text(), QString());
+    QCOMPARE(parameters.at(1).toElement().text(), QString("77"));
+    QCOMPARE(rows.at(1).at(3).toDouble(), 10.0);
 }
 
 void TestSupportBundle::cleanup()
@@ -193,6 +256,14 @@ void TestSupportBundle::bundleCarriesNoSecret()
     QVERIFY(entries.value(QStringLiteral("userInfo.txt")).contains("Operator 1"));
     QVERIFY(QFileInfo::exists(root + QStringLiteral("userInfo.txt")));
     QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(out.path())});
+    if (withDatabase)
+        checkBundledDatabase(entries.value(QStringLiteral("databases/base.dat")), out.path());
+    // The live database keeps what the store wrote.
+    const QString database = root + QStringLiteral("databases/base.dat");
+    QVERIFY(StoreFixture::value(database, QStringLiteral("SELECT data FROM payTransaction WHERE providerId = '0901'"))
+                .toString().contains(QString::fromLatin1(payoutCode)));
+    QVERIFY(StoreFixture::value(database, QStringLiteral("SELECT attributes FROM payTransaction WHERE providerId = '0902'"))
+                .toString().contains(QString::fromLatin1(voucherPin)));
 }
 
 void TestSupportBundle::recentFilesBySevenDays()
@@ -218,6 +289,18 @@ void TestSupportBundle::unreadableLogLeftOut()
     collect(out.filePath(QStringLiteral("b.zip")), false);
     const QMap<QString, QByteArray> entries = unzipped(out.filePath(QStringLiteral("b.zip")));
     QVERIFY(!entries.contains(QStringLiteral("logs/2026_12/log_16.txt")));
+    QVERIFY(entries.contains(QStringLiteral("logs/2026_12/log_17.txt")));
+}
+
+// A payments database that is no database cannot be blanked: it stays out, the rest goes in.
+void TestSupportBundle::brokenDatabaseLeftOut()
+{
+    QVERIFY(write(root + QStringLiteral("databases/base.dat"), "BASE-DATA " + voucherPin));
+    QTemporaryDir out;
+    collect(out.filePath(QStringLiteral("b.zip")), true);
+    const QMap<QString, QByteArray> entries = unzipped(out.filePath(QStringLiteral("b.zip")));
+    QVERIFY(!entries.contains(QStringLiteral("databases/base.dat")));
+    QVERIFY(entries.contains(QStringLiteral("Config.conf")));
     QVERIFY(entries.contains(QStringLiteral("logs/2026_12/log_17.txt")));
 }
 

@@ -1,7 +1,8 @@
 // The Shtrih-M driver plug-in through the plug-in loader, against its registrator emulator on a pty
 // pair: the bytes on the line, receipts in the main window's order, recovery of a failed opening,
-// the link under lost, garbled and slow answers (nothing registered twice), every error code, an
-// unplugged line, and detection with the restore of the stored device after a restart.
+// the link under lost, garbled and slow answers (nothing registered twice), receipt commands whose
+// answer never came whole (judged by the registrator's state), refunds in the window's order, every
+// error code, an unplugged line, and detection with the restore of the stored device after a restart.
 #include "devicedetector.h"
 #include "devicesmanager.h"
 #include "fiscalprinterdevice.h"
@@ -314,17 +315,53 @@ private slots:
         QCOMPARE(m_line->emulator.ledger().last(), QString("close 1010"));
     }
 
+    // A refund alone, and as the receipt window prints it (a receipt opened, its text, the
+    // refund): registered once as a refund receipt that pays back the line's amount, the empty
+    // sale receipt the window opened cancelled, nothing left open.
+    void refund_data()
+    {
+        QTest::addColumn<bool>("windowOrder");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<QStringList>("ledger");
+        QTest::addColumn<QString>("cash");
+        const QStringList refundOfOne{"open", "refund Tea 1000 1010", "close 1010"};
+        const QStringList refundOfTwo{"open", "refund Tea 2000 1010", "close 2020"};
+        QTest::newRow("alone") << false << 1 << refundOfOne << "-10.10";
+        QTest::newRow("alone, two") << false << 2 << refundOfTwo << "-20.20";
+        QTest::newRow("window's order") << true << 1 << QStringList("cancel") + refundOfOne << "-10.10";
+        QTest::newRow("window's order, two") << true << 2 << QStringList("cancel") + refundOfTwo << "-20.20";
+    }
+
     void refund()
     {
+        QFETCH(bool, windowOrder);
+        QFETCH(int, quantity);
+        QFETCH(QStringList, ledger);
+        QFETCH(QString, cash);
         QVERIFY(start());
-        QVERIFY(m_printer->returnAmount("Tea", "10.10", 1));
-        QCOMPARE(m_line->emulator.ledger(), QStringList({"open", "refund Tea 1000 1010", "close 1010"}));
-        QCOMPARE(m_printer->cashAmount(), QString("-10.10"));
-        // A receipt already open refuses the refund before anything is sent.
+        if (windowOrder) {
+            QVERIFY(m_printer->tryOpenCheck());
+            m_printer->setTextWrap(PrinterDevice::WordWrap);
+            QVERIFY(m_printer->printString("Refund"));
+            ledger.prepend("open");
+        }
+        QVERIFY(m_printer->returnAmount("Tea", "10.10", quantity));
+        QCOMPARE(m_line->emulator.ledger(), ledger);
+        QVERIFY(!m_line->emulator.receiptOpen());
+        QCOMPARE(m_printer->cashAmount(), cash);
+        QCOMPARE(m_line->emulator.count(0x82), 1);
+    }
+
+    // A receipt with a line in it refuses the refund before anything is sent.
+    void refundIntoSale()
+    {
+        QVERIFY(start());
         QVERIFY(m_printer->openCheck());
+        QVERIFY(m_printer->registration("Tea", "10.10", 1));
         QVERIFY(!m_printer->returnAmount("Tea", "10.10", 1));
         QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::CheckOpenedError);
-        QCOMPARE(m_line->emulator.count(0x82), 1);
+        QCOMPARE(m_line->emulator.count(0x82), 0);
+        QCOMPARE(m_line->emulator.ledger(), QStringList({"open", "sale Tea 1000 1010"}));
     }
 
     // Lines split at line feeds and wrapped at 40 characters at the last space.
@@ -539,22 +576,24 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<bool>("passes");
         const int always = Emulator::Always;
-        struct Row { const char* name; Emulator::Fault fault; int times; int value; bool passes; };
+        // verified: the answer is lost for good, but the registrator's state shows the receipt it
+        // closed or opened, so the steps that change a receipt (close, refund) pass.
+        struct Row { const char* name; Emulator::Fault fault; int times; int value; bool passes; bool verified; };
         const Row rows[] = {
-            {"lost frame", Emulator::IgnoredFrame, 2, 0, true},
-            {"lost ack", Emulator::LostAck, 1, 0, true},
-            {"lost ack always", Emulator::LostAck, always, 0, true},
-            {"garbled ack", Emulator::GarbledAck, 1, 0, true},
-            {"bad lrc", Emulator::BadLrc, 1, 0, true},
-            {"bad lrc always", Emulator::BadLrc, always, 0, false},
-            {"len past data", Emulator::LenPastData, 1, 0, true},
-            {"len past data always", Emulator::LenPastData, always, 0, false},
-            {"truncated", Emulator::Truncated, 2, 0, true},
-            {"truncated always", Emulator::Truncated, always, 0, false},
-            {"stray bytes", Emulator::StrayBytes, 1, 0, true},
-            {"stray bytes always", Emulator::StrayBytes, always, 0, false},
-            {"slow answer", Emulator::SlowAnswer, 1, 400, true},
-            {"answer after the wait", Emulator::SlowAnswer, 1, 1500, true},
+            {"lost frame", Emulator::IgnoredFrame, 2, 0, true, false},
+            {"lost ack", Emulator::LostAck, 1, 0, true, false},
+            {"lost ack always", Emulator::LostAck, always, 0, true, false},
+            {"garbled ack", Emulator::GarbledAck, 1, 0, true, false},
+            {"bad lrc", Emulator::BadLrc, 1, 0, true, false},
+            {"bad lrc always", Emulator::BadLrc, always, 0, false, false},
+            {"len past data", Emulator::LenPastData, 1, 0, true, false},
+            {"len past data always", Emulator::LenPastData, always, 0, false, false},
+            {"truncated", Emulator::Truncated, 2, 0, true, false},
+            {"truncated always", Emulator::Truncated, always, 0, false, false},
+            {"stray bytes", Emulator::StrayBytes, 1, 0, true, false},
+            {"stray bytes always", Emulator::StrayBytes, always, 0, false, true},
+            {"slow answer", Emulator::SlowAnswer, 1, 400, true, false},
+            {"answer after the wait", Emulator::SlowAnswer, 1, 1500, true, false},
         };
         const struct { const char* name; int code; } steps[] = {
             {"open", 0x8D}, {"sale", 0x80}, {"close", 0x85}, {"refund", 0x82}};
@@ -563,7 +602,9 @@ private slots:
                 // A fault that never ends costs its bounds in full: tried on the lines' steps only.
                 if (row.times == always && step.code == 0x8D)
                     continue;
-                QTest::addRow("%s: %s", step.name, row.name) << step.code << row.fault << row.times << row.value << row.passes;
+                const bool verified = row.verified && (step.code == 0x85 || step.code == 0x82);
+                QTest::addRow("%s: %s", step.name, row.name) << step.code << row.fault << row.times << row.value
+                                                            << (row.passes || verified);
             }
         }
         QTest::newRow("any: stray bytes on ENQ") << int(Emulator::AnyCommand) << Emulator::StrayOnEnq << 3 << 0 << true;
@@ -607,6 +648,77 @@ private slots:
         const QStringList next = emulator.ledger().mid(before);
         QCOMPARE(next.count("sale Bread 1000 200"), 1);
         QCOMPARE(next.last(), QString("close 200"));
+    }
+
+    // A receipt command whose answer never came whole (the registrator quiet while its mechanism
+    // works, an answer cut short): what the registrator's state shows is what is reported, so a
+    // receipt it closed is never reported as failed and one it did not close never as closed.
+    void doubtfulOutcome_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<ShtrihmEmulator::Fault>("fault");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("close answered late") << 0x85 << Emulator::BusyAnswer << 1 << 2500 << true;
+        QTest::newRow("close run, answer cut short") << 0x85 << Emulator::ClippedAnswer << 1 << 1 << true;
+        QTest::newRow("close not run, bare answer") << 0x85 << Emulator::ShortAnswer << 1 << 0 << false;
+        QTest::newRow("close never heard") << 0x85 << Emulator::IgnoredFrame << int(Emulator::Always) << 0 << false;
+        QTest::newRow("open answered late") << 0x8D << Emulator::BusyAnswer << 1 << 2500 << true;
+        QTest::newRow("open not run, bare answer") << 0x8D << Emulator::ShortAnswer << 1 << 0 << false;
+        QTest::newRow("refund answered late") << 0x82 << Emulator::BusyAnswer << 1 << 2500 << true;
+        QTest::newRow("cancel answered late") << 0x88 << Emulator::BusyAnswer << 1 << 2500 << true;
+    }
+
+    void doubtfulOutcome()
+    {
+        QFETCH(int, command);
+        QFETCH(ShtrihmEmulator::Fault, fault);
+        QFETCH(int, times);
+        QFETCH(int, value);
+        QFETCH(bool, done);
+        Emulator& emulator = m_line->emulator;
+        QVERIFY(start());
+        QString entry;
+        bool result = false;
+        switch (command) {
+        case 0x8D:
+            emulator.addFault(quint8(command), fault, times, value);
+            result = m_printer->openCheck();
+            entry = "open";
+            QCOMPARE(emulator.receiptOpen(), done);
+            break;
+        case 0x82:
+            emulator.addFault(quint8(command), fault, times, value);
+            result = m_printer->returnAmount("Tea", "10.10", 1);
+            entry = "refund Tea 1000 1010";
+            QVERIFY(!emulator.receiptOpen());
+            break;
+        case 0x85:
+            QVERIFY(m_printer->tryOpenCheck() && m_printer->registration("Tea", "10.10", 1));
+            QVERIFY(m_printer->payment("10.10"));
+            emulator.addFault(quint8(command), fault, times, value);
+            result = m_printer->closeCheck();
+            entry = "close 1010";
+            QCOMPARE(emulator.receiptOpen(), !done);
+            break;
+        case 0x88:
+            QVERIFY(m_printer->openCheck());
+            emulator.addFault(quint8(command), fault, times, value);
+            result = m_printer->cancelCheck();
+            entry = "cancel";
+            QCOMPARE(emulator.receiptOpen(), !done);
+            break;
+        }
+        QCOMPARE(result, done);
+        QCOMPARE(emulator.ledger().count(entry), done ? 1 : 0);
+        if (!done)
+            QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::UnknowError);
+        emulator.clearFaults();
+        QVERIFY(emulator.waitIdle(5000));
+        const int before = emulator.ledger().size();
+        sale("Bread", "2.00");
+        QCOMPARE(emulator.ledger().mid(before).count("sale Bread 1000 200"), 1);
     }
 
     // A frame never acknowledged: written ten times, then false; the registrator ran nothing.

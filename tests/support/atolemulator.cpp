@@ -296,6 +296,9 @@ bool AtolEmulator::readFrame(QByteArray& message)
 void AtolEmulator::receiveCommand()
 {
     QByteArray command;
+    bool cued = false;
+    bool acksLost = false;
+    bool framesLost = false;
     for (;;) {
         const int byte = readByte(HostWaitMsecs);
         if (byte == Stopped)
@@ -318,6 +321,13 @@ void AtolEmulator::receiveCommand()
             continue;
         }
         const int code = uchar(message.at(2));
+        if (!cued) {
+            cued = true;
+            acksLost = takeCue(Fault::LostAcks, code);
+            framesLost = takeCue(Fault::LostFrames, code);
+        }
+        if (framesLost)
+            continue;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_frames.append({message.left(2), message.mid(2)});
@@ -326,7 +336,7 @@ void AtolEmulator::receiveCommand()
         command = message;
         if (takeCue(Fault::EarlyAnswer, code))
             break;
-        if (takeCue(Fault::LostAck, code))
+        if (acksLost || takeCue(Fault::LostAck, code))
             continue;
         if (takeCue(Fault::GarbledAck, code)) {
             write(QByteArray(1, char(0x86)));

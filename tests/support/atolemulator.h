@@ -25,6 +25,8 @@ class AtolEmulator
 public:
     enum class Fault {
         LostAck,        // the frame's ACK is not sent (value: how many times)
+        LostAcks,       // no frame of the exchange is acknowledged; taken, it runs at the exchange's end
+        LostFrames,     // no frame of the exchange is heard: nothing runs
         GarbledAck,     // a wrong byte in place of the frame's ACK
         EarlyAnswer,    // no ACK for the frame, the answer starts at once (before any EOT)
         LostAnswer,     // executed; after the answer's handshake the frame never comes

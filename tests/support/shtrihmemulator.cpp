@@ -220,6 +220,8 @@ void ShtrihmEmulator::take(quint8 byte, Clock::time_point at)
 
 void ShtrihmEmulator::onEnq(Clock::time_point at)
 {
+    if (at < m_quietUntil)
+        return;
     if (cue(AnyCommand, StrayOnEnq))
         transmit(QByteArray("\xFF\x13\x7E", 3), at);
     if (at < m_busyUntil)
@@ -258,6 +260,11 @@ void ShtrihmEmulator::onFrame(const QByteArray& message, Clock::time_point at)
     if (cue(command, SlowAnswer, &delay)) {
         m_busyUntil = at + std::chrono::milliseconds(delay);
         m_later << Later{m_busyUntil, answerFrame(m_held)};
+        return;
+    }
+    if (cue(command, BusyAnswer, &delay)) {
+        m_quietUntil = at + std::chrono::milliseconds(delay);
+        m_later << Later{m_quietUntil, answerFrame(m_held)};
         return;
     }
     transmit(answerFrame(m_held), at);

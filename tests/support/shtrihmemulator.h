@@ -30,6 +30,8 @@ public:
         StrayBytes,     // noise on the line before the answer frame
         StrayOnEnq,     // noise before the reply to the next ENQ (any command)
         SlowAnswer,     // the answer comes value ms after the ACK; ENQ meanwhile gets ACK
+        BusyAnswer,     // the answer comes value ms after the ACK; busy with its mechanism
+                        // meanwhile, it answers no ENQ
         ErrorCode,      // answers error code value and runs nothing
         ShortAnswer,    // answers its command code alone and runs nothing
         ClippedAnswer,  // runs, but its answer keeps only its first value bytes
@@ -136,6 +138,7 @@ private:
     Clock::time_point m_lastRx;
     QByteArray m_held;         // answer message waiting for the host's ACK
     Clock::time_point m_busyUntil;
+    Clock::time_point m_quietUntil;
     QList<Cue> m_cues;
 
     quint32 m_password = 30;

@@ -1,5 +1,6 @@
 // The driver's operations: start, modes, receipts, reports, cash and shift numbers. Every command
-// is one exchange of the link (atolprinter_link.cpp) judged by checkCommandResult.
+// is one exchange of the link (atolprinter_link.cpp) judged by checkCommandResult; a receipt
+// command left without an answer is judged by the registrator's own receipt state.
 #include "atolprinter.h"
 
 #include "serialportsettings.h"
@@ -16,6 +17,9 @@ const int CommandTimeout = 2000;
 const int XReportTimeout = 5000;
 // A Z report of a long shift, with the registers cleared after it, stays well within this.
 const int ReportPollLimitMsecs = 5 * 60 * 1000;
+// How long the registrator is asked for its state after a receipt command whose answer never came,
+// before the command's outcome counts as unknown.
+const int OutcomeWaitMsecs = 4000;
 const int DefaultLineWidth = 36;
 const int NumberFieldSize = 5;
 
@@ -143,6 +147,7 @@ bool AtolPrinter::enable()
 {
     if (m_enabled)
         return true;
+    m_emptyReceipt = false;
     return startOnPort(port());
 }
 
@@ -151,6 +156,52 @@ void AtolPrinter::disable()
     if (port()->isOpen())
         port()->close();
     m_enabled = false;
+    m_emptyReceipt = false;
+}
+
+// Whether the registrator has a receipt open: 1 yes, 0 no, -1 no state given.
+int AtolPrinter::receiptOpen()
+{
+    const QByteArray state = send(command(StateCommand), CommandTimeout);
+    if (!checkCommandResult(state) || state.size() <= 22)
+        return -1;
+    return (state.at(22) & 0x03) ? 1 : 0;
+}
+
+// Asks for the receipt state until the registrator gives it or the wait is over.
+int AtolPrinter::receiptOpenAfterDoubt()
+{
+    QElapsedTimer clock;
+    clock.start();
+    int open = -1;
+    do
+        open = receiptOpen();
+    while (open < 0 && !m_lineLost && clock.elapsed() < OutcomeWaitMsecs);
+    return open;
+}
+
+// A command that opens or ends a receipt. When its frame went out but no answer came back, it may
+// have run (the registrator runs a frame it took once the exchange ends, EOT or not): if it was to
+// change the receipt (openBefore, 1 or 0, differs from openAfter), the registrator's receipt state
+// then tells whether it did, so a receipt it closed is never reported as failed and one it did not
+// close never as closed.
+bool AtolPrinter::sendReceiptCommand(const QByteArray& data, int openBefore, bool openAfter)
+{
+    const QByteArray answer = send(data, CommandTimeout);
+    if (checkCommandResult(answer))
+        return true;
+    if (answer.size() >= 2 || !m_frameWritten || m_lineLost || openBefore != int(!openAfter))
+        return false;
+    const QString code = QStringLiteral("%1").arg(uchar(data.at(0)), 2, 16, QLatin1Char('0'));
+    const int open = receiptOpenAfterDoubt();
+    if (open < 0) {
+        logPrinterError(QStringLiteral("Outcome of command %1 unknown: no state from the registrator").arg(code));
+        return false;
+    }
+    const bool ran = open == int(openAfter);
+    Log::info(m_logger, QStringLiteral("Outcome of command %1 read from the registrator's state: %2")
+                            .arg(code, ran ? QStringLiteral("done") : QStringLiteral("not done")));
+    return ran;
 }
 
 bool AtolPrinter::startOnPort(const QSharedPointer<PortSystem::AbstractPort>& port)
@@ -292,6 +343,7 @@ bool AtolPrinter::feed()
 bool AtolPrinter::openSession()
 {
     Log::info(m_logger, QStringLiteral("open session"));
+    m_emptyReceipt = false;
     if (printerState() & SessionOpenedState)
         return true;
     if (m_mode != 1 && !enterWorkMode(1))
@@ -319,8 +371,9 @@ bool AtolPrinter::openCheck()
     Log::info(m_logger, QStringLiteral("try open"));
     if (!checkCommandResult(send(command(0x92, QByteArray("\x01\x01", 2)), CommandTimeout)))
         return false;
-    if (!checkCommandResult(send(command(0x92, QByteArray("\x00\x01", 2)), CommandTimeout)))
+    if (!sendReceiptCommand(command(0x92, QByteArray("\x00\x01", 2)), (state & CheckClosedState) ? 0 : -1, true))
         return false;
+    m_emptyReceipt = true;
     Log::info(m_logger, QStringLiteral("check opened"));
     return true;
 }
@@ -328,6 +381,7 @@ bool AtolPrinter::openCheck()
 bool AtolPrinter::registration(const QString& itemName, const QString& price, int quantity)
 {
     Log::info(m_logger, QStringLiteral("registration"));
+    m_emptyReceipt = false;
     qint64 kopecks = 0;
     if (!kopecksOf(price, kopecks) || quantity < 0)
         return failWith(UnknowError, QStringLiteral("Wrong price %1 or quantity %2").arg(price).arg(quantity));
@@ -343,6 +397,7 @@ bool AtolPrinter::registration(const QString& itemName, const QString& price, in
 bool AtolPrinter::payment(const QString& summ)
 {
     Log::info(m_logger, QStringLiteral("payment start"));
+    m_emptyReceipt = false;
     qint64 kopecks = 0;
     if (!kopecksOf(summ, kopecks))
         return failWith(UnknowError, QStringLiteral("Wrong sum %1").arg(summ));
@@ -354,7 +409,10 @@ bool AtolPrinter::payment(const QString& summ)
 
 bool AtolPrinter::cancelCheck()
 {
-    if (!checkCommandResult(send(command('Y'), CommandTimeout)))
+    m_emptyReceipt = false;
+    // The receipt state first, so that a cancel whose answer goes missing can be told from one
+    // that never ran; the same for the close.
+    if (!sendReceiptCommand(command('Y'), receiptOpen(), false))
         return false;
     Log::info(m_logger, QStringLiteral("check canceled"));
     return true;
@@ -362,8 +420,10 @@ bool AtolPrinter::cancelCheck()
 
 bool AtolPrinter::closeCheck()
 {
+    m_emptyReceipt = false;
+    const int open = receiptOpen();
     // Cash, the sum left to pay.
-    if (!checkCommandResult(send(command('J', QByteArray("\x00\x01", 2) + QByteArray(NumberFieldSize, '\0')), CommandTimeout)))
+    if (!sendReceiptCommand(command('J', QByteArray("\x00\x01", 2) + QByteArray(NumberFieldSize, '\0')), open, false))
         return false;
     Log::info(m_logger, QStringLiteral("check closed"));
     return true;
@@ -407,6 +467,7 @@ bool AtolPrinter::waitForReport(char reportState, bool clearsRegisters)
 bool AtolPrinter::xReport()
 {
     Log::info(m_logger, QStringLiteral("x report"));
+    m_emptyReceipt = false;
     if (!enterWorkMode(2))
         return false;
     if (!checkCommandResult(send(command('g', QByteArray(1, '\x01')), XReportTimeout)))
@@ -421,6 +482,7 @@ bool AtolPrinter::xReport()
 bool AtolPrinter::zReport()
 {
     Log::info(m_logger, QStringLiteral("z report"));
+    m_emptyReceipt = false;
     if (!enterWorkMode(3))
         return false;
     if (!checkCommandResult(send(command('Z'), CommandTimeout)))
@@ -453,8 +515,13 @@ bool AtolPrinter::returnAmount(const QString& itemName, const QString& price, in
     qint64 kopecks = 0;
     if (!kopecksOf(price, kopecks) || quantity < 0)
         return failWith(UnknowError, QStringLiteral("Wrong price %1 or quantity %2").arg(price).arg(quantity));
+    // Callers open a receipt before they print a refund's text: that empty sale receipt goes, and
+    // the refund opens a refund receipt of its own.
+    if (m_emptyReceipt && !cancelCheck())
+        return false;
+    const int open = receiptOpen();
     const QByteArray data = '\0' + packedDecimal(kopecks) + packedDecimal(qint64(quantity) * 1000);
-    if (!checkCommandResult(send(command('W', data), CommandTimeout)))
+    if (!sendReceiptCommand(command('W', data), open, true))
         return false;
     Log::info(m_logger, QStringLiteral("return complete"));
     return closeCheck();

@@ -61,6 +61,9 @@ private:
     // no answer, or the poll limit.
     bool waitForReport(char reportState, bool clearsRegisters);
     bool failWith(PrinterError error, const QString& text);
+    int receiptOpen();
+    int receiptOpenAfterDoubt();
+    bool sendReceiptCommand(const QByteArray& data, int openBefore, bool openAfter);
 
     // The link (atolprinter_link.cpp).
     QByteArray prepareAtolMessage(QByteArray message) const;
@@ -85,4 +88,8 @@ private:
     int m_reportPollLimit;
     // Set once a write failed during the current exchange: the line is gone, stop at once.
     bool m_lineLost = false;
+    // Set once the current exchange wrote its frame: from then on the command may have run.
+    bool m_frameWritten = false;
+    // A sale receipt this driver opened and nothing has gone into yet but text.
+    bool m_emptyReceipt = false;
 };

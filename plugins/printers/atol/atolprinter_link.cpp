@@ -93,6 +93,7 @@ QByteArray AtolPrinter::prepareAtolMessage(QByteArray message) const
 QByteArray AtolPrinter::send(const QByteArray& data, int timeout)
 {
     m_lineLost = false;
+    m_frameWritten = false;
     const QByteArray frame = prepareAtolMessage(passwordField() + data);
     QByteArray answer;
     int answerCounter = 0;
@@ -162,6 +163,7 @@ bool AtolPrinter::writeFrame(const QByteArray& frame, int& answerCounter, bool& 
     for (int attempt = 1; attempt <= FrameWrites; ++attempt) {
         if (!writeBytes(frame))
             return false;
+        m_frameWritten = true;
         const int byte = readByteWithin(AckWaitMsecs);
         if (byte == ACK)
             return true;

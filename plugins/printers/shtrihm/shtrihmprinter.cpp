@@ -1,12 +1,14 @@
 // The registrator's commands: each operation checks the registrator's mode where it matters, sends
 // its commands through the link and judges every answer; a failure leaves its reason in the last
-// printer error. Texts go out in Windows-1251, amounts in kopecks, quantities in thousandths.
+// printer error; a receipt command left without a whole answer is judged by the registrator's own
+// receipt state. Texts go out in Windows-1251, amounts in kopecks, quantities in thousandths.
 #include "shtrihmprinter.h"
 
 #include "serialportsettings.h"
 
 #include "log.h"
 
+#include <QElapsedTimer>
 #include <QTextCodec>
 #include <QThread>
 
@@ -42,6 +44,9 @@ const int MaxReadyAttempt = 10;
 const int LineWidth = 40;
 const int ItemTextBytes = 40;
 const int NameOffset = 8;
+// How long a registrator that went quiet after a receipt command (cutting, a slow mechanism) is
+// asked for its state before the command's outcome counts as unknown.
+const int OutcomeWaitMsecs = 4000;
 
 QTextCodec* codec()
 {
@@ -51,6 +56,13 @@ QTextCodec* codec()
 qint64 kopecks(const QString& amount)
 {
     return qRound64(amount.toDouble() * 100);
+}
+
+// Whole kopecks as an amount text, never through a float.
+QString amountText(qint64 kopecks)
+{
+    const qint64 size = qAbs(kopecks);
+    return QStringLiteral("%1%2.%3").arg(kopecks < 0 ? "-" : "").arg(size / 100).arg(size % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -107,6 +119,7 @@ bool ShtrihmPrinter::enable()
     if (m_enabled && port()->isOpen())
         return true;
     m_enabled = false;
+    m_emptyReceipt = false;
     return startOnPort();
 }
 
@@ -115,6 +128,7 @@ void ShtrihmPrinter::disable()
     if (port()->isOpen())
         port()->close();
     m_enabled = false;
+    m_emptyReceipt = false;
 }
 
 bool ShtrihmPrinter::failWith(PrinterError error, const QString& text)
@@ -179,6 +193,51 @@ quint64 ShtrihmPrinter::convertBytes(QByteArray bytes) const
 bool ShtrihmPrinter::sendChecked(const QByteArray& message)
 {
     return checkCommandResult(send(message, 0));
+}
+
+// Whether a receipt was open by the last mode read; -1 when that read got no mode.
+int ShtrihmPrinter::receiptOpenBefore() const
+{
+    return m_mode < 0 ? -1 : int(m_mode == ModeCheckOpened);
+}
+
+// A command that opens or ends a receipt. When its frame went out but no whole answer came back it
+// may have run: if it was to change the receipt (openBefore, 1 or 0, differs from openAfter), the
+// registrator's own receipt state then tells whether it did, so a receipt it closed is never
+// reported as failed and one it did not close never as closed.
+bool ShtrihmPrinter::sendReceiptCommand(const QByteArray& message, int openBefore, bool openAfter)
+{
+    m_frameWritten = false;
+    const QByteArray answer = send(message, 0);
+    if (checkCommandResult(answer))
+        return true;
+    if (answer.size() >= 2 || !m_frameWritten || openBefore != int(!openAfter))
+        return false;
+    const int open = receiptOpenAfterDoubt();
+    if (open < 0) {
+        logPrinterError(QStringLiteral("Outcome of command %1 unknown: no state from the registrator")
+                            .arg(quint8(message.at(0)), 2, 16, QLatin1Char('0')));
+        return false;
+    }
+    const bool ran = open == int(openAfter);
+    Log::info(m_logger, QStringLiteral("Outcome of command %1 read from the registrator's state: %2")
+                            .arg(quint8(message.at(0)), 2, 16, QLatin1Char('0'))
+                            .arg(ran ? QStringLiteral("done") : QStringLiteral("not done")));
+    return ran;
+}
+
+// Asks for the mode until the registrator gives one or the wait is over: 1 a receipt is open, 0
+// none, -1 no answer.
+int ShtrihmPrinter::receiptOpenAfterDoubt()
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        getCurrentMode();
+        if (m_mode >= 0)
+            return m_mode == ModeCheckOpened;
+    } while (port()->isOpen() && clock.elapsed() < OutcomeWaitMsecs);
+    return -1;
 }
 
 void ShtrihmPrinter::getCurrentMode()
@@ -312,8 +371,10 @@ bool ShtrihmPrinter::openCheck()
         return failWith(SessionClosedError, printerErrorDescription(SessionClosedError));
     if (m_mode == ModeCheckOpened)
         return failWith(CheckOpenedError, printerErrorDescription(CheckOpenedError));
-    if (!testAndContinuePrint(0) || !sendChecked(CmdOpenCheck + passwordBytes() + '\0'))
+    if (!testAndContinuePrint(0)
+        || !sendReceiptCommand(CmdOpenCheck + passwordBytes() + '\0', receiptOpenBefore(), true))
         return false;
+    m_emptyReceipt = true;
     Log::info(m_logger, QStringLiteral("check opened"));
     return true;
 }
@@ -329,6 +390,7 @@ QByteArray ShtrihmPrinter::itemCommand(char code, const QString& itemName, const
 bool ShtrihmPrinter::registration(const QString& itemName, const QString& price, int quantity)
 {
     Log::info(m_logger, QStringLiteral("registration"));
+    m_emptyReceipt = false;
     if (!testAndContinuePrint(0) || !sendChecked(itemCommand(CmdSale, itemName, price, quantity)))
         return false;
     Log::info(m_logger, QStringLiteral("registered"));
@@ -345,7 +407,8 @@ bool ShtrihmPrinter::payment(const QString& summ)
 bool ShtrihmPrinter::cancelCheck()
 {
     Log::info(m_logger, QStringLiteral("cancel check"));
-    if (!testAndContinuePrint(0) || !sendChecked(CmdCancel + passwordBytes()))
+    m_emptyReceipt = false;
+    if (!testAndContinuePrint(0) || !sendReceiptCommand(CmdCancel + passwordBytes(), receiptOpenBefore(), false))
         return false;
     Log::info(m_logger, QStringLiteral("check canceled"));
     return true;
@@ -354,12 +417,13 @@ bool ShtrihmPrinter::cancelCheck()
 bool ShtrihmPrinter::closeCheck()
 {
     Log::info(m_logger, QStringLiteral("closeCheck"));
+    m_emptyReceipt = false;
     if (!testAndContinuePrint(0))
         return false;
     const qint64 cash = m_paymentSumm.isEmpty() ? 0 : kopecks(m_paymentSumm);
     const QByteArray message = CmdClose + passwordBytes() + convertDigit(cash, 5) + QByteArray(3 * 5, '\0')
                                + QByteArray(6, '\0') + QByteArray(40, '\0');
-    if (!sendChecked(message))
+    if (!sendReceiptCommand(message, receiptOpenBefore(), false))
         return false;
     m_paymentSumm.clear();
     Log::info(m_logger, QStringLiteral("check closed"));
@@ -369,12 +433,14 @@ bool ShtrihmPrinter::closeCheck()
 bool ShtrihmPrinter::xReport()
 {
     Log::info(m_logger, QStringLiteral("print xReport"));
+    m_emptyReceipt = false;
     return testAndContinuePrint(0) && sendChecked(CmdXReport + passwordBytes());
 }
 
 bool ShtrihmPrinter::zReport()
 {
     Log::info(m_logger, QStringLiteral("print zReport"));
+    m_emptyReceipt = false;
     return testAndContinuePrint(0) && sendChecked(CmdZReport + passwordBytes());
 }
 
@@ -389,11 +455,9 @@ QString ShtrihmPrinter::cashAmount()
         failWith(UnknowError, printerErrorDescription(UnknowError));
         return QStringLiteral("-1");
     }
-    // Six-byte sums in kopecks: formatted from whole kopecks, never through a float.
     const qint64 cash = qint64(convertBytes(answer.mid(4, 6))) - qint64(convertBytes(answer.mid(16, 6)));
-    const qint64 size = qAbs(cash);
     Log::info(m_logger, QStringLiteral("cashAmount complete"));
-    return QStringLiteral("%1%2.%3").arg(cash < 0 ? "-" : "").arg(size / 100).arg(size % 100, 2, 10, QLatin1Char('0'));
+    return amountText(cash);
 }
 
 bool ShtrihmPrinter::newDocument()
@@ -406,11 +470,20 @@ bool ShtrihmPrinter::returnAmount(const QString& itemName, const QString& price,
     getCurrentMode();
     if (m_mode == ModeSessionExpired)
         return failWith(SessionTimeoutError, printerErrorDescription(SessionTimeoutError));
-    if (m_mode == ModeCheckOpened)
-        return failWith(CheckOpenedError, printerErrorDescription(CheckOpenedError));
-    if (!testAndContinuePrint(0) || !sendChecked(itemCommand(CmdRefund, itemName, price, quantity)))
+    if (m_mode == ModeCheckOpened) {
+        // Callers open a receipt before they print a refund's text: that empty sale receipt goes,
+        // and the refund gets a receipt of its own. A receipt with lines in it stays untouched.
+        if (!m_emptyReceipt)
+            return failWith(CheckOpenedError, printerErrorDescription(CheckOpenedError));
+        if (!cancelCheck())
+            return false;
+    }
+    m_emptyReceipt = false;
+    if (!testAndContinuePrint(0)
+        || !sendReceiptCommand(itemCommand(CmdRefund, itemName, price, quantity), receiptOpenBefore(), true))
         return false;
-    payment(price);
+    // The line's amount is paid back, not its unit price.
+    payment(amountText(kopecks(price) * quantity));
     if (!closeCheck())
         return false;
     Log::info(m_logger, QStringLiteral("returned"));

@@ -70,9 +70,16 @@ private:
     QStringList makeWordWrap(QString line) const;
     QByteArray itemCommand(char code, const QString& itemName, const QString& price, int quantity) const;
     bool sendChecked(const QByteArray& message);
+    bool sendReceiptCommand(const QByteArray& message, int openBefore, bool openAfter);
+    int receiptOpenAfterDoubt();
+    int receiptOpenBefore() const;
     bool failWith(PrinterError error, const QString& text);
 
     QString m_paymentSumm;
     int m_mode = -1;
     int m_submode = -1;
+    // Set once the current command's frame went out: from then on it may have run.
+    bool m_frameWritten = false;
+    // A sale receipt this driver opened and nothing has gone into yet but text.
+    bool m_emptyReceipt = false;
 };

@@ -155,6 +155,7 @@ QByteArray ShtrihmPrinter::writeCommand(QByteArray frame)
                 return QByteArray();
             if (port()->write(frame) != frame.size())
                 return QByteArray();
+            m_frameWritten = true;
             ++writes;
             const QByteArray reply = waitByte(AckWaitMsecs);
             if (reply.size() == 1 && reply.at(0) == ACK) {
