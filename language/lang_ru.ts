@@ -171,7 +171,7 @@
     <message>
         <location filename="../libs/paySchemes/carpricescheme/carpricescheme_capture.cpp" line="-159"/>
         <source>Select scan image file</source>
-        <translation>Выберите файл со сканом</translation>
+        <translation>Выбрать файл скана</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -348,7 +348,7 @@
     <message>
         <location line="+3"/>
         <source>Add money</source>
-        <translation>Внесение</translation>
+        <translation>Внести</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -358,7 +358,7 @@
     <message>
         <location line="+3"/>
         <source>Encashment</source>
-        <translation>Инкассация</translation>
+        <translation>Инкассировать</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -633,7 +633,7 @@
     <message>
         <location filename="../companion/forms/comboboxfieldview.cpp" line="+9"/>
         <source>Select</source>
-        <translation>Выбрать</translation>
+        <translation>Выберите</translation>
     </message>
 </context>
 <context>
@@ -1290,7 +1290,12 @@
         <translation>Истекло время ожидания ответа</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+16"/>
+        <source>Arrears</source>
+        <translation>Задолженность</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
     </message>
@@ -1563,7 +1568,7 @@
     <message>
         <location line="+32"/>
         <source>Print receipt</source>
-        <translation>Печать чека</translation>
+        <translation>Напечатайте чек</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1831,7 +1836,7 @@
         <location line="+78"/>
         <source>Device %1 not found
  Open &quot;Settings&quot; &gt; &quot;Printer setup&quot; &gt; &quot;Receipt printer&quot; to setup receipt printer</source>
-        <translation>Устройство %1 не найдено
+        <translation>Устройство не найдено: %1
  Чтобы настроить чековый принтер, откройте «Настройки» &gt; «Настройка печати» &gt; «Чековый принтер»</translation>
     </message>
     <message>
@@ -1875,7 +1880,7 @@
     <message>
         <location line="+1"/>
         <source>To pay</source>
-        <translation>К зачислению</translation>
+        <translation>К оплате</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -1975,7 +1980,7 @@
     <message>
         <location line="+1"/>
         <source>Select</source>
-        <translation>Выбрать</translation>
+        <translation>Выберите</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2188,12 +2193,12 @@
     <message>
         <location line="+1"/>
         <source>Passed</source>
-        <translation>Прошли</translation>
+        <translation>Проведён</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Refunded</source>
-        <translation>Возвращены</translation>
+        <translation>Возвращён</translation>
     </message>
     <message>
         <location line="+41"/>
@@ -2861,12 +2866,12 @@ of %3</source>
     <message>
         <location line="+2"/>
         <source>Passed</source>
-        <translation>Прошли</translation>
+        <translation>Проведён</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Refunded</source>
-        <translation>Возвращены</translation>
+        <translation>Возвращён</translation>
     </message>
     <message>
         <location line="+53"/>
@@ -2924,7 +2929,7 @@ of %3</source>
     <message>
         <location line="+0"/>
         <source>Key field</source>
-        <translation>Ключевое поле</translation>
+        <translation>Реквизит</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -2946,7 +2951,7 @@ of %3</source>
     <message>
         <location line="+1"/>
         <source>Sum to pay</source>
-        <translation>К зачислению</translation>
+        <translation>Зачислено</translation>
     </message>
     <message>
         <location filename="../libs/deskwindow/reportwidget_export.cpp" line="-162"/>
@@ -3073,7 +3078,7 @@ of %3</source>
     <message>
         <location line="+2"/>
         <source>Do not POST request, XML gateway ignored the request</source>
-        <translation>Запрос не POST, XML-шлюз его проигнорировал</translation>
+        <translation>Запрос отправлен не методом POST, XML-шлюз его проигнорировал</translation>
     </message>
     <message>
         <location line="+2"/>

@@ -2,6 +2,7 @@
 // <folder>/<name>.png under the offscreen platform. screenshots --list prints the names.
 // SCREENSHOTS_LANGUAGE=ru renders them under the build's translation of that language ("en", the
 // language of the source texts, needs none).
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include <QApplication>
@@ -32,8 +33,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTranslator translator;
-    const QString language = qEnvironmentVariable("SCREENSHOTS_LANGUAGE");
-    if (!language.isEmpty() && language != QLatin1String("en")) {
+    const QString language = sceneLanguage();
+    if (language != QLatin1String("en")) {
         if (!translator.load(QStringLiteral(VELTO_LANGUAGE_DIR "/lang_") + language)) {
             err << "no translation " << language << " in " << VELTO_LANGUAGE_DIR << '\n';
             return 2;
