@@ -1,5 +1,7 @@
 #include "provider.h"
 
+#include "utillity.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -9,11 +11,6 @@ const char checkFlag[] = "Check";
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Provider", text);
-}
-
-QString money(double value)
-{
-    return QString::number(value, 'f', 2);
 }
 
 } // namespace
@@ -66,17 +63,19 @@ QString Provider::getCommissionText() const
     if (commission.percent != 0.0)
         parts << tr("%1%").arg(commission.percent);
     if (commission.min != 0.0)
-        parts << tr("minimum %1").arg(money(commission.min));
+        parts << tr("minimum %1").arg(Utillity::currencyToString(currencyId, commission.min, false));
     if (commission.fix != 0.0)
-        parts << tr("plus %1").arg(money(commission.fix));
+        parts << tr("plus %1").arg(Utillity::currencyToString(currencyId, commission.fix, false));
     return tr("Commission: %1").arg(parts.join(QLatin1String(", ")));
 }
 
 QString Provider::getAmountText() const
 {
     if (maxAmount > 0.0)
-        return tr("Amount from %1 to %2").arg(money(minAmount), money(maxAmount));
-    return tr("Amount from %1").arg(money(minAmount));
+        return tr("Amount from %1 to %2")
+            .arg(Utillity::currencyToString(currencyId, minAmount, false),
+                 Utillity::currencyToString(currencyId, maxAmount, false));
+    return tr("Amount from %1").arg(Utillity::currencyToString(currencyId, minAmount, false));
 }
 
 QString Provider::getFields() const

@@ -29,21 +29,20 @@ namespace {
 struct Currency
 {
     int id;
-    const char *symbol;
-    const char *abbreviation;
+    const char *sign; // never ends with a full stop, so that a sentence can end after it
     const char *name;
     bool before;
 };
 
 const Currency currencies[] = {
-    {643, "₽", "руб.", "Российский рубль", false}, {810, "₽", "руб.", "Российский рубль", false},
-    {840, "$", "USD", "Доллар США", true},          {978, "€", "EUR", "Евро", true},
-    {398, "₸", "тг.", "Казахстанский тенге", false}, {980, "₴", "грн.", "Украинская гривна", false},
-    {933, "Br", "бел. руб.", "Белорусский рубль", false}, {974, "Br", "бел. руб.", "Белорусский рубль", false},
-    {417, "сом", "сом", "Киргизский сом", false},     {860, "сум", "сум", "Узбекский сум", false},
-    {972, "смн.", "смн.", "Таджикский сомони", false}, {944, "₼", "ман.", "Азербайджанский манат", false},
-    {51, "֏", "драм", "Армянский драм", false},       {981, "₾", "лари", "Грузинский лари", false},
-    {498, "L", "лей", "Молдавский лей", false},
+    {643, "₽", "Российский рубль", false},    {810, "₽", "Российский рубль", false},
+    {840, "$", "Доллар США", true},           {978, "€", "Евро", true},
+    {398, "₸", "Казахстанский тенге", false}, {980, "₴", "Украинская гривна", false},
+    {933, "Br", "Белорусский рубль", false},  {974, "Br", "Белорусский рубль", false},
+    {417, "сом", "Киргизский сом", false},    {860, "сум", "Узбекский сум", false},
+    {972, "смн", "Таджикский сомони", false}, {944, "₼", "Азербайджанский манат", false},
+    {51, "֏", "Армянский драм", false},       {981, "₾", "Грузинский лари", false},
+    {498, "L", "Молдавский лей", false},
 };
 
 const Currency *findCurrency(int id)
@@ -257,7 +256,7 @@ double Utillity::convertValue(double amount, int providerCurrencyId, int userCur
     return amount * rate.provRate / rate.dealerRate;
 }
 
-bool Utillity::currencyInfo(int currencyId, QString &text, QString &name, bool &before, bool symbol)
+bool Utillity::currencyInfo(int currencyId, QString &text, QString &name, bool &before, bool)
 {
     const Currency *currency = findCurrency(currencyId);
     if (!currency) {
@@ -266,20 +265,32 @@ bool Utillity::currencyInfo(int currencyId, QString &text, QString &name, bool &
         before = false;
         return false;
     }
-    text = QString::fromUtf8(symbol ? currency->symbol : currency->abbreviation);
+    text = QString::fromUtf8(currency->sign);
     name = QString::fromUtf8(currency->name);
     before = currency->before;
     return true;
 }
 
-QString Utillity::currencyToString(int currencyId, double amount, bool symbol)
+QString Utillity::currencyToString(int currencyId, double amount, bool)
 {
-    QString text;
+    QString sign;
     QString name;
     bool before = false;
-    currencyInfo(currencyId, text, name, before, symbol);
+    currencyInfo(currencyId, sign, name, before, true);
+    // A no-break space keeps the amount and its sign on one line in labels and table cells.
+    const QChar space(0x00A0);
     const QString number = QString::number(roundOur(amount, 2), 'f', 2);
-    return before ? text + QLatin1Char(' ') + number : number + QLatin1Char(' ') + text;
+    return before ? sign + space + number : number + space + sign;
+}
+
+QString Utillity::dateToString(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString Utillity::dateTimeToString(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
 }
 
 QString Utillity::intToWords(qlonglong number)

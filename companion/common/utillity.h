@@ -49,10 +49,18 @@ public:
     static double roundOur(double value, int precision);
     // The amount in the user's currency: amount * provider rate / dealer rate, unless the currencies agree.
     static double convertValue(double amount, int providerCurrencyId, int userCurrencyId, const Rate &rate);
-    // text: the symbol (symbol true) or the abbreviation; name: the full name; before: text precedes
-    // the amount. False for an unknown currency, whose text is its number.
+    // text: the currency sign; name: the full name; before: the sign precedes the amount. False for
+    // an unknown currency, whose text is its number. Money has one written form on every screen and
+    // in both languages, so the last argument, kept for the callers, changes nothing.
     static bool currencyInfo(int currencyId, QString &text, QString &name, bool &before, bool symbol);
+    // The amount with two decimals after a point, no group separators, and the sign, as "1500.50 ₽"
+    // or "$ 2.50", joined by a no-break space.
     static QString currencyToString(int currencyId, double amount, bool symbol);
+
+    // --- dates as every window shows them ("17.12.2026" and "17.12.2026, 22:08"); printed documents
+    // and files keep their own formats
+    static QString dateToString(const QDate &date);
+    static QString dateTimeToString(const QDateTime &dateTime);
 
     // --- words
     static QString intToWords(qlonglong number);

@@ -3,6 +3,7 @@
 
 #include "abstractdb.h"
 #include "instanceholder.h"
+#include "utillity.h"
 
 #include <QPainter>
 
@@ -46,7 +47,7 @@ void PaymentStatusWidget::setPayment(FindedPayment &stored)
     ui->labelName->setText(title);
     ui->labelSum->setText(QString::number(payment.toPay + payment.commission, 'f', 2));
     ui->labelInfo->setText(QStringLiteral("%1  \u0387  %2")
-                               .arg(payment.postDate.toString(QStringLiteral("dd.MM.yyyy, HH:mm")),
+                               .arg(Utillity::dateTimeToString(payment.postDate),
                                     payment.getMainField()));
     setStatus(payment.state);
 }

@@ -156,7 +156,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     layout->addSeparator();
 
     layout->addWidgetAtNextPos(createField(tr("Post date"),
-        payment.postDate.toString(QStringLiteral("dd.MM.yyyy,hh:mm")), QString()));
+        Utillity::dateTimeToString(payment.postDate), QString()));
     layout->addWidgetAtNextPos(createField(tr("Numb. transaction"), QString::number(payment.ptId), QString()));
     layout->addWidgetAtNextPos(createField(tr("User"),
         user.userName + QStringLiteral(" (") + QString::number(payment.userId) + QLatin1Char(')'), QString()));
@@ -254,7 +254,7 @@ void PaymentTooltip::setEncashment(qlonglong id)
         Utillity::currencyToString(user.currencyId, encashment.amount, false), QString()));
     layout->addWidgetAtNextPos(createField(tr("User"), user.userName, QString()));
     layout->addWidgetAtNextPos(createField(tr("Date"),
-        encashment.postDate.toString(QStringLiteral("dd.MM.yyyy, hh:mm")), QString()));
+        Utillity::dateTimeToString(encashment.postDate), QString()));
     layout->addSeparator();
     auto summary = new QLabel(CashBoxOperations::getToolTip(false, false, int(id)));
     summary->setObjectName(QStringLiteral("encashmentSummary"));
@@ -280,7 +280,7 @@ void PaymentTooltip::setCashRefill(qlonglong id)
         Utillity::currencyToString(user.currencyId, cashRefill.amount, false), QString()));
     layout->addWidgetAtNextPos(createField(tr("User"), user.userName, QString()));
     layout->addWidgetAtNextPos(createField(tr("Date"),
-        cashRefill.postDate.toString(QStringLiteral("dd.MM.yyyy, hh:mm")), QString()));
+        Utillity::dateTimeToString(cashRefill.postDate), QString()));
     setContentWidget(fieldListView, false);
     setLeftButtonVisible(true);
     setLeftButtonText(tr("Print PKO"));

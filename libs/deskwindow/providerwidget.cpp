@@ -137,6 +137,9 @@ void ProviderWidget::showLogo()
 
 bool ProviderWidget::event(QEvent *event)
 {
+    // The commission text is written in the language of the moment.
+    if (event->type() == QEvent::LanguageChange)
+        setToolTip(m_provider.getCommissionText());
     if (event->type() != QEvent::ToolTip)
         return QFrame::event(event);
     auto *help = static_cast<QHelpEvent *>(event);

@@ -227,8 +227,8 @@ QString ReportWidget::invalidPeriodText() const
 {
     return tr("The period from %1 to %2 cannot be shown: its start must not be after its end, and both "
               "must lie between %3 and %4.")
-        .arg(fromDate->dateString(), toDate->dateString(), earliestDate.toString(QStringLiteral("dd.MM.yyyy")),
-             today.toString(QStringLiteral("dd.MM.yyyy")));
+        .arg(fromDate->dateString(), toDate->dateString(), Utillity::dateToString(earliestDate),
+             Utillity::dateToString(today));
 }
 
 void ReportWidget::findPayments()
@@ -432,7 +432,7 @@ void ReportWidget::createPaymentsTable(int first, int last)
         FindedPayment payment = shownPayments.at(index);
         if (payment.postDate.date() != day) {
             day = payment.postDate.date();
-            table->setItem(row, 0, textItem(day.toString(QStringLiteral("dd.MM.yyyy"))));
+            table->setItem(row, 0, textItem(Utillity::dateToString(day)));
             table->setRowHeight(row, dayRowHeight);
             table->setRowCount(table->rowCount() + 1);
             ++row;
@@ -454,7 +454,7 @@ void ReportWidget::createPaymentsTable(int first, int last)
         }
         table->setCellWidget(row, 0, new TableProviderItem(payment, table));
         table->setItem(row, 1, textItem(payment.getMainField()));
-        table->setItem(row, 2, textItem(payment.postDate.toString(QStringLiteral("dd.MM.yyyy, hh:mm"))));
+        table->setItem(row, 2, textItem(Utillity::dateTimeToString(payment.postDate)));
         table->setItem(row, 3, textItem(Utillity::currencyToString(user.currencyId,
                                                                    payment.dealerToPay + payment.dealerCommission, false)));
         table->setItem(row, 4, textItem(Utillity::currencyToString(user.currencyId, payment.dealerCommission, false)));
@@ -478,7 +478,7 @@ void ReportWidget::createCashTable(int first, int last)
         CashOperation operation = shownOperations.at(index);
         if (operation.postDate.date() != day) {
             day = operation.postDate.date();
-            table->setItem(row, 0, textItem(day.toString(QStringLiteral("dd.MM.yyyy"))));
+            table->setItem(row, 0, textItem(Utillity::dateToString(day)));
             table->setRowHeight(row, dayRowHeight);
             table->setRowCount(table->rowCount() + 1);
             ++row;
@@ -490,7 +490,7 @@ void ReportWidget::createCashTable(int first, int last)
         idItem->setData(Qt::UserRole, operation.id);
         table->setItem(row, 0, idItem);
         table->setCellWidget(row, 0, new TableOperationItem(operation, table));
-        table->setItem(row, 1, textItem(operation.postDate.toString(QStringLiteral("dd.MM.yyyy, hh:mm"))));
+        table->setItem(row, 1, textItem(Utillity::dateTimeToString(operation.postDate)));
         table->setItem(row, 2, textItem(Utillity::currencyToString(user.currencyId, operation.amount, false)));
         table->setItem(row, 3, textItem(Utillity::currencyToString(user.currencyId, operation.balance, false)));
         table->setItem(row, 4, new QTableWidgetItem);

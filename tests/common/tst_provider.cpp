@@ -54,6 +54,47 @@ private slots:
         QVERIFY(!provider.isCheck("pin"));
     }
 
+    void commissionAndAmountTexts_data()
+    {
+        QTest::addColumn<int>("currency");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("fixed");
+        QTest::addColumn<double>("minAmount");
+        QTest::addColumn<double>("maxAmount");
+        QTest::addColumn<QString>("commission");
+        QTest::addColumn<QString>("amount");
+        const QString rub = QString::fromUtf8("\u00a0₽");
+        QTest::newRow("none, with an upper limit") << 643 << 0.0 << 0.0 << 0.0 << 1.0 << 15000.0 << "No commission"
+                                                   << "Amount from 1.00" + rub + " to 15000.00" + rub;
+        QTest::newRow("all parts, no upper limit")
+            << 643 << 2.5 << 10.0 << 5.0 << 100.0 << 0.0 << "Commission: 2.5%, minimum 10.00" + rub + ", plus 5.00" + rub
+            << "Amount from 100.00" + rub;
+        QTest::newRow("provider in dollars") << 840 << 0.0 << 0.0 << 1.5 << 1.0 << 500.0
+                                             << QString::fromUtf8("Commission: plus $\u00a01.50")
+                                             << QString::fromUtf8("Amount from $\u00a01.00 to $\u00a0500.00");
+    }
+
+    // Money in the provider's texts is written as everywhere else, in the provider's currency.
+    void commissionAndAmountTexts()
+    {
+        Provider provider;
+        QFETCH(int, currency);
+        provider.currencyId = currency;
+        QFETCH(double, percent);
+        QFETCH(double, minimum);
+        QFETCH(double, fixed);
+        provider.commission.percent = percent;
+        provider.commission.min = minimum;
+        provider.commission.fix = fixed;
+        QFETCH(double, minAmount);
+        QFETCH(double, maxAmount);
+        provider.minAmount = minAmount;
+        provider.maxAmount = maxAmount;
+        QTEST(provider.getCommissionText(), "commission");
+        QTEST(provider.getAmountText(), "amount");
+    }
+
     void providerOrder()
     {
         Provider used;

@@ -337,21 +337,84 @@ private slots:
         QCOMPARE(Utillity::convertValue(10.0, 840, 643, rate), 10.0);
     }
 
+    void currency_data()
+    {
+        QTest::addColumn<int>("currency");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("rouble") << 643 << QString::fromUtf8("₽") << false << true;
+        QTest::newRow("old rouble code") << 810 << QString::fromUtf8("₽") << false << true;
+        QTest::newRow("dollar") << 840 << QString("$") << true << true;
+        QTest::newRow("somoni") << 972 << QString::fromUtf8("смн") << false << true;
+        QTest::newRow("unknown") << 999 << QString("999") << false << false;
+    }
+
+    // The sign is one whatever the caller asks for, and never ends a sentence with a second point.
     void currency()
     {
-        QString text;
-        QString name;
-        bool before = true;
-        QVERIFY(Utillity::currencyInfo(643, text, name, before, false));
-        QCOMPARE(text, QString::fromUtf8("руб."));
-        QVERIFY(!before);
-        QVERIFY(Utillity::currencyInfo(840, text, name, before, true));
-        QCOMPARE(text, QString("$"));
-        QVERIFY(before);
-        QVERIFY(!Utillity::currencyInfo(999, text, name, before, true));
-        QCOMPARE(text, QString("999"));
-        QCOMPARE(Utillity::currencyToString(643, 1500, false), QString::fromUtf8("1500.00 руб."));
-        QCOMPARE(Utillity::currencyToString(840, 2.5, true), QString("$ 2.50"));
+        QFETCH(int, currency);
+        for (bool symbol : {false, true}) {
+            QString text;
+            QString name;
+            bool before = true;
+            QTEST(Utillity::currencyInfo(currency, text, name, before, symbol), "known");
+            QTEST(text, "sign");
+            QTEST(before, "before");
+            QVERIFY(!text.endsWith(QLatin1Char('.')));
+        }
+    }
+
+    void money_data()
+    {
+        QTest::addColumn<int>("currency");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        const QString nbsp(QChar(0x00A0));
+        QTest::newRow("roubles") << 643 << 1500.0 << "1500.00" + nbsp + QString::fromUtf8("₽");
+        QTest::newRow("kopecks rounded half up") << 643 << 1500.505 << "1500.51" + nbsp + QString::fromUtf8("₽");
+        QTest::newRow("large, no group separators") << 643 << 1234567.8 << "1234567.80" + nbsp + QString::fromUtf8("₽");
+        QTest::newRow("zero") << 643 << 0.0 << "0.00" + nbsp + QString::fromUtf8("₽");
+        QTest::newRow("negative") << 643 << -25.5 << "-25.50" + nbsp + QString::fromUtf8("₽");
+        QTest::newRow("sign before") << 840 << 2.5 << "$" + nbsp + "2.50";
+        QTest::newRow("unknown currency") << 999 << 7.0 << "7.00" + nbsp + "999";
+    }
+
+    // One form for every caller and both languages: the flag changes nothing, the amount never
+    // breaks from its sign, and the text does not depend on the installed translation.
+    void money()
+    {
+        QFETCH(int, currency);
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(Utillity::currencyToString(currency, amount, false), text);
+        QCOMPARE(Utillity::currencyToString(currency, amount, true), text);
+        QVERIFY(!text.contains(QLatin1Char(' ')));
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("dateTime");
+        QTest::newRow("evening") << QDateTime(QDate(2026, 12, 17), QTime(22, 8, 41)) << "17.12.2026"
+                                 << "17.12.2026, 22:08";
+        QTest::newRow("morning, single digits") << QDateTime(QDate(2027, 1, 2), QTime(3, 4)) << "02.01.2027"
+                                             << "02.01.2027, 03:04";
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 2, 28), QTime(0, 0)) << "28.02.2026"
+                                  << "28.02.2026, 00:00";
+        QTest::newRow("noon, 24-hour clock") << QDateTime(QDate(2026, 6, 30), QTime(12, 30)) << "30.06.2026"
+                                             << "30.06.2026, 12:30";
+        QTest::newRow("afternoon, 24-hour clock") << QDateTime(QDate(2026, 6, 30), QTime(13, 5)) << "30.06.2026"
+                                                  << "30.06.2026, 13:05";
+        QTest::newRow("none") << QDateTime() << QString() << QString();
+    }
+
+    void dates()
+    {
+        QFETCH(QDateTime, moment);
+        QTEST(Utillity::dateToString(moment.date()), "date");
+        QTEST(Utillity::dateTimeToString(moment), "dateTime");
     }
 
     void words_data()

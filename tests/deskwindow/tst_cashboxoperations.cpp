@@ -933,7 +933,7 @@ void TestCashBoxOperations::pagesAndInputs()
     QCOMPARE(child<QLabel>(window, "lAmountCaption")->text(), QStringLiteral("Enter amount to input in cashbox"));
     QCOMPARE(amount->buttonSymbols(), QAbstractSpinBox::NoButtons);
     QCOMPARE(amount->decimals(), 2);
-    QCOMPARE(amount->suffix(), QString::fromUtf8(" руб."));
+    QCOMPARE(amount->suffix(), QString::fromUtf8(" ₽"));
     QCOMPARE(amount->maximum(), 999999.0);
     QVERIFY(!mainButton(window)->isEnabled());
     enter(window, QString(), QStringLiteral("20"));

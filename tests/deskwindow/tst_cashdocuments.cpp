@@ -187,7 +187,7 @@ void TestCashDocuments::encashmentOrderAndReportOnPaper()
     // The report of the encashment just registered: what the box held, now taken out.
     const QString report = pages.at(1);
     QVERIFY2(report.contains(QStringLiteral("Amount in cashbox")), qPrintable(report));
-    QVERIFY2(report.contains(Utillity::currencyToString(643, 2750.05, true)), qPrintable(report));
+    QVERIFY2(report.contains(QString::fromUtf8("2750.05 ₽")), qPrintable(report));
     QCOMPARE(m_world->store()->getAmountInCashBox(), 0.0);
 }
 

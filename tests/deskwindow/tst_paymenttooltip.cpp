@@ -167,7 +167,7 @@ void TestPaymentTooltip::rows()
     QVERIFY(!shown.contains(QStringLiteral("scan")));
     QVERIFY(!shown.contains(QStringLiteral("Error message")));
     QCOMPARE(valueOf(inProcess, QStringLiteral("Numb. transaction")), QString::number(payment.ptId));
-    QCOMPARE(valueOf(inProcess, QStringLiteral("Post date")), payment.postDate.toString(QStringLiteral("dd.MM.yyyy,hh:mm")));
+    QCOMPARE(valueOf(inProcess, QStringLiteral("Post date")), payment.postDate.toString(QStringLiteral("dd.MM.yyyy, hh:mm")));
     QCOMPARE(valueOf(inProcess, QStringLiteral("User")), QStringLiteral("Operator anna (1)"));
 
     PaymentTooltip failed(nullptr);

@@ -349,7 +349,7 @@ void TestGisgmpScheme::findChooseAndPay()
     QVERIFY(receipt.needRegister);
     QCOMPARE(receipt.paymentId, payId);
     QVERIFY(receipt.text.startsWith(QStringLiteral("Full name: Ivanova Anna\nDate of birth: 01.02.1990\nBill: 18810\n")));
-    QVERIFY(receipt.text.endsWith(Utillity::currencyToString(643, 1500, true)));
+    QVERIFY(receipt.text.endsWith(QString::fromUtf8("1500.00 ₽"))); // a printed document: a plain blank
     QVERIFY(run.finished.isEmpty());
     run.scheme.onClose(); // a close in the last second: still one finish, with success
     QTRY_COMPARE_WITH_TIMEOUT(run.finished.count(), 1, 5000);

@@ -19,6 +19,12 @@ using SchemeWorld::textField;
 
 namespace {
 
+// Money as the receipt prints it: two decimals, a blank and the currency sign.
+QString receiptMoney(qint64 cents)
+{
+    return QString::number(double(cents) / 100, 'f', 2) + QString::fromUtf8(" ₽");
+}
+
 Provider utility(const QString &id, bool check, bool withControl = true)
 {
     FieldList fields;
@@ -176,8 +182,7 @@ void TestEnspScheme::penalty()
     QCOMPARE(qRound64(stored.commission * 100), 50000 - toPay);
     QCOMPARE(host->receipts.size(), 1);
     QCOMPARE(host->receipts.first().text, QStringLiteral("Commission: %1\nTo pay: %2\n")
-                                              .arg(Utillity::currencyToString(643, double(50000 - toPay) / 100, true),
-                                                   Utillity::currencyToString(643, double(toPay) / 100, true)));
+                                              .arg(receiptMoney(50000 - toPay), receiptMoney(toPay)));
 }
 
 void TestEnspScheme::penaltyKeptOnEveryForm_data()
@@ -226,7 +231,7 @@ void TestEnspScheme::penaltyKeptOnEveryForm()
     QCOMPARE(qRound64(stored.commission * 100), 15190);
     QCOMPARE(host->receipts.size(), 1);
     QVERIFY(host->receipts.first().text.startsWith(
-        QStringLiteral("Commission: ") + Utillity::currencyToString(643, 151.90, true) + '\n'));
+        QStringLiteral("Commission: ") + receiptMoney(15190) + '\n'));
 }
 
 QTEST_MAIN(TestEnspScheme)

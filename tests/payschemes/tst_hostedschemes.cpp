@@ -24,9 +24,10 @@ namespace {
 const QString Template = QStringLiteral("%%providerName%%\n%%fieldList%%Amount: %%amount%%\n"
                                         "Commission: %%commission%%\nTo pay: %%toPay%%\nNo %%transactionID%%\n");
 
+// Money as the receipt prints it: two decimals, a blank and the currency sign.
 QString money(qint64 cents)
 {
-    return Utillity::currencyToString(643, double(cents) / 100, true);
+    return QString::number(double(cents) / 100, 'f', 2) + QString::fromUtf8(" ₽");
 }
 
 Provider provider(const QString &id, const QString &scheme, bool check)

@@ -172,7 +172,7 @@ void TestMoneyTransfers::sendRefusesAmountOutsideRange()
     click(button(sum, QStringLiteral("pushButton")));
     QTRY_VERIFY(t.dialog(QStringLiteral("Error")));
     QCOMPARE(t.dialog(QStringLiteral("Error"))->getTextLabel()->text(),
-             QStringLiteral("The amount must be from 2.40 to 15000.00."));
+             QString::fromUtf8("The amount must be from 2.40\u00a0₽ to 15000.00\u00a0₽."));
     QCOMPARE(t.world().paymentRows(), 0);
     QVERIFY(t.receipts.isEmpty());
     click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButton")));

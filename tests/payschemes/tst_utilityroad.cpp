@@ -36,9 +36,10 @@ const QString ElectricityTemplate = QStringLiteral(
     "Amount: %%amount%%\nCommission: %%commission%%\nTo pay: %%toPay%%\n");
 const QString StateTemplate = QStringLiteral("%%providerName%%\n%%fieldList%%Amount: %%amount%%\nTo pay: %%toPay%%\n");
 
+// Money as the receipt prints it: two decimals, a blank and the currency sign.
 QString money(qint64 cents)
 {
-    return Utillity::currencyToString(643, double(cents) / 100, true);
+    return QString::number(double(cents) / 100, 'f', 2) + QString::fromUtf8(" ₽");
 }
 
 Provider meterProvider()

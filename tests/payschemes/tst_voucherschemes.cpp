@@ -47,9 +47,10 @@ const QString VoucherJson = QStringLiteral("{\"airtime\":\"110\",\"expire\":\"20
                                            "\"instruction\":\"Dial *100*PIN#\",\"pin\":\"%1\",\"Serial\":\"Š-77\"}")
                                 .arg(Pin);
 
+// Money as the receipt prints it: two decimals, a blank and the currency sign.
 QString money(qint64 cents)
 {
-    return Utillity::currencyToString(643, double(cents) / 100, true);
+    return QString::number(double(cents) / 100, 'f', 2) + QString::fromUtf8(" ₽");
 }
 
 Field imageField(const QString &name, const QString &caption)
@@ -605,7 +606,9 @@ void TestVoucherSchemes::travelPartRefusedByStore()
     QCOMPARE(fiscal->receipts().size(), 1);
     QVERIFY(dialogShown(QStringLiteral("errorForm")));
     QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(),
-             QStringLiteral("The payment was not saved: 15000.00 of 30005.10 stored and paid, 15005.10 not stored."));
+             QStringLiteral("The payment was not saved: %1 of %2 stored and paid, %3 not stored.")
+                 .arg(Utillity::currencyToString(643, 15000, false), Utillity::currencyToString(643, 30005.10, false),
+                      Utillity::currencyToString(643, 15005.10, false)));
     click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
     QCOMPARE(finishes, QList<bool>{false});
     QVERIFY(world->env().exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse")));

@@ -1,11 +1,15 @@
 // screenshots <folder> [name...]: renders the registered windows (all, or those named) into
 // <folder>/<name>.png under the offscreen platform. screenshots --list prints the names.
+// SCREENSHOTS_LANGUAGE=ru renders them under the build's translation of that language ("en", the
+// language of the source texts, needs none).
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTextStream>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -27,6 +31,15 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty()) {
         err << "usage: screenshots <folder> [name...] | --list\n";
         return 2;
+    }
+    QTranslator translator;
+    const QString language = sceneLanguage();
+    if (language != QLatin1String("en")) {
+        if (!translator.load(QStringLiteral(VELTO_LANGUAGE_DIR "/lang_") + language)) {
+            err << "no translation " << language << " in " << VELTO_LANGUAGE_DIR << '\n';
+            return 2;
+        }
+        QCoreApplication::installTranslator(&translator);
     }
     const QString folder = arguments.takeFirst();
     if (!QDir().mkpath(folder)) {

@@ -1,5 +1,6 @@
 // Windows of the form layer: a dialog with every part, a form waiting, a payment form with an editor
-// of each type, and a two-column grid of label rows.
+// of each type, and a two-column grid of label rows. Texts the program writes come in its own words
+// and translation contexts, so that the scenes follow the language; the rest stands for gateway data.
 #include "sceneicons.h"
 #include "sceneregistry.h"
 
@@ -12,7 +13,9 @@
 #include "paymentwidget.h"
 #include "smartlayout.h"
 #include "uppercommissioncalculator.h"
+#include "utillity.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -58,28 +61,27 @@ LabelFieldView *labelRow(const QString &caption, const QString &text, const QStr
 const bool dialogRegistered = SceneRegistry::add("forms_dialog", [] {
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(700);
-    dialog->setTitle("Update providers");
-    dialog->setText("Do you really want to update providers information? The catalogue, commissions and rates "
-                    "are loaded again; payments in progress are not touched.");
+    dialog->setTitle(QCoreApplication::translate("DeskWindow", "Update providers"));
+    dialog->setText(QCoreApplication::translate("DeskWindow", "Do you really want to update providers information?"));
     dialog->setIcon(SceneIcons::warning());
     dialog->setHelpId(60);
-    dialog->setLeftButtonText("Back");
-    dialog->setRightButtonText("Details");
-    dialog->setSecondButtonText("No");
+    dialog->setLeftButtonText(QCoreApplication::translate("BaseWidget", "Back"));
+    dialog->setRightButtonText(QCoreApplication::translate("BaseWidget", "Help"));
+    dialog->setSecondButtonText(QCoreApplication::translate("DeskWindow", "No"));
     dialog->setSecondButtonVisible(true);
-    dialog->setButtonText("Yes");
+    dialog->setButtonText(QCoreApplication::translate("DeskWindow", "Yes"));
     return dialog;
 });
 
 const bool waitRegistered = SceneRegistry::add("forms_wait", [] {
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(700);
-    dialog->setTitle("Processing of payment...");
-    dialog->setText("Payment in process. Please, wait");
+    dialog->setTitle(QCoreApplication::translate("ElectrocityScheme", "Processing of payment..."));
+    dialog->setText(QCoreApplication::translate("ElectrocityScheme", "Payment in process. Please, wait"));
     dialog->setIcon(SceneIcons::warning());
     dialog->setLeftButtonVisible(false);
     dialog->setRightButtonVisible(false);
-    dialog->setButtonText("Close");
+    dialog->setButtonText(QCoreApplication::translate("BaseWidget", "Close"));
     dialog->setWaitState(true, 0);
     return dialog;
 });
@@ -90,12 +92,17 @@ const bool paymentRegistered = SceneRegistry::add("forms_payment", [] {
     form->setProviderName("Mobile operator \"North-West\"", true);
     form->setProviderIcon(providerIcon());
     form->setHelpId(90);
-    form->setCommissionText("Commission 2%, at least 10.00. From 100.00 to 15000.00");
+    Provider provider;
+    provider.commission.percent = 2;
+    provider.commission.min = 10;
+    provider.minAmount = 100;
+    provider.maxAmount = 15000;
+    form->setCommissionText(provider.getCommissionText() + QStringLiteral(". ") + provider.getAmountText());
     form->setLeftButtonVisible(false);
     form->setRightButtonVisible(false);
     form->setSecondButtonVisible(true);
-    form->setSecondButtonText("Print precheck");
-    form->setButtonText("Pay");
+    form->setSecondButtonText(QCoreApplication::translate("DefaultPaymentScheme", "Print precheck"));
+    form->setButtonText(QCoreApplication::translate("DefaultPaymentScheme", "Pay"));
 
     auto *list = new PaymentFieldListView;
     list->addFieldView(labelRow("Transaction", "10452377"));
@@ -132,13 +139,15 @@ const bool paymentRegistered = SceneRegistry::add("forms_payment", [] {
 });
 
 const bool gridRegistered = SceneRegistry::add("forms_smartlayout", [] {
+    const auto tip = [](const char *text) { return QCoreApplication::translate("PaymentTooltip", text); };
+    const auto money = [](double amount) { return Utillity::currencyToString(643, amount, false); };
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(760);
-    dialog->setTitle("Payment info ( Mobile operator \"North-West\" )");
+    dialog->setTitle(tip("Payment info") + QStringLiteral(" ( Mobile operator \"North-West\" )"));
     dialog->setHelpId(160);
     dialog->setButtonVisible(false);
-    dialog->setLeftButtonText("Retry payment");
-    dialog->setRightButtonText("Refund money");
+    dialog->setLeftButtonText(tip("Retry payment"));
+    dialog->setRightButtonText(tip("Refund money"));
 
     auto *list = new PaymentFieldListView;
     list->setObjectName("PaymentTooltip");
@@ -149,17 +158,19 @@ const bool gridRegistered = SceneRegistry::add("forms_smartlayout", [] {
     layout->addWidgetAtNextPos(labelRow("Full name", "Ivanov Ivan Ivanovich"));
     layout->addWidgetAtNextPos(labelRow("Region", "Moscow"));
     layout->addSeparator();
-    layout->addWidgetAtNextPos(labelRow("Amount", "1 020.00 RUB"));
-    layout->addWidgetAtNextPos(labelRow("To pay", "1 000.00 RUB"));
-    layout->addWidgetAtNextPos(labelRow("Commission", "20.00 RUB"));
-    layout->addWidgetAtNextPos(labelRow("Status", "In error", "#f52a55"));
-    layout->addWidgetAtNewRow(labelRow("Error message", "The subscriber's number is not served by this operator"), true);
+    layout->addWidgetAtNextPos(labelRow(tip("Amount"), money(1020)));
+    layout->addWidgetAtNextPos(labelRow(tip("To pay"), money(1000)));
+    layout->addWidgetAtNextPos(labelRow(tip("Commission"), money(20)));
+    layout->addWidgetAtNextPos(labelRow(tip("Status"), tip("In error"), "#f52a55"));
+    layout->addWidgetAtNewRow(labelRow(tip("Error message"), "The subscriber's number is not served by this operator"),
+                              true);
     layout->addSeparator();
-    layout->addWidgetAtNextPos(labelRow("Post date", "17.12.2026,14:05"));
-    layout->addWidgetAtNextPos(labelRow("Numb. transaction", "10452377"));
-    layout->addWidgetAtNextPos(labelRow("User", "Petrova A. (12)"));
+    layout->addWidgetAtNextPos(
+        labelRow(tip("Post date"), Utillity::dateTimeToString(QDateTime(QDate(2026, 12, 17), QTime(14, 5)))));
+    layout->addWidgetAtNextPos(labelRow(tip("Numb. transaction"), "10452377"));
+    layout->addWidgetAtNextPos(labelRow(tip("User"), "Petrova A. (12)"));
     auto *comment = new LineEditFieldView;
-    comment->setCaption("Comment");
+    comment->setCaption(tip("Comment"));
     comment->lineEdit()->setText("called back at 14:30");
     layout->addWidgetAtNextPos(comment);
     dialog->setContentWidget(list, false);

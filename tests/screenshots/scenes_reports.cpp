@@ -1,5 +1,6 @@
 // The reports page in both modes over a store with demo payments of two operators, and the
 // settings window: the full form on each of its pages and the reduced form of the sign-in screen.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include "inisetting.h"
@@ -65,6 +66,7 @@ void openDemoSettings()
         {SettingKey::proxy__port, QStringLiteral("3128")},
         {SettingKey::proxy__user, QStringLiteral("kassa")},
         {SettingKey::proxy__pwd, QStringLiteral("secret")},
+        {SettingKey::main__language, sceneLanguage()},
     };
     for (const auto &value : values)
         settings->setValue(value.first, value.second);

@@ -51,5 +51,5 @@ static const bool registration = SceneRegistry::add(QStringLiteral("signin_regis
 static const bool initialization = SceneRegistry::add(QStringLiteral("signin_initialization"),
                                                       [] { return initializationWindow({}); });
 static const bool deviceError = SceneRegistry::add(QStringLiteral("signin_device_error"), [] {
-    return initializationWindow({QStringLiteral("Receipt printer"), QStringLiteral("Fiscal registrator")});
+    return initializationWindow({QStringLiteral("Citizen_PPU_700"), QStringLiteral("Citizen_S2000")});
 });

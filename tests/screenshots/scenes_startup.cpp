@@ -80,14 +80,16 @@ bool registerAll()
         const QString skin = QString::fromLatin1(name);
         SceneRegistry::add(QStringLiteral("startup_error_%1").arg(skin), [skin] {
             return holder(skin, PopupWindows::errorWindow(
-                                    QStringLiteral("IP address error."), QString()));
+                                    QCoreApplication::translate("VeltoHandler", "IP address error."), QString()));
         });
         SceneRegistry::add(QStringLiteral("startup_blocking_%1").arg(skin), [skin] {
-            return holder(skin, PopupWindows::blockingWindow(QStringLiteral("The operator is locked")));
+            return holder(skin, PopupWindows::blockingWindow(
+                                    QCoreApplication::translate("RequestResultCode", "The operator is locked")));
         });
         SceneRegistry::add(QStringLiteral("startup_update_%1").arg(skin), [skin] {
             return holder(skin, PopupWindows::updateProviderWindow(
-                                    QStringLiteral("The provider does not exist or is unavailable dealer")));
+                                    QCoreApplication::translate("PaymentResultCode",
+                                                                "The provider does not exist or is unavailable dealer")));
         });
         SceneRegistry::add(QStringLiteral("startup_code_start_%1").arg(skin), [skin] { return codeWindow(skin, 1); });
         SceneRegistry::add(QStringLiteral("startup_code_ended_%1").arg(skin),

@@ -257,7 +257,8 @@ QString CarPriceScheme::amountRefusal() const
     const qint64 high = cents(maxAmount());
     if (amount < low || amount > high)
         return tr("The amount must be from %1 to %2.")
-            .arg(QString::number(fromCents(low), 'f', 2), QString::number(fromCents(high), 'f', 2));
+            .arg(Utillity::currencyToString(userCurrencyId(), fromCents(low), false),
+                 Utillity::currencyToString(userCurrencyId(), fromCents(high), false));
     if (toPay <= 0 || toPay != cents(lowerCalculator->toPay(fromCents(amount))))
         return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
     return QString();

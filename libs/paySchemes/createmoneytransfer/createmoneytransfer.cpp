@@ -13,6 +13,7 @@
 #include "paymentwidget.h"
 #include "abstractpaymentfieldview.h"
 #include "uppercommissioncalculator.h"
+#include "utillity.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -254,7 +255,8 @@ QString CreateMoneyTransfer::amountRefusal() const
     const qint64 high = DocumentTemplate::cents(maxAmount());
     if (amount < low || amount > high)
         return tr("The amount must be from %1 to %2.")
-            .arg(DocumentTemplate::centsText(low), DocumentTemplate::centsText(high));
+            .arg(Utillity::currencyToString(userCurrencyId(), money(low), false),
+                 Utillity::currencyToString(userCurrencyId(), money(high), false));
     if (toPay <= 0 || toPay != DocumentTemplate::cents(lowerCalculator->toPay(money(amount))))
         return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
     return QString();

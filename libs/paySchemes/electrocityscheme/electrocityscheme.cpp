@@ -285,7 +285,7 @@ void ElectrocityScheme::showPayForm(QString text)
     payListView->addPaymentFieldList(m_provider.fields);
     if (!text.isEmpty()) {
         auto *arrears = new LabelFieldView;
-        arrears->setCaption(QStringLiteral("Arrears"));
+        arrears->setCaption(tr("Arrears"));
         arrears->textLabel()->setTextFormat(Qt::RichText);
         arrears->textLabel()->setText(text);
         payListView->addFieldView(arrears);

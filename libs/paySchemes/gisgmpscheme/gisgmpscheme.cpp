@@ -288,7 +288,7 @@ void GisgmpScheme::showBillInfo(const BillInfo &bill)
         } else if (member.name == QLatin1String("BillDate")) {
             const QDateTime date = QDateTime::fromString(member.value, Qt::ISODate);
             if (billDateLabel)
-                billDateLabel->textLabel()->setText(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
+                billDateLabel->textLabel()->setText(date.isValid() ? Utillity::dateToString(date.date())
                                                                    : member.value);
         } else if (member.name == QLatin1String("BillFor")) {
             if (billForLabel)

@@ -32,9 +32,9 @@ const qint64 MaxParts = 1000;
 const auto cents = &DocumentTemplate::cents;
 const auto fromCents = &DocumentTemplate::fromCents;
 
-QString money(qint64 value)
+QString money(int currencyId, qint64 value)
 {
-    return QString::number(fromCents(value), 'f', 2);
+    return Utillity::currencyToString(currencyId, fromCents(value), false);
 }
 
 QSharedPointer<AbstractDb> store()
@@ -349,13 +349,16 @@ QString ItourScheme::amountRefusal(qint64 amount) const
 {
     const qint64 low = cents(m_provider.minAmount);
     const qint64 high = cents(m_provider.maxAmount);
+    const int currency = userCurrencyId();
     if (high <= 0 || low > high)
-        return tr("The provider's payment limits (from %1 to %2) admit no payment.").arg(money(low), money(high));
+        return tr("The provider's payment limits (from %1 to %2) admit no payment.")
+            .arg(money(currency, low), money(currency, high));
     if (amount < low || amount > cents(maximumAmount))
-        return tr("The amount must be from %1 to %2.").arg(money(low), money(cents(maximumAmount)));
+        return tr("The amount must be from %1 to %2.")
+            .arg(money(currency, low), money(currency, cents(maximumAmount)));
     if (splitAmount(amount, low, high).isEmpty())
         return tr("The amount %1 cannot be split into payments from %2 to %3.")
-            .arg(money(amount), money(low), money(high));
+            .arg(money(currency, amount), money(currency, low), money(currency, high));
     return QString();
 }
 
@@ -398,7 +401,8 @@ void ItourScheme::onPayClick()
         if (payment.ptId <= 0) {
             payment.ptId = 0;
             showErrorForm(tr("The payment was not saved: %1 of %2 stored and paid, %3 not stored.")
-                              .arg(money(stored), money(amount), money(amount - stored)));
+                              .arg(money(userCurrencyId(), stored), money(userCurrencyId(), amount),
+                                   money(userCurrencyId(), amount - stored)));
             return;
         }
         stored += part;
