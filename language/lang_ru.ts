@@ -838,7 +838,7 @@
         <translation>Обновить данные поставщиков</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow.cpp" line="+224"/>
+        <location filename="../libs/deskwindow/deskwindow.cpp" line="+228"/>
         <source>Bank Transfer</source>
         <translation>Банковский перевод</translation>
     </message>
@@ -868,7 +868,7 @@
         <translation>Идентификация</translation>
     </message>
     <message>
-        <location line="+137"/>
+        <location line="+163"/>
         <source>All</source>
         <translation>Все</translation>
     </message>
@@ -883,7 +883,7 @@
         <translation>Обновить данные поставщиков?</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+84"/>
         <source>Yes</source>
         <translation>Да</translation>
     </message>
@@ -2921,7 +2921,7 @@ of %3</source>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../libs/deskwindow/reportwidget_export.cpp" line="+206"/>
+        <location filename="../libs/deskwindow/reportwidget_export.cpp" line="+211"/>
         <location line="+32"/>
         <source>Provider</source>
         <translation>Поставщик</translation>
@@ -2954,7 +2954,7 @@ of %3</source>
         <translation>Зачислено</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/reportwidget_export.cpp" line="-162"/>
+        <location filename="../libs/deskwindow/reportwidget_export.cpp" line="-166"/>
         <source>Nothing was exported. %1</source>
         <translation>Ничего не выгружено. %1</translation>
     </message>
@@ -2974,6 +2974,11 @@ of %3</source>
         <translation>Не удалось записать отчёт в %1: %2</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>The report was written to %1</source>
+        <translation>Отчёт сохранён в %1</translation>
+    </message>
+    <message>
         <location line="+11"/>
         <source>%1 is not a regular file</source>
         <translation>%1 — не обычный файл</translation>
@@ -2984,7 +2989,7 @@ of %3</source>
         <translation>Экспорт</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+71"/>
         <location line="+37"/>
         <source>Start date</source>
         <translation>Дата начала</translation>
@@ -3476,7 +3481,7 @@ of %3</source>
         <translation>Настройки не сохранены (%1): нет доступа на запись в файл настроек.</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/settingswidget_bundle.cpp" line="+105"/>
+        <location filename="../libs/deskwindow/settingswidget_bundle.cpp" line="+213"/>
         <source>Save to</source>
         <translation>Сохранить в</translation>
     </message>
@@ -3491,7 +3496,7 @@ of %3</source>
         <translation>Архив %1 не создан: не хватает места для его файлов.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+41"/>
         <source>The archive %1 could not be made.</source>
         <translation>Архив %1 не создан.</translation>
     </message>
