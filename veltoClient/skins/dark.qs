@@ -109,6 +109,12 @@ QComboBox {
     padding: 2px 4px;
 }
 
+/* Data in an editor that cannot be changed now is still read. */
+QLineEdit:disabled, QComboBox:disabled, QAbstractSpinBox:disabled, QTextEdit:disabled {
+    background-color: rgb(45, 45, 48);
+    color: rgb(200, 200, 200);
+}
+
 /* Scroll areas show the ground of the window they stand in. */
 QScrollArea,
 QScrollArea > QWidget > QWidget {

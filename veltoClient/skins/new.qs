@@ -161,6 +161,13 @@ QToolTip {
     border: 1px solid rgb(0, 122, 204);
 }
 
+/* Data in a field that cannot be changed now is still read: dark on light grey. */
+#FieldView QLineEdit#input:disabled,
+#FieldView QComboBox#input:disabled {
+    background-color: rgb(242, 242, 242);
+    color: rgb(40, 40, 40);
+}
+
 #CommissionCalculatorView {
     background-color: rgb(248, 248, 248);
     border: 1px solid rgb(220, 220, 220);

@@ -136,6 +136,13 @@ QToolTip {
     border: 2px solid rgb(43, 87, 151);
 }
 
+/* Data in a field that cannot be changed now is still read: dark on light grey. */
+#FieldView QLineEdit#input:disabled,
+#FieldView QComboBox#input:disabled {
+    background-color: rgb(240, 240, 240);
+    color: rgb(51, 51, 51);
+}
+
 #FieldView #labelDescription {
     color: rgb(95, 95, 95);
 }
