@@ -85,7 +85,6 @@ struct Reading
     double ratio = 0;
     QRgb ink = 0;
     QRgb ground = 0;
-    QRect place;
 };
 
 QString plainText(const QString &text, Qt::TextFormat format)
@@ -371,7 +370,6 @@ Reading weakestGlyph(const QImage &with, const QImage &without, const QRect &par
                     glyph.ratio = ratio;
                     glyph.ink = with.pixel(p);
                     glyph.ground = without.pixel(p);
-                    glyph.place = QRect(p, QSize(1, 1));
                 }
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
@@ -393,6 +391,57 @@ Reading weakestGlyph(const QImage &with, const QImage &without, const QRect &par
         }
     }
     return weakest;
+}
+
+// A part of a text on screen: where it is in the window, and how it reads.
+struct Finding
+{
+    QRect place;
+    Reading reading;
+};
+
+// Each part of a text that is on screen, read with and without the text.
+QVector<Finding> readText(QWidget *window, Text &text)
+{
+    QWidget *widget = text.widget;
+    const QPoint origin = widget->mapTo(window, QPoint());
+    const QRect area = QRect(origin, widget->size()) & window->rect();
+    if (area.isEmpty())
+        return {};
+    const QImage with = render(window, area);
+    text.hide();
+    const QImage without = render(window, area);
+    text.show();
+    // Text in the colour of its ground changes no pixel, nor does text under another widget:
+    // drawn in a colour of its own, the first shows and the second still does not.
+    QImage marker;
+    auto markerPicture = [&] {
+        if (marker.isNull()) {
+            const QString sheet = widget->styleSheet();
+            widget->setStyleSheet(withRule(sheet, QStringLiteral("* { color: rgb(255, 0, 255); }")));
+            marker = render(window, area);
+            widget->setStyleSheet(sheet);
+        }
+        return marker;
+    };
+    if (text.parts.isEmpty())
+        text.parts.append(widget->rect());
+    QVector<Finding> findings;
+    for (const QRect &part : qAsConst(text.parts)) {
+        const QRect local = part.translated(origin - area.topLeft()) & with.rect();
+        if (local.isEmpty())
+            continue;
+        Reading reading = weakestGlyph(with, without, local);
+        if (reading.ratio == 0) {
+            reading = weakestGlyph(markerPicture(), without, local);
+            if (reading.ratio == 0)
+                continue;
+            reading.ratio = 1;
+            reading.ink = reading.ground;
+        }
+        findings.append({local.translated(area.topLeft()), reading});
+    }
+    return findings;
 }
 
 QString skinText(const QString &skin)
@@ -490,50 +539,18 @@ void TestSkinContrast::textIsReadable()
         Text text;
         if (widget->window() != window || !widget->isVisibleTo(window) || !textOf(widget, text))
             continue;
-        const QRect area = QRect(widget->mapTo(window, QPoint()), widget->size()) & window->rect();
-        if (area.isEmpty())
-            continue;
-        const QImage with = render(window, area);
-        text.hide();
-        const QImage without = render(window, area);
-        text.show();
-        // Text in the colour of its ground changes no pixel, nor does text under another widget:
-        // drawn in a colour of its own, the first shows and the second still does not.
-        QImage marker;
-        auto markerPicture = [&] {
-            if (marker.isNull()) {
-                const QString sheet = widget->styleSheet();
-                widget->setStyleSheet(withRule(sheet, QStringLiteral("* { color: rgb(255, 0, 255); }")));
-                marker = render(window, area);
-                widget->setStyleSheet(sheet);
-            }
-            return marker;
-        };
-        if (text.parts.isEmpty())
-            text.parts.append(widget->rect());
-        for (const QRect &part : qAsConst(text.parts)) {
-            const QRect local = part.translated(widget->mapTo(window, QPoint()) - area.topLeft()) & with.rect();
-            if (local.isEmpty())
-                continue;
-            Reading reading = weakestGlyph(with, without, local);
-            if (reading.ratio == 0) {
-                reading = weakestGlyph(markerPicture(), without, local);
-                if (reading.ratio == 0)
-                    continue;
-                reading.ratio = 1;
-                reading.ink = reading.ground;
-            }
+        for (const Finding &finding : readText(window, text)) {
             ++measured;
-            if (reading.ratio < Floor) {
-                failures.append(QStringLiteral("%1/%2: %3 %4:1 (%5 on %6)")
-                                    .arg(skin, scene, text.what)
-                                    .arg(reading.ratio, 0, 'f', 2)
-                                    .arg(rgb(reading.ink), rgb(reading.ground)));
-                if (!marked.isNull()) {
-                    QPainter painter(&marked);
-                    painter.setPen(QPen(Qt::red, 2));
-                    painter.drawRect(local.translated(area.topLeft()));
-                }
+            if (finding.reading.ratio >= Floor)
+                continue;
+            failures.append(QStringLiteral("%1/%2: %3 %4:1 (%5 on %6)")
+                                .arg(skin, scene, text.what)
+                                .arg(finding.reading.ratio, 0, 'f', 2)
+                                .arg(rgb(finding.reading.ink), rgb(finding.reading.ground)));
+            if (!marked.isNull()) {
+                QPainter painter(&marked);
+                painter.setPen(QPen(Qt::red, 2));
+                painter.drawRect(finding.place);
             }
         }
     }
