@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 CommissionCalculatorView::CommissionCalculatorView(QWidget *parent)
     : QFrame(parent)
@@ -46,7 +47,7 @@ void CommissionCalculatorView::buildFigure(Figure &figure, const QString &editNa
     font.setPointSizeF(font.pointSizeF() * 1.4);
     figure.edit->setFont(font);
     figure.range = new QLabel(this);
-    figure.range->setStyleSheet("color: #7a7a7a;");
+    figure.range->setObjectName("labelRange");
     grid->addWidget(figure.caption, 0, column);
     grid->addWidget(figure.edit, 1, column);
     grid->addWidget(figure.range, 2, column);
@@ -129,7 +130,15 @@ void CommissionCalculatorView::showRange(const Figure &figure)
     const double value = read(figure.edit);
     // A cent of tolerance: figures come through two-decimal texts.
     const bool outside = value < figure.minimum - 0.005 || value > figure.maximum + 0.005;
-    figure.range->setStyleSheet(outside ? "color: #d0203f;" : "color: #7a7a7a;");
+    // Colours without a skin; a skin gives both by the name and the "outside" property.
+    QPalette colours = figure.range->palette();
+    colours.setColor(QPalette::WindowText, outside ? QColor(0xd0, 0x20, 0x3f) : QColor(0x5f, 0x5f, 0x5f));
+    figure.range->setPalette(colours);
+    if (figure.range->property("outside").toBool() != outside) {
+        figure.range->setProperty("outside", outside);
+        figure.range->style()->unpolish(figure.range);
+        figure.range->style()->polish(figure.range);
+    }
 }
 
 void CommissionCalculatorView::focusAmount()

@@ -2,6 +2,7 @@
 
 #include "dialogheader.h"
 #include "formhelpers.h"
+#include "linkcolour.h"
 
 #include <QEventLoop>
 #include <QFrame>
@@ -62,6 +63,7 @@ void DialogWidget::setText(const QString &text)
 {
     textLabel->setText(text);
     textLabel->setVisible(!text.isEmpty());
+    LinkColour::followTextColour(textLabel);
 }
 
 void DialogWidget::setIcon(const QPixmap &icon)

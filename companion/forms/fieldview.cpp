@@ -20,14 +20,19 @@ FieldView::FieldView(QWidget *parent)
     descriptionText = new QLabel(this);
     descriptionText->setObjectName("labelDescription");
     descriptionText->setWordWrap(true);
-    descriptionText->setStyleSheet("color: #7a7a7a;");
+    // Colours without a skin; a skin gives them by the labels' names, with its ground.
+    QPalette descriptionColours = descriptionText->palette();
+    descriptionColours.setColor(QPalette::WindowText, QColor(0x5f, 0x5f, 0x5f));
+    descriptionText->setPalette(descriptionColours);
     descriptionText->hide();
     layout->addWidget(descriptionText);
 
     errorText = new QLabel(this);
     errorText->setObjectName("labelError");
     errorText->setWordWrap(true);
-    errorText->setStyleSheet("color: #d0203f;");
+    QPalette errorColours = errorText->palette();
+    errorColours.setColor(QPalette::WindowText, QColor(0xd0, 0x20, 0x3f));
+    errorText->setPalette(errorColours);
     errorText->hide();
     layout->addWidget(errorText);
 }

@@ -117,6 +117,10 @@ void BalanceWidget::paintEvent(QPaintEvent *event)
     tag.lineTo(w + 26, h);
     tag.lineTo(0, h);
     tag.closeSubpath();
-    painter.fillPath(tag, QColor(143, 147, 149));
+    // Dark enough for the white link on it.
+    painter.fillPath(tag, QColor(107, 111, 113));
+    // The green amounts read on white only, whatever the window's ground.
+    if (ui->wBalanceContent->width() > 0)
+        painter.fillRect(ui->wBalanceContent->geometry(), Qt::white);
     event->accept();
 }

@@ -122,6 +122,15 @@ void GroupWidget::paintEvent(QPaintEvent *event)
     } else {
         painter.drawRect(0, 0, w - 10, h);
     }
+    // Most of the tabs' colours are too light for the white name: it reads on a darkened band.
+    const QLabel *name = ui->labelName;
+    if (name->isVisible()) {
+        const QRect place = name->geometry();
+        const QRect text = name->fontMetrics().boundingRect(QRect(QPoint(), place.size()),
+                                                            int(name->alignment()) | Qt::TextWordWrap, name->text());
+        painter.setBrush(QColor(0, 0, 0, 115));
+        painter.drawRoundedRect(text.translated(place.topLeft()).adjusted(-6, -3, 6, 3), 3, 3);
+    }
     event->accept();
 }
 

@@ -74,8 +74,8 @@ PaginatorWidget::PaginatorWidget(PaginatorWidget::Orientation orientation, QWidg
     m_table->setColumnCount(1);
 
     setStyleSheet(QStringLiteral("QTableView { background-color: #FFFFFF; font-size: 14px;}"
-                                 "QTableView::item { background-color: #EFF1F2;}"
-                                 "QTableView::item:selected {background-color: #A2ABB0; color: white;}"));
+                                 "QTableView::item { background-color: #EFF1F2; color: #4c5155;}"
+                                 "QTableView::item:selected {background-color: #66727a; color: white;}"));
 }
 
 void PaginatorWidget::selectPage(int page)

@@ -1,6 +1,8 @@
 #include "settingscontent.h"
 #include "ui_settingscontent.h"
 
+#include "linkcolour.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGraphicsOpacityEffect>
@@ -78,6 +80,7 @@ void SettingsContent::setProgramInfo(const QString &text)
 void SettingsContent::setSupportMail(const QString &text)
 {
     ui->sendMailLabel->setText(text);
+    LinkColour::followTextColour(ui->sendMailLabel);
 }
 
 void SettingsContent::showCheckPrinterSearch(bool show)

@@ -68,8 +68,8 @@ SettingsWidget::SettingsWidget(bool full, QWidget *parent)
     languageLayout->setContentsMargins(0, 0, 0, 0);
     languageLayout->setSpacing(0);
     const QString languageStyle = QStringLiteral(
-        "QPushButton {color: #67c94d;font-size: 22px;background: white;border: 2px solid #67c94d}"
-        "QPushButton:checked {background: #67c94d;color: white;}");
+        "QPushButton {color: #67c94d;font-size: 22px;background: #333333;border: 2px solid #67c94d}"
+        "QPushButton:checked {background: #2e7d32;color: white;}");
     int id = 0;
     for (const auto &[name, text] : {std::pair<const char *, QString>{"langButtonEn", QStringLiteral("En")},
                                      std::pair<const char *, QString>{"langButtonRu", QStringLiteral("Ру")}}) {

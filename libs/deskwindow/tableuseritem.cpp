@@ -15,8 +15,10 @@ TableUserItem::TableUserItem(QString name, int number, QColor colour, QWidget *p
     badge->setObjectName(QStringLiteral("userBadge"));
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("font-size: 10px; color: white; border-radius: 20px; background-color: %1;")
-                             .arg(colour.name()));
+    // White reads on none of the light user colours: the colour rings a darker middle of its own hue.
+    badge->setStyleSheet(
+        QStringLiteral("font-size: 10px; color: white; border-radius: 20px; border: 3px solid %1; background-color: %2;")
+            .arg(colour.name(), colour.darker(180).name()));
     layout->addWidget(badge);
 
     auto *label = new QLabel(name, this);

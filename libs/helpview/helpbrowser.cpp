@@ -1,11 +1,14 @@
 #include "helpbrowser.h"
 
+#include "linkcolour.h"
+
 #include <QHelpEngine>
 
 HelpBrowser::HelpBrowser(QHelpEngine *engine)
     : QTextBrowser(nullptr)
     , m_engine(engine)
 {
+    LinkColour::followTextColour(this);
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl &url)

@@ -1,9 +1,14 @@
-/* "dark": the dark skin. */
+/* "dark": the dark skin. Light text on dark grounds; where a window keeps a light ground of its own
+   (the report page, the status tiles, the balance strip), what is read on it is named and dark.
+   Each rule gives a text colour with the ground it is read on (or says which ground it relies on). */
 
+/* Every widget: the font, and the text of the dark grounds below. */
 QWidget {
     font-family: "Open Sans";
     font-size: 14px;
     color: rgb(230, 230, 230);
+    selection-color: white;
+    selection-background-color: rgb(0, 121, 107);
 }
 
 QToolTip {
@@ -12,6 +17,7 @@ QToolTip {
     border: 1px solid rgb(90, 90, 90);
 }
 
+/* Framed windows */
 #BaseWidget {
     background-color: rgb(45, 45, 48);
     border: 1px solid rgb(0, 150, 136);
@@ -33,7 +39,93 @@ QToolTip {
     padding: 12px;
 }
 
-#BaseWidget QPushButton {
+/* Controls: light text on a dark grey of their own. */
+QPushButton {
+    background-color: rgb(62, 62, 66);
+    color: rgb(230, 230, 230);
+    border: 1px solid rgb(90, 90, 90);
+    padding: 4px 10px;
+}
+
+QPushButton:hover {
+    border: 1px solid rgb(0, 150, 136);
+}
+
+QPushButton:checked {
+    background-color: rgb(0, 121, 107);
+    color: white;
+}
+
+QPushButton:disabled {
+    color: rgb(150, 150, 150);
+}
+
+QTabWidget::pane {
+    background-color: rgb(45, 45, 48);
+    border: 1px solid rgb(90, 90, 90);
+}
+
+QTabBar::tab {
+    background-color: rgb(62, 62, 66);
+    color: rgb(230, 230, 230);
+    border: 1px solid rgb(90, 90, 90);
+    padding: 6px 12px;
+}
+
+QTabBar::tab:selected {
+    background-color: rgb(0, 121, 107);
+    color: white;
+}
+
+/* Check boxes: a dark box, filled teal when checked (the light tick would not read on white). */
+QCheckBox::indicator, QGroupBox::indicator {
+    width: 14px;
+    height: 14px;
+    background-color: rgb(30, 30, 30);
+    border: 1px solid rgb(170, 170, 170);
+}
+
+QCheckBox::indicator:checked, QGroupBox::indicator:checked {
+    background-color: rgb(0, 150, 136);
+}
+
+QHeaderView::section {
+    background-color: rgb(62, 62, 66);
+    color: rgb(230, 230, 230);
+    border: none;
+    border-right: 1px solid rgb(90, 90, 90);
+    padding: 4px;
+}
+
+/* Views and editors keep the dark ground, so that their light text stays readable. */
+QTextBrowser, QTreeView, QListView, QTableView, QLineEdit, QPlainTextEdit, QTextEdit, QComboBox,
+QAbstractSpinBox {
+    background-color: rgb(30, 30, 30);
+    color: rgb(230, 230, 230);
+    border: 1px solid rgb(90, 90, 90);
+}
+
+QComboBox {
+    padding: 2px 4px;
+}
+
+/* Data in an editor that cannot be changed now is still read. */
+QLineEdit:disabled, QComboBox:disabled, QAbstractSpinBox:disabled, QTextEdit:disabled {
+    background-color: rgb(45, 45, 48);
+    color: rgb(200, 200, 200);
+}
+
+/* Scroll areas show the ground of the window they stand in. */
+QScrollArea,
+QScrollArea > QWidget > QWidget {
+    background-color: transparent;
+}
+
+/* The frame's own buttons, by name: white on teal or on dark grey. */
+#BaseWidget #pushButton,
+#BaseWidget #pushButtonLeft,
+#BaseWidget #pushButtonRight,
+#BaseWidget #pushButtonSecond {
     min-height: 36px;
     min-width: 120px;
     padding: 0 16px;
@@ -41,39 +133,74 @@ QToolTip {
     color: white;
 }
 
-#BaseWidget #pushButton { background-color: rgb(0, 150, 136); }
+#BaseWidget #pushButton { background-color: rgb(0, 121, 107); }
 #BaseWidget #pushButton:disabled { background-color: rgb(60, 90, 86); color: rgb(150, 150, 150); }
 #BaseWidget #pushButtonLeft, #BaseWidget #pushButtonRight, #BaseWidget #pushButtonSecond { background-color: rgb(80, 80, 84); }
 #BaseWidget #pushButtonLeft:disabled, #BaseWidget #pushButtonRight:disabled { color: rgb(150, 150, 150); }
-#BaseWidget #pushButtonClose { background-color: transparent; min-width: 36px; max-width: 36px; font-size: 20px; }
-#BaseWidget #pushButtonClose:hover { background-color: rgb(200, 40, 40); }
+#BaseWidget #pushButtonClose { background-color: transparent; color: rgb(230, 230, 230); border: none; min-width: 36px; max-width: 36px; font-size: 20px; }
+#BaseWidget #pushButtonClose:hover { background-color: rgb(200, 40, 40); color: white; }
 
-#PaymentHeader { background-color: rgb(37, 37, 38); }
-#FieldView QLineEdit, #FieldView QComboBox {
-    min-height: 30px;
-    background-color: rgb(30, 30, 30);
-    border: 1px solid rgb(90, 90, 90);
+/* Page buttons of the cash box and the settings: as the controls, white on teal when chosen. */
+#CashBoxHeader #bBalance, #CashBoxHeader #bCashState, #CashBoxHeader #bAddMoney, #CashBoxHeader #bEncashment,
+#settingsHeader #personalButton, #settingsHeader #printerButton, #settingsHeader #networkButton,
+#settingsHeader #feedbackButton {
+    background-color: rgb(62, 62, 66);
     color: rgb(230, 230, 230);
-    padding: 0 6px;
+    padding: 6px 10px;
 }
-#FieldView QLineEdit:focus { border: 1px solid rgb(0, 150, 136); }
-#CommissionCalculatorView { background-color: rgb(37, 37, 38); }
 
+#CashBoxHeader #bBalance:checked, #CashBoxHeader #bCashState:checked, #CashBoxHeader #bAddMoney:checked,
+#CashBoxHeader #bEncashment:checked, #settingsHeader #personalButton:checked,
+#settingsHeader #printerButton:checked, #settingsHeader #networkButton:checked,
+#settingsHeader #feedbackButton:checked {
+    background-color: rgb(0, 121, 107);
+    color: white;
+}
+
+/* Payment forms */
+#PaymentHeader { background-color: rgb(37, 37, 38); }
+#FieldView QLineEdit#input:focus, #FieldView QComboBox#input:focus { border: 1px solid rgb(0, 150, 136); }
+#FieldView #labelDescription { color: rgb(180, 180, 180); }
+#FieldView #labelError { color: rgb(255, 110, 120); }
+/* A value shown in its own status colour (a payment's details) sits on black, where each reads. */
+#FieldView QLabel#input[styleSheet~="color:"] { background-color: black; padding: 2px 8px; }
+#CommissionCalculatorView { background-color: rgb(37, 37, 38); }
+#CommissionCalculatorView #labelRange { color: rgb(180, 180, 180); }
+#CommissionCalculatorView #labelRange[outside="true"] { color: rgb(255, 110, 120); }
+
+/* Main window */
 #DeskWindow { background-color: rgb(30, 30, 30); }
 #DeskWindow #toolButtonBankTransfer, #DeskWindow #toolButtonPayments, #DeskWindow #toolButtonSendMoney, #DeskWindow #toolButtonReceiveMoney, #DeskWindow #toolButtonMoneyToCard, #DeskWindow #toolButtonIdentification { background-color: transparent; color: white; border: none; }
 #DeskWindow #toolButtonBankTransfer:hover, #DeskWindow #toolButtonPayments:hover, #DeskWindow #toolButtonSendMoney:hover, #DeskWindow #toolButtonReceiveMoney:hover, #DeskWindow #toolButtonMoneyToCard:hover, #DeskWindow #toolButtonIdentification:hover { background-color: rgb(45, 45, 48); }
 #DeskWindow #toolButtonBankTransfer:disabled, #DeskWindow #toolButtonPayments:disabled, #DeskWindow #toolButtonSendMoney:disabled, #DeskWindow #toolButtonReceiveMoney:disabled, #DeskWindow #toolButtonMoneyToCard:disabled, #DeskWindow #toolButtonIdentification:disabled { color: rgb(110, 110, 110); }
+
+/* Provider tiles: light on dark grey; the badge stands out over the tile's edge with the same ground. */
+#ProviderWidget #widgetFrame, #ProviderWidget #labelComission { background-color: rgb(45, 45, 48); }
+#ProviderWidget #labelText, #ProviderWidget #labelComission { color: rgb(230, 230, 230); }
+
+/* Group tabs: the names stay white; the tab darkens the band behind them. */
+#GroupWidget #labelName { color: white; }
+
+/* The balance strip opens onto the white it paints, where its green amounts read. */
+#BalanceWidget #labelAvailable, #BalanceWidget #labelCashBox { color: rgb(40, 40, 40); }
+
+/* The payment status panel: the tiles paint their own light ground. */
+#PaymentStatusWidget #labelName, #PaymentStatusWidget #labelSum, #PaymentStatusWidget #labelInfo { color: rgb(40, 40, 40); }
+
+/* The filters keep their colours: black on white, orange and red on black. */
+#PaymentStatusesWidget #labelPayments { color: rgb(230, 230, 230); background-color: rgb(30, 30, 30); }
+#PaymentStatusesWidget #allButton { color: black; background-color: white; border: 1px solid rgb(90, 90, 90); min-height: 33px; }
+#PaymentStatusesWidget #processingButton { color: rgb(255, 176, 52); background-color: black; min-height: 33px; }
+#PaymentStatusesWidget #errorButton { color: rgb(235, 53, 88); background-color: black; min-height: 33px; }
+
+/* Reports: the page is white in every skin; its labels are dark, its table a white sheet. A payment's
+   provider keeps its colour on black. */
+#ReportWidget #titleLabelFrom, #ReportWidget #titleLabelTo, #ReportWidget #pageInfo, #ReportWidget #resultLabel { color: rgb(40, 40, 40); }
+#ReportWidget #tableView { background-color: white; color: rgb(40, 40, 40); border: 1px solid rgb(200, 200, 200); }
+#ReportWidget #providerName { background-color: black; }
 
 QScrollBar:vertical { background: rgb(37, 37, 38); width: 12px; }
 QScrollBar::handle:vertical { background: rgb(90, 90, 90); min-height: 24px; }
 QScrollBar:horizontal { background: rgb(37, 37, 38); height: 12px; }
 QScrollBar::handle:horizontal { background: rgb(90, 90, 90); min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
-
-/* Views and editors keep the dark ground, so that their light text stays readable. */
-QTextBrowser, QTreeView, QListView, QTableView, QLineEdit, QPlainTextEdit, QTextEdit {
-    background-color: rgb(30, 30, 30);
-    color: rgb(230, 230, 230);
-    border: 1px solid rgb(90, 90, 90);
-    selection-background-color: rgb(0, 150, 136);
-}

@@ -1,9 +1,14 @@
-/* "new": the light skin. Framed windows, payment forms, the main window and its widgets. */
+/* "new": the light skin. Framed windows, payment forms, the main window and its widgets. Each rule
+   names the objects it styles, and a rule that gives a text colour gives the ground it is read on
+   (or says which ground it relies on). */
 
+/* Every widget: the font, and the text of the light grounds (the windows, fields, lists). */
 QWidget {
     font-family: "Open Sans";
     font-size: 14px;
     color: rgb(40, 40, 40);
+    selection-color: white;
+    selection-background-color: rgb(0, 106, 180);
 }
 
 QToolTip {
@@ -35,7 +40,11 @@ QToolTip {
     padding: 12px;
 }
 
-#BaseWidget QPushButton {
+/* The frame's own buttons, by name: white on blue or on grey. */
+#BaseWidget #pushButton,
+#BaseWidget #pushButtonLeft,
+#BaseWidget #pushButtonRight,
+#BaseWidget #pushButtonSecond {
     min-height: 36px;
     min-width: 120px;
     padding: 0 16px;
@@ -49,7 +58,7 @@ QToolTip {
 }
 
 #BaseWidget #pushButton:hover {
-    background-color: rgb(28, 151, 234);
+    background-color: rgb(0, 90, 158);
 }
 
 #BaseWidget #pushButton:disabled {
@@ -65,7 +74,7 @@ QToolTip {
 #BaseWidget #pushButtonLeft:hover,
 #BaseWidget #pushButtonRight:hover,
 #BaseWidget #pushButtonSecond:hover {
-    background-color: rgb(135, 135, 135);
+    background-color: rgb(85, 85, 85);
 }
 
 #BaseWidget #pushButtonLeft:disabled,
@@ -77,6 +86,7 @@ QToolTip {
 #BaseWidget #pushButtonClose {
     background-color: transparent;
     color: rgb(90, 90, 90);
+    border: none;
     min-width: 36px;
     max-width: 36px;
     font-size: 20px;
@@ -87,29 +97,75 @@ QToolTip {
     color: white;
 }
 
-/* Payment forms */
+/* Page buttons of the cash box and the settings: dark on light grey, white on blue when chosen. */
+#CashBoxHeader #bBalance, #CashBoxHeader #bCashState, #CashBoxHeader #bAddMoney, #CashBoxHeader #bEncashment,
+#settingsHeader #personalButton, #settingsHeader #printerButton, #settingsHeader #networkButton,
+#settingsHeader #feedbackButton {
+    background-color: rgb(240, 240, 240);
+    color: rgb(40, 40, 40);
+    border: 1px solid rgb(220, 220, 220);
+    padding: 6px 10px;
+}
+
+#CashBoxHeader #bBalance:hover, #CashBoxHeader #bCashState:hover, #CashBoxHeader #bAddMoney:hover,
+#CashBoxHeader #bEncashment:hover, #settingsHeader #personalButton:hover, #settingsHeader #printerButton:hover,
+#settingsHeader #networkButton:hover, #settingsHeader #feedbackButton:hover {
+    border: 1px solid rgb(0, 122, 204);
+}
+
+#CashBoxHeader #bBalance:checked, #CashBoxHeader #bCashState:checked, #CashBoxHeader #bAddMoney:checked,
+#CashBoxHeader #bEncashment:checked, #settingsHeader #personalButton:checked,
+#settingsHeader #printerButton:checked, #settingsHeader #networkButton:checked,
+#settingsHeader #feedbackButton:checked {
+    background-color: rgb(0, 106, 180);
+    color: white;
+}
+
+/* Payment forms: on the frame's white, the header's pale blue and the calculator's light grey. */
 #PaymentHeader {
     background-color: rgb(240, 246, 252);
     border-bottom: 1px solid rgb(200, 215, 230);
     padding: 8px;
 }
 
-#FieldView QLabel {
+#FieldView #labelCaption,
+#FieldView QLabel#input {
     color: rgb(80, 80, 80);
 }
 
-#FieldView QLineEdit,
-#FieldView QComboBox {
+#FieldView #labelDescription {
+    color: rgb(95, 95, 95);
+}
+
+#FieldView #labelError {
+    color: rgb(200, 16, 46);
+}
+
+/* A value shown in its own status colour (a payment's details) sits on black, where each reads. */
+#FieldView QLabel#input[styleSheet~="color:"] {
+    background-color: black;
+    padding: 2px 8px;
+}
+
+#FieldView QLineEdit#input,
+#FieldView QComboBox#input {
     min-height: 30px;
     border: 1px solid rgb(170, 170, 170);
     padding: 0 6px;
     background-color: white;
-    selection-background-color: rgb(0, 122, 204);
+    color: rgb(40, 40, 40);
 }
 
-#FieldView QLineEdit:focus,
-#FieldView QComboBox:focus {
+#FieldView QLineEdit#input:focus,
+#FieldView QComboBox#input:focus {
     border: 1px solid rgb(0, 122, 204);
+}
+
+/* Data in a field that cannot be changed now is still read: dark on light grey. */
+#FieldView QLineEdit#input:disabled,
+#FieldView QComboBox#input:disabled {
+    background-color: rgb(242, 242, 242);
+    color: rgb(40, 40, 40);
 }
 
 #CommissionCalculatorView {
@@ -117,17 +173,26 @@ QToolTip {
     border: 1px solid rgb(220, 220, 220);
 }
 
-#CommissionCalculatorView QLineEdit {
+#CommissionCalculatorView #amountEdit,
+#CommissionCalculatorView #toPayEdit {
     min-height: 30px;
     font-size: 16px;
 }
 
-/* Main window */
+#CommissionCalculatorView #labelRange {
+    color: rgb(95, 95, 95);
+}
+
+#CommissionCalculatorView #labelRange[outside="true"] {
+    color: rgb(200, 16, 46);
+}
+
+/* Main window: a light ground. */
 #DeskWindow {
     background-color: rgb(244, 244, 244);
 }
 
-/* The six main buttons, by name: icon over text on the page's ground. */
+/* The six main buttons, by name: icon over dark text on the window's ground. */
 #DeskWindow #toolButtonBankTransfer,
 #DeskWindow #toolButtonPayments,
 #DeskWindow #toolButtonSendMoney,
@@ -154,22 +219,61 @@ QToolTip {
 #DeskWindow #toolButtonReceiveMoney:disabled,
 #DeskWindow #toolButtonMoneyToCard:disabled,
 #DeskWindow #toolButtonIdentification:disabled {
-    color: rgb(170, 170, 170);
+    color: rgb(150, 150, 150);
 }
 
-#ProviderTile {
+/* Provider tiles of the catalogue and the favourites: dark on white. */
+#ProviderWidget #widgetFrame,
+#ProviderWidget #labelComission {
+    background-color: white;
+}
+
+#ProviderWidget #labelText,
+#ProviderWidget #labelComission {
+    color: rgb(40, 40, 40);
+}
+
+/* Group tabs: the names stay white; the tab darkens the band behind them. */
+#GroupWidget #labelName {
+    color: white;
+}
+
+/* The balance strip opens onto the white it paints, where its green amounts read. */
+#BalanceWidget #labelAvailable,
+#BalanceWidget #labelCashBox {
+    color: rgb(40, 40, 40);
+}
+
+/* The payment status panel: the tiles paint their own light ground. */
+#PaymentStatusWidget #labelName,
+#PaymentStatusWidget #labelSum,
+#PaymentStatusWidget #labelInfo {
+    color: rgb(40, 40, 40);
+}
+
+/* The filters keep their colours: black on white, orange and red on black. */
+#PaymentStatusesWidget #allButton {
+    color: black;
     background-color: white;
     border: 1px solid rgb(220, 220, 220);
+    min-height: 33px;
 }
 
-#ProviderTile:hover {
-    border: 1px solid rgb(0, 122, 204);
+#PaymentStatusesWidget #processingButton {
+    color: rgb(255, 176, 52);
+    background-color: black;
+    min-height: 33px;
 }
 
-#BalanceWidget,
-#PaymentStatusesWidget {
-    background-color: white;
-    border: 1px solid rgb(220, 220, 220);
+#PaymentStatusesWidget #errorButton {
+    color: rgb(235, 53, 88);
+    background-color: black;
+    min-height: 33px;
+}
+
+/* Reports: a white page. A payment's provider keeps its colour on black. */
+#ReportWidget #providerName {
+    background-color: black;
 }
 
 /* Scroll bars */

@@ -1,10 +1,15 @@
-/* "win8": the flat skin. The help window's rules exist in the standard edition only: the partner
-   build drops the block between the two help window markers. */
+/* "win8": the flat skin. White framed windows under a blue title bar, a dark main window. Each rule
+   names the objects it styles, and a rule that gives a text colour gives the ground it is read on
+   (or says which ground it relies on). The help window's rules exist in the standard edition only:
+   the partner build drops the block between the two help window markers. */
 
+/* Every widget: the font, and the text of the light grounds (the framed windows, fields, lists). */
 QWidget {
     font-family: "Open Sans";
     font-size: 14px;
     color: rgb(51, 51, 51);
+    selection-color: white;
+    selection-background-color: rgb(43, 87, 151);
 }
 
 QToolTip {
@@ -14,6 +19,7 @@ QToolTip {
     padding: 4px;
 }
 
+/* Framed windows */
 #BaseWidget {
     background-color: white;
     border: 2px solid rgb(43, 87, 151);
@@ -35,7 +41,11 @@ QToolTip {
     padding: 14px;
 }
 
-#BaseWidget QPushButton {
+/* The frame's own buttons, by name: white on green or on dark grey. */
+#BaseWidget #pushButton,
+#BaseWidget #pushButtonLeft,
+#BaseWidget #pushButtonRight,
+#BaseWidget #pushButtonSecond {
     min-height: 38px;
     min-width: 130px;
     padding: 0 18px;
@@ -45,11 +55,11 @@ QToolTip {
 }
 
 #BaseWidget #pushButton {
-    background-color: rgb(0, 163, 0);
+    background-color: rgb(0, 128, 0);
 }
 
 #BaseWidget #pushButton:hover {
-    border: 2px solid rgb(0, 110, 0);
+    border: 2px solid rgb(0, 80, 0);
 }
 
 #BaseWidget #pushButton:disabled {
@@ -71,6 +81,7 @@ QToolTip {
 #BaseWidget #pushButtonClose {
     background-color: transparent;
     color: rgb(51, 51, 51);
+    border: none;
     min-width: 38px;
     max-width: 38px;
     font-size: 20px;
@@ -81,38 +92,99 @@ QToolTip {
     color: white;
 }
 
+/* Page buttons of the cash box and the settings: dark on light grey, white on blue when chosen. */
+#CashBoxHeader #bBalance, #CashBoxHeader #bCashState, #CashBoxHeader #bAddMoney, #CashBoxHeader #bEncashment,
+#settingsHeader #personalButton, #settingsHeader #printerButton, #settingsHeader #networkButton,
+#settingsHeader #feedbackButton {
+    background-color: rgb(235, 235, 235);
+    color: rgb(51, 51, 51);
+    border: 2px solid transparent;
+    padding: 6px 10px;
+}
+
+#CashBoxHeader #bBalance:hover, #CashBoxHeader #bCashState:hover, #CashBoxHeader #bAddMoney:hover,
+#CashBoxHeader #bEncashment:hover, #settingsHeader #personalButton:hover, #settingsHeader #printerButton:hover,
+#settingsHeader #networkButton:hover, #settingsHeader #feedbackButton:hover {
+    border: 2px solid rgb(43, 87, 151);
+}
+
+#CashBoxHeader #bBalance:checked, #CashBoxHeader #bCashState:checked, #CashBoxHeader #bAddMoney:checked,
+#CashBoxHeader #bEncashment:checked, #settingsHeader #personalButton:checked,
+#settingsHeader #printerButton:checked, #settingsHeader #networkButton:checked,
+#settingsHeader #feedbackButton:checked {
+    background-color: rgb(43, 87, 151);
+    color: white;
+}
+
+/* Payment forms: on the frame's white, the header's pale blue and the calculator's light grey. */
 #PaymentHeader {
     background-color: rgb(239, 244, 255);
     padding: 8px;
 }
 
-#FieldView QLineEdit,
-#FieldView QComboBox {
+#FieldView QLineEdit#input,
+#FieldView QComboBox#input {
     min-height: 32px;
     border: 2px solid rgb(200, 200, 200);
     padding: 0 6px;
     background-color: white;
+    color: rgb(51, 51, 51);
 }
 
-#FieldView QLineEdit:focus,
-#FieldView QComboBox:focus {
+#FieldView QLineEdit#input:focus,
+#FieldView QComboBox#input:focus {
     border: 2px solid rgb(43, 87, 151);
+}
+
+/* Data in a field that cannot be changed now is still read: dark on light grey. */
+#FieldView QLineEdit#input:disabled,
+#FieldView QComboBox#input:disabled {
+    background-color: rgb(240, 240, 240);
+    color: rgb(51, 51, 51);
+}
+
+#FieldView #labelDescription {
+    color: rgb(95, 95, 95);
+}
+
+#FieldView #labelError {
+    color: rgb(200, 16, 46);
+}
+
+/* A value shown in its own status colour (a payment's details) sits on black, where each reads. */
+#FieldView QLabel#input[styleSheet~="color:"] {
+    background-color: black;
+    padding: 2px 8px;
 }
 
 #CommissionCalculatorView {
     background-color: rgb(245, 245, 245);
 }
 
+#CommissionCalculatorView #labelRange {
+    color: rgb(95, 95, 95);
+}
+
+#CommissionCalculatorView #labelRange[outside="true"] {
+    color: rgb(200, 16, 46);
+}
+
+/* Main window: a dark ground; what is read on it is light. */
 #DeskWindow {
     background-color: rgb(29, 29, 29);
 }
 
-/* The six main buttons, by name: each its own colour, grey while disabled. */
+#DeskWindow #labelPayment,
+#DeskWindow #PaymentStatusesWidget #labelPayments {
+    color: white;
+}
+
+/* The six main buttons, by name: white on a colour of each its own, grey while disabled. */
 #DeskWindow #toolButtonBankTransfer { background-color: rgb(43, 87, 151); color: white; border: none; margin: 4px; }
-#DeskWindow #toolButtonPayments { background-color: rgb(0, 163, 0); color: white; border: none; margin: 4px; }
-#DeskWindow #toolButtonSendMoney { background-color: rgb(227, 162, 26); color: white; border: none; margin: 4px; }
+#DeskWindow #toolButtonPayments { background-color: rgb(0, 128, 0); color: white; border: none; margin: 4px; }
+#DeskWindow #toolButtonSendMoney { background-color: rgb(160, 96, 0); color: white; border: none; margin: 4px; }
 #DeskWindow #toolButtonReceiveMoney { background-color: rgb(126, 56, 120); color: white; border: none; margin: 4px; }
-#DeskWindow #toolButtonMoneyToCard { background-color: rgb(0, 171, 169); color: white; border: none; margin: 4px; }
+#DeskWindow #toolButtonMoneyToCard { background-color: rgb(0, 128, 127); color: white; border: none; margin: 4px; }
 #DeskWindow #toolButtonIdentification { background-color: rgb(185, 29, 71); color: white; border: none; margin: 4px; }
 
 #DeskWindow #toolButtonBankTransfer:disabled,
@@ -125,18 +197,63 @@ QToolTip {
     color: rgb(170, 170, 170);
 }
 
-#ProviderTile {
-    background-color: rgb(45, 137, 239);
-    color: white;
+/* Provider tiles of the catalogue and the favourites: white on blue. The badge stands out over the
+   tile's edge and carries the blue itself. */
+#ProviderWidget #widgetFrame,
+#ProviderWidget #labelComission {
+    background-color: rgb(0, 99, 177);
 }
 
-#ProviderTile:hover {
+#ProviderWidget #widgetFrame:hover {
     background-color: rgb(43, 87, 151);
 }
 
-#BalanceWidget,
-#PaymentStatusesWidget {
+#ProviderWidget #labelText,
+#ProviderWidget #labelComission {
+    color: white;
+}
+
+/* Group tabs: the names stay white; the tab darkens the band behind them. */
+#GroupWidget #labelName {
+    color: white;
+}
+
+/* The balance strip opens onto the white it paints, where its green amounts read. */
+#BalanceWidget #labelAvailable,
+#BalanceWidget #labelCashBox {
+    color: rgb(51, 51, 51);
+}
+
+/* The payment status panel: the tiles paint their own light ground. */
+#PaymentStatusWidget #labelName,
+#PaymentStatusWidget #labelSum,
+#PaymentStatusWidget #labelInfo {
+    color: rgb(40, 40, 40);
+}
+
+/* The filters keep their colours: black on white, orange and red on black. */
+#PaymentStatusesWidget #allButton {
+    color: black;
     background-color: white;
+    border: 1px solid rgb(200, 200, 200);
+    min-height: 33px;
+}
+
+#PaymentStatusesWidget #processingButton {
+    color: rgb(255, 176, 52);
+    background-color: black;
+    min-height: 33px;
+}
+
+#PaymentStatusesWidget #errorButton {
+    color: rgb(235, 53, 88);
+    background-color: black;
+    min-height: 33px;
+}
+
+/* Reports: a white page. A payment's provider keeps its colour on black. */
+#ReportWidget #providerName {
+    background-color: black;
 }
 
 QScrollBar:vertical {
@@ -168,6 +285,7 @@ QScrollBar::add-line, QScrollBar::sub-line {
 #DialogHeader #helpButton {
     background-color: transparent;
     color: white;
+    border: none;
     min-width: 38px;
     max-width: 38px;
     font-size: 18px;
@@ -175,7 +293,7 @@ QScrollBar::add-line, QScrollBar::sub-line {
 }
 
 #DialogHeader #helpButton:hover {
-    background-color: rgb(45, 137, 239);
+    background-color: rgb(0, 99, 177);
 }
 
 #DialogHeader #backButton,
@@ -193,6 +311,7 @@ QScrollBar::add-line, QScrollBar::sub-line {
 
 QHelpContentWidget {
     background-color: rgb(245, 245, 245);
+    color: rgb(51, 51, 51);
     border: none;
     font-size: 14px;
 }
@@ -209,5 +328,6 @@ QHelpContentWidget::item:selected {
 
 QHelpContentWidget::item:hover {
     background-color: rgb(200, 215, 240);
+    color: rgb(51, 51, 51);
 }
 /* end of help window */
