@@ -6,6 +6,7 @@
 #include "clientfolders.h"
 
 #include "authorizationprocess.h"
+#include "cashhandler.h"
 #include "checkversionprocess.h"
 #include "deskwindow.h"
 #include "loginwidget.h"
@@ -107,6 +108,7 @@ private slots:
     void lockedDealerQuits();
     void shortSettingsOpenOnce();
     void closedInitialisationQuits();
+    void userSwitchEndsTheCashExchange();
 
 private:
     // A started client whose store knows the md5 operator; the sign-in form on screen. The version
@@ -438,6 +440,44 @@ void TestSignInChain::closedInitialisationQuits()
     m_starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hideLeftOvers();
+}
+
+// The sign-in form comes back while a cash-in is out: the transport forgets the request, so the
+// cash-in ends as failed at once, and the next sign-in's initialisation asks the cash service again
+// and lets the cash box work.
+void TestSignInChain::userSwitchEndsTheCashExchange()
+{
+    QVERIFY(startWithOperator());
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(), kWait);
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy cashin(handler, &CashHandler::cashinComplete);
+    const int reports = m_cash.count(QStringLiteral("CashInReport"));
+    m_cash.injectFault(CashServiceFault::NeverAnswer);
+    handler->doCashin(100, QStringLiteral("Inspector Petrova"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_cash.count(QStringLiteral("CashInReport")), reports + 1, kWait);
+    QVERIFY(handler->operationInFlight());
+
+    m_starter->showLoginForm();
+    QCOMPARE(cashin.size(), 1);
+    QVERIFY(!cashin.first().first().toBool());
+    QVERIFY(!handler->operationInFlight());
+
+    const int synchronised = m_cash.count(QStringLiteral("LastEncashment"));
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(m_cash.count(QStringLiteral("LastEncashment")) > synchronised, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown<LoginWidget>(), kWait);
+    cashin.clear();
+    handler->doCashin(100, QStringLiteral("Inspector Petrova"));
+    QVERIFY(cashin.wait(kWait));
+    QVERIFY(cashin.first().first().toBool());
+    m_cash.releaseHeld();
+    DeskWindow *window = shown<DeskWindow>();
+    QTimer::singleShot(0, window, &DeskWindow::closeWindow);
+    QCOMPARE(runApplication(kWait), 0);
+    m_starter.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete window;
 }
 
 QTEST_MAIN(TestSignInChain)
