@@ -73,6 +73,7 @@ public:
     void setReply(const QString &request, const QByteArray &body, int times = -1);
 
     void injectFault(CashServiceFault fault, int count = 1);
+    void clearFaults() { m_faults.clear(); }
     void setDelay(int milliseconds) { m_delay = milliseconds; }
     // Closes the connections kept open by NeverAnswer.
     void releaseHeld();

@@ -156,6 +156,9 @@ void TestSignInChain::cleanup()
     }
     Log::shutdownFiles();
     m_gateway.clearRequestResults();
+    // A fault a case did not use up would meet the next case.
+    m_cash.clearFaults();
+    m_cash.releaseHeld();
 }
 
 void TestSignInChain::cleanupTestCase()
@@ -442,9 +445,9 @@ void TestSignInChain::closedInitialisationQuits()
     hideLeftOvers();
 }
 
-// The sign-in form comes back while a cash-in is out: the transport forgets the request, so the
-// cash-in ends as failed at once, and the next sign-in's initialisation asks the cash service again
-// and lets the cash box work.
+// The program ends while a cash-in is out, and the next start's sign-in form clears the transport:
+// the cash-in ends as failed at once, and the next initialisation asks the cash service again and
+// lets the cash box work.
 void TestSignInChain::userSwitchEndsTheCashExchange()
 {
     QVERIFY(startWithOperator());
@@ -457,22 +460,28 @@ void TestSignInChain::userSwitchEndsTheCashExchange()
     handler->doCashin(100, QStringLiteral("Inspector Petrova"));
     QTRY_COMPARE_WITH_TIMEOUT(m_cash.count(QStringLiteral("CashInReport")), reports + 1, kWait);
     QVERIFY(handler->operationInFlight());
+    DeskWindow *window = shown<DeskWindow>();
+    QTimer::singleShot(0, window, &DeskWindow::closeWindow);
+    QCOMPARE(runApplication(kWait), 0);
+    m_starter.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete window;
+    QVERIFY(cashin.isEmpty());
 
-    m_starter->showLoginForm();
+    QVERIFY(startWithOperator());
     QCOMPARE(cashin.size(), 1);
     QVERIFY(!cashin.first().first().toBool());
     QVERIFY(!handler->operationInFlight());
-
+    m_cash.releaseHeld();
     const int synchronised = m_cash.count(QStringLiteral("LastEncashment"));
     signIn();
-    QTRY_VERIFY_WITH_TIMEOUT(m_cash.count(QStringLiteral("LastEncashment")) > synchronised, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!shown<LoginWidget>(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(), kWait);
+    QVERIFY(m_cash.count(QStringLiteral("LastEncashment")) > synchronised);
     cashin.clear();
-    handler->doCashin(100, QStringLiteral("Inspector Petrova"));
+    CashHandler::instance()->doCashin(100, QStringLiteral("Inspector Petrova"));
     QVERIFY(cashin.wait(kWait));
     QVERIFY(cashin.first().first().toBool());
-    m_cash.releaseHeld();
-    DeskWindow *window = shown<DeskWindow>();
+    window = shown<DeskWindow>();
     QTimer::singleShot(0, window, &DeskWindow::closeWindow);
     QCOMPARE(runApplication(kWait), 0);
     m_starter.reset();
