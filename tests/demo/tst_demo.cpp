@@ -40,7 +40,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -62,6 +65,13 @@ T *shown(const QString &name = QString())
     }
     return nullptr;
 }
+
+// The gateway goes with the test, also when the test dies.
+class GatewayProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+};
 
 QSharedPointer<AbstractDb> store()
 {
@@ -114,7 +124,7 @@ private:
 
     ClientFolders m_folders;
     QString m_demoFolder;
-    QProcess m_gateway;
+    GatewayProcess m_gateway;
     QString m_gatewayOutput;
     QString m_point, m_login, m_password, m_key, m_printed;
     std::unique_ptr<Starter> m_starter;
