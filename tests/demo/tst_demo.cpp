@@ -247,12 +247,7 @@ void TestDemo::registerWithThePrintedCredentials()
     QVERIFY(!m_folders.allLogs().contains(QLatin1String("LastCashin command error")));
 
     // The program ends; the operator is now known to the desk.
-    DeskWindow *window = shown<DeskWindow>();
-    QTimer::singleShot(0, window, &DeskWindow::closeWindow);
-    QCOMPARE(runApplication(kWait), 0);
-    m_starter.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete window;
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
 }
 
 void TestDemo::signInAgain()

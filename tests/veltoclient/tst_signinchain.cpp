@@ -460,12 +460,7 @@ void TestSignInChain::userSwitchEndsTheCashExchange()
     handler->doCashin(100, QStringLiteral("Inspector Petrova"));
     QTRY_COMPARE_WITH_TIMEOUT(m_cash.count(QStringLiteral("CashInReport")), reports + 1, kWait);
     QVERIFY(handler->operationInFlight());
-    DeskWindow *window = shown<DeskWindow>();
-    QTimer::singleShot(0, window, &DeskWindow::closeWindow);
-    QCOMPARE(runApplication(kWait), 0);
-    m_starter.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete window;
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
     QVERIFY(cashin.isEmpty());
 
     QVERIFY(startWithOperator());
@@ -481,12 +476,7 @@ void TestSignInChain::userSwitchEndsTheCashExchange()
     CashHandler::instance()->doCashin(100, QStringLiteral("Inspector Petrova"));
     QVERIFY(cashin.wait(kWait));
     QVERIFY(cashin.first().first().toBool());
-    window = shown<DeskWindow>();
-    QTimer::singleShot(0, window, &DeskWindow::closeWindow);
-    QCOMPARE(runApplication(kWait), 0);
-    m_starter.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete window;
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
 }
 
 QTEST_MAIN(TestSignInChain)
