@@ -102,6 +102,8 @@ class TestDemo : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void cleanupTestCase();
 
     void registerWithThePrintedCredentials();
@@ -120,7 +122,8 @@ private:
     bool waitForDocuments(int count, QStringList &texts);
     static QString pdfText(const QString &file);
     void typeInto(QLineEdit *edit, const QString &text);
-    void openCashBoxPage(const char *button);
+    // The cash box on that page, or null (the reason already reported).
+    CashBoxOperations *openCashBoxPage(const char *button);
 
     ClientFolders m_folders;
     QString m_demoFolder;
@@ -130,6 +133,8 @@ private:
     std::unique_ptr<Starter> m_starter;
     int m_documents = 0;
     QList<qlonglong> m_paid;
+    // Each step goes on from where the one before left the program.
+    bool m_broken = false;
 };
 
 void TestDemo::initTestCase()
@@ -164,6 +169,17 @@ void TestDemo::initTestCase()
     QVERIFY2(!m_point.isEmpty() && !m_login.isEmpty() && !m_password.isEmpty(), qPrintable(m_gatewayOutput));
     QVERIFY2(QFile::exists(m_key), qPrintable(m_key));
     QVERIFY2(m_printed.startsWith(m_demoFolder), qPrintable(m_printed));
+}
+
+void TestDemo::init()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+}
+
+void TestDemo::cleanup()
+{
+    m_broken = m_broken || QTest::currentTestFailed();
 }
 
 void TestDemo::cleanupTestCase()
@@ -294,7 +310,9 @@ void TestDemo::payEveryProvider()
             }
             const QString key = id + QLatin1Char('/') + field.name;
             QVERIFY2(Typed.contains(key), qPrintable(QStringLiteral("no demo value for ") + key));
-            typeInto(qobject_cast<LineEditFieldView *>(view)->lineEdit(), Typed.value(key));
+            auto *line = qobject_cast<LineEditFieldView *>(view);
+            QVERIFY2(line, qPrintable(key));
+            typeInto(line->lineEdit(), Typed.value(key));
             QVERIFY2(view->isValid(), qPrintable(key + QStringLiteral(": ") + view->errorText()));
             expected << field.caption + QStringLiteral(": ") + Printed.value(key, Typed.value(key));
         }
@@ -335,30 +353,48 @@ void TestDemo::receiptCopy()
     QVERIFY(last > 0);
     const QStringList before = printedFiles();
     const QString original = pdfText(m_printed + QLatin1Char('/') + before.last());
-    shown<DeskWindow>()->onMakeCheckCopy(last, active.userId);
+    DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
+    window->onMakeCheckCopy(last, active.userId);
     QStringList copy;
     QVERIFY(waitForDocuments(1, copy));
     QVERIFY(copy.first().contains(QStringLiteral("№ %1").arg(last)));
     QCOMPARE(copy.first(), original);
 }
 
-void TestDemo::openCashBoxPage(const char *button)
+CashBoxOperations *TestDemo::openCashBoxPage(const char *button)
 {
-    shown<DeskWindow>()->showCashBoxOperations();
+    DeskWindow *window = shown<DeskWindow>();
+    if (!window) {
+        QTest::qFail("no main window", __FILE__, __LINE__);
+        return nullptr;
+    }
+    window->showCashBoxOperations();
     CashBoxOperations *box = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((box = shown<CashBoxOperations>()) != nullptr, 10000);
+    if (!QTest::qWaitFor([&box] { return (box = shown<CashBoxOperations>()) != nullptr; }, 10000)) {
+        QTest::qFail("the cash box did not open", __FILE__, __LINE__);
+        return nullptr;
+    }
     auto *page = box->findChild<QPushButton *>(QLatin1String(button));
-    QVERIFY(page && page->isVisible());
+    auto *inspector = box->findChild<QLineEdit *>(QStringLiteral("leInspector"));
+    if (!page || !page->isVisible() || !inspector) {
+        QTest::qFail(button, __FILE__, __LINE__);
+        return nullptr;
+    }
     QTest::mouseClick(page, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<QLineEdit *>(QStringLiteral("leInspector"))->isVisible(), 5000);
+    if (!QTest::qWaitFor([inspector] { return inspector->isVisible(); }, 5000)) {
+        QTest::qFail("no inspector field", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return box;
 }
 
 // A cash-in and then the encashment of everything in the box, each with its documents.
 void TestDemo::cashInAndEncashment()
 {
     const double before = store()->getAmountInCashBox();
-    openCashBoxPage("bAddMoney");
-    CashBoxOperations *box = shown<CashBoxOperations>();
+    CashBoxOperations *box = openCashBoxPage("bAddMoney");
+    QVERIFY(box);
     typeInto(box->findChild<QLineEdit *>(QStringLiteral("leInspector")), QStringLiteral("Inspector Petrova"));
     auto *amount = box->findChild<QDoubleSpinBox *>(QStringLiteral("dsbAmount"));
     amount->selectAll();
@@ -369,8 +405,8 @@ void TestDemo::cashInAndEncashment()
     QTRY_VERIFY_WITH_TIMEOUT(!shown<CashBoxOperations>(), 10000);
     QCOMPARE(store()->getAmountInCashBox(), before + 1000);
 
-    openCashBoxPage("bEncashment");
-    box = shown<CashBoxOperations>();
+    box = openCashBoxPage("bEncashment");
+    QVERIFY(box);
     typeInto(box->findChild<QLineEdit *>(QStringLiteral("leInspector")), QStringLiteral("Inspector Petrova"));
     QCOMPARE(box->findChild<QDoubleSpinBox *>(QStringLiteral("dsbAmount"))->value(), before + 1000);
     QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
@@ -385,6 +421,7 @@ void TestDemo::cashInAndEncashment()
 void TestDemo::paymentsReportAndExport()
 {
     DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
     auto *open = window->findChild<QPushButton *>(QStringLiteral("paymentReport"));
     QVERIFY(open && open->isVisible());
     QTest::mouseClick(open, Qt::LeftButton);
@@ -424,7 +461,9 @@ void TestDemo::paymentsReportAndExport()
 // A dealer value changed in the settings window is saved into the settings file.
 void TestDemo::settingsSave()
 {
-    shown<DeskWindow>()->showSettings();
+    DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
+    window->showSettings();
     SettingsWidget *settings = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((settings = shown<SettingsWidget>()) != nullptr, 10000);
     auto *phone = settings->findChild<QLineEdit *>(QStringLiteral("info__supportPhone"));
