@@ -27,6 +27,8 @@ function(velto_add_plugin target)
     set_target_properties(${target} PROPERTIES
         PREFIX "lib"
         LIBRARY_OUTPUT_DIRECTORY ${VELTO_PLUGIN_BIN})
+    # The program loads whatever plug-in it finds: the "demo" target builds them all.
+    set_property(GLOBAL APPEND PROPERTY VELTO_RUNTIME_TARGETS ${target})
 endfunction()
 
 # velto_add_test(<name> SOURCES ... [LIBS ...]): a QtTest program run by CTest, offscreen,

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
+# Its own folder: scripts/run.sh builds the demo with other flags into build/.
+BUILD_DIR=${BUILD_DIR:-build-test}
 
 scripts/deps.sh
 # Tests need no debug information; without it, and at -O1, a clean build takes about a fifth less time.

@@ -99,8 +99,11 @@ protected:
 
 private:
     void setUser(UserInfo info, bool active);
+    // Empties the HTTP transport's queue and ends the cash requests it held.
+    void clearTransportQueue();
     void closeCurrentFrame();
     void showInFrame(UserFlow *process, QWidget *widget, bool modal);
+    void showStep(UserFlow *process, bool running);
     void initLoggers();
     void addLogger(const QString &folder, const QString &name);
     void removeForUpdateDatabases();

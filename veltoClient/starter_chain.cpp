@@ -8,6 +8,7 @@
 #include "abstracthttpmanager.h"
 #include "abstractsetting.h"
 #include "authorizationprocess.h"
+#include "cashcommands.h"
 #include "checkversionprocess.h"
 #include "deskwindow.h"
 #include "initializationprocess.h"
@@ -81,11 +82,18 @@ void Starter::showInFrame(UserFlow *process, QWidget *widget, bool modal)
     m_currentFrame->setContent(widget);
 }
 
+void Starter::showStep(UserFlow *process, bool running)
+{
+    // A step may end inside its own start(), when its answer comes on the loopback while the
+    // transport sends: the chain has gone on by then, and the step's window is not shown.
+    if (running)
+        showInFrame(process, process->processWidget, false);
+}
+
 void Starter::showLoginForm()
 {
     LOG_FN(Log::DefaultLogger);
-    if (const auto http = transport())
-        http->clearQueueReply();
+    clearTransportQueue();
     if (const auto gate = handler())
         gate->setActiveUser(nullptr, false);
     if (!m_authorizationProcess)
@@ -95,6 +103,15 @@ void Starter::showLoginForm()
 #endif
     m_authorizationProcess->start();
     showInFrame(m_authorizationProcess, m_authorizationProcess->loginWidget(), false);
+}
+
+void Starter::clearTransportQueue()
+{
+    if (const auto http = transport())
+        http->clearQueueReply();
+    // The cash requests among them get no reply now: they end as failed, so that the cash box and
+    // the next initialisation go on.
+    CashCommands::instance()->abandonQueue();
 }
 
 void Starter::onAuthorizationProcessActiveUserChanged(UserInfo userInfo)
@@ -111,8 +128,7 @@ void Starter::setUser(UserInfo info, bool active)
 {
     delete m_activeUser;
     m_activeUser = new UserInfo(info);
-    if (const auto http = transport())
-        http->clearQueueReply();
+    clearTransportQueue();
     if (const auto gate = handler())
         gate->setActiveUser(m_activeUser, active);
 }
@@ -139,8 +155,9 @@ void Starter::showCheckVersionForm()
     m_checkVersionProcess->setServices(transport().data(), m_settings);
 #endif
     connect(m_checkVersionProcess, SIGNAL(processFinished(bool)), this, SLOT(onCheckVersionProcessFinished(bool)));
-    m_checkVersionProcess->start();
-    showInFrame(m_checkVersionProcess, m_checkVersionProcess->processWidget, false);
+    UserFlow *step = m_checkVersionProcess;
+    step->start();
+    showStep(step, step == m_checkVersionProcess);
 }
 
 void Starter::onCheckVersionProcessFinished(bool isSuccess)
@@ -161,8 +178,9 @@ void Starter::onCheckVersionProcessFinished(bool isSuccess)
     }
     m_updateProviderProcess = newUpdate(this);
     connect(m_updateProviderProcess, SIGNAL(processFinished(bool)), this, SLOT(onUpdateProviderProcessFinished(bool)));
-    m_updateProviderProcess->start();
-    showInFrame(m_updateProviderProcess, m_updateProviderProcess->processWidget, false);
+    UserFlow *step = m_updateProviderProcess;
+    step->start();
+    showStep(step, step == m_updateProviderProcess);
 }
 
 void Starter::onUpdateProviderProcessFinished(bool isSuccess)
@@ -181,8 +199,9 @@ void Starter::onUpdateProviderProcessFinished(bool isSuccess)
     m_initializationProcess->setServices(store(), handler());
 #endif
     connect(m_initializationProcess, SIGNAL(processFinished(bool)), this, SLOT(onInitializationProcessFinished(bool)));
-    m_initializationProcess->start();
-    showInFrame(m_initializationProcess, m_initializationProcess->processWidget, false);
+    UserFlow *step = m_initializationProcess;
+    step->start();
+    showStep(step, step == m_initializationProcess);
 }
 
 void Starter::onInitializationProcessFinished(bool isSuccess)

@@ -54,10 +54,13 @@ QLineEdit *LineEditFieldView::lineEdit() const
 void LineEditFieldView::applyField(const Field &field)
 {
     edit->setValidator(nullptr);
+    const bool isDate = field.type == QLatin1String("date");
     QString format = field.format;
-    if (format.isEmpty() && field.type == QLatin1String("date"))
+    if (format.isEmpty() && isDate)
         format = DefaultDateFormat;
-    setFormat(format);
+    maxLength = field.maxLength;
+    regExp = field.regExp;
+    setFormat(format, isDate);
     if (!masked && field.type == QLatin1String("number"))
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*"), edit));
     if (!masked)
@@ -65,11 +68,11 @@ void LineEditFieldView::applyField(const Field &field)
     setValue(field.value);
 }
 
-void LineEditFieldView::setFormat(const QString &format)
+void LineEditFieldView::setFormat(const QString &format, bool isDate)
 {
     const QStringList parts = format.split(QLatin1Char(';'));
     masked = !format.isEmpty() && !parts.first().isEmpty();
-    keepLiterals = true;
+    literals = isDate ? Literals::Keep : Literals::AsFieldDescribes;
     blank = QLatin1Char(' ');
     inputPositions.clear();
     if (!masked) {
@@ -78,7 +81,7 @@ void LineEditFieldView::setFormat(const QString &format)
     }
     const QString mask = parts.first();
     if (parts.size() >= 3) {
-        keepLiterals = parts.at(1) != QLatin1String("0");
+        literals = parts.at(1) != QLatin1String("0") ? Literals::Keep : Literals::Drop;
         if (!parts.at(2).isEmpty())
             blank = parts.at(2).at(0);
     } else if (parts.size() == 2 && !parts.at(1).isEmpty()) {
@@ -108,7 +111,30 @@ QString LineEditFieldView::value() const
     }
     if (typed.isEmpty())
         return QString();
-    return keepLiterals ? withLiterals : typed;
+    switch (literals) {
+    case Literals::Keep:
+        return withLiterals;
+    case Literals::Drop:
+        return typed;
+    case Literals::AsFieldDescribes:
+        break;
+    }
+    if (fitsField(withLiterals))
+        return withLiterals;
+    if (fitsField(typed))
+        return typed;
+    // Neither fits yet (a value half typed): the length tells which form the field counts.
+    return maxLength > 0 && inputPositions.size() > maxLength ? typed : withLiterals;
+}
+
+bool LineEditFieldView::fitsField(const QString &text) const
+{
+    if (maxLength > 0 && text.size() > maxLength)
+        return false;
+    if (regExp.isEmpty())
+        return true;
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(regExp));
+    return !expression.isValid() || expression.match(text).hasMatch();
 }
 
 void LineEditFieldView::setValue(const QString &text)

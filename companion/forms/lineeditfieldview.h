@@ -6,7 +6,10 @@
 // - A field's format is a Qt input mask written as "mask;keep;blank", as in "00.00.0000;1;_" or
 //   "000000;0;*": the mask, then 1 when the value keeps the mask's literal characters ("01.02.2020")
 //   or 0 when it holds only the characters typed, then the blank character shown in open places.
-//   The plain Qt form "mask;blank" and a bare mask keep the literals. Nothing typed is an empty value.
+// - The plain Qt form "mask;blank" and a bare mask say nothing of the literals: a "date" keeps them;
+//   any other value is the form that the field's length and expression describe. A phone mask
+//   "(999) 999-99-99" on a field of at most 10 characters, or with "^9[0-9]{9}$", gives the ten
+//   digits typed. Nothing typed is an empty value.
 // - The editor is usable without a Field too: caption, lineEdit() and its length and echo mode.
 #pragma once
 
@@ -37,11 +40,17 @@ protected:
     bool acceptableInput() const override;
 
 private:
-    void setFormat(const QString &format);
+    void setFormat(const QString &format, bool isDate);
+
+    enum class Literals { Keep, Drop, AsFieldDescribes };
+    // Whether the value fits the field's maximum length and expression.
+    bool fitsField(const QString &text) const;
 
     QLineEdit *edit;
     bool masked = false;
-    bool keepLiterals = true;
+    Literals literals = Literals::Keep;
+    int maxLength = 0;
+    QString regExp;
     QChar blank = QLatin1Char(' ');
     // Per displayed position: true where the operator types, false for a literal character.
     QVector<bool> inputPositions;

@@ -298,17 +298,13 @@ void CashBoxOperations::onCompleteOperation()
 void CashBoxOperations::startOperation()
 {
     CashHandler *handler = CashHandler::instance();
-    // An operation that timed out here may still be answered; a second one could be reported and
-    // recorded twice.
-    if (handler->operationInFlight()) {
-        emit showError(tr("The previous cash operation is still waiting for the cash service's answer. "
-                          "Please try again later"));
-        return;
-    }
     m_inspector = m_content->leInspector->text();
     m_amount = m_content->dsbAmount->value();
     m_listening = true;
     setWaitState(true, kWaitSeconds);
+    // An operation the handler will not send (one still out, or no known last id) is refused at once.
+    connect(handler, &CashHandler::operationRefused, this, &CashBoxOperations::onOperationRefused,
+            Qt::UniqueConnection);
     if (m_page == CashinPage) {
         connect(handler, &CashHandler::cashinComplete, this, &CashBoxOperations::onCashinComplete,
                 Qt::UniqueConnection);
@@ -357,10 +353,18 @@ void CashBoxOperations::onEncashmentComplete(bool isSuccess)
         emit showError(zError);
 }
 
+void CashBoxOperations::onOperationRefused(const QString &reason)
+{
+    stopListening();
+    emit showError(reason);
+}
+
 void CashBoxOperations::onWaitTimeout()
 {
     stopListening();
-    emit showError(tr("Operation timeout error"));
+    // The handler still records an answer that comes later: the operator must not repeat it blindly.
+    emit showError(tr("The cash service has not answered yet, so the outcome of the operation is not known. "
+                      "Do not repeat it: once the service answers, it shows in the balance and in the cash-flow report"));
 }
 
 QString CashBoxOperations::registratorError() const

@@ -57,6 +57,7 @@ public slots:
     void onCashinComplete(bool isSuccess);
     void onEncashmentComplete(bool isSuccess);
     void onWaitTimeout();
+    void onOperationRefused(const QString &reason);
 
 protected:
     void changeEvent(QEvent *event) override;

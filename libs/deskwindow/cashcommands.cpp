@@ -109,6 +109,15 @@ void CashCommands::sendCashRequest(AbstractCashRequest *request)
         processRequestQueue();
 }
 
+void CashCommands::abandonQueue()
+{
+    // Taken out first: a receiver may queue a new request, which then goes out on an empty queue.
+    const QList<AbstractCashRequest *> abandoned = m_queue;
+    m_queue.clear();
+    for (AbstractCashRequest *request : abandoned)
+        emit request->complete(false);
+}
+
 void CashCommands::processRequestQueue()
 {
     if (m_queue.isEmpty())

@@ -33,6 +33,9 @@ public:
     void init(const UserInfo &user);
     // Numbers and queues the request (connect its complete() first); posts it when none is in flight.
     void sendCashRequest(AbstractCashRequest *request);
+    // The transport has forgotten every request (clearQueueReply at a change of operator): no reply
+    // will come, so each queued request, the one in flight included, completes as failed.
+    void abandonQueue();
 
     // "<scheme>://<host>[:port]/cash/".
     static QString serviceUrl();

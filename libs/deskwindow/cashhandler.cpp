@@ -45,17 +45,37 @@ void CashHandler::refreshIds()
     m_lastEncashmentId = qint32(db->getMaxEncashmentId());
 }
 
-bool CashHandler::refusedInFlight() const
+QString CashHandler::refusal(bool isCashin) const
 {
-    if (!m_inFlight)
+    if (m_inFlight)
+        return tr("The previous cash operation is still waiting for the cash service's answer. "
+                  "Please try again later");
+    // A last id of 0 is either "none at the service" (the first operation is 1) or "not asked yet".
+    if (isCashin && m_lastCashinId == 0 && !m_noCashinAtService)
+        return tr("The number of the last cash-in is not known: the cash service did not answer at sign-in. "
+                  "Sign in again when the cash service can be reached");
+    if (!isCashin && m_lastEncashmentId == 0 && !m_noEncashmentAtService)
+        return tr("The number of the last encashment is not known: the cash service did not answer at sign-in. "
+                  "Sign in again when the cash service can be reached");
+    return QString();
+}
+
+bool CashHandler::refused(bool isCashin)
+{
+    const QString reason = refusal(isCashin);
+    if (reason.isEmpty())
         return false;
-    LOG_ERROR(Log::GateLogger, QStringLiteral("A cash operation is still waiting for the cash service's answer; "
-                                              "the new one is refused"));
+    LOG_ERROR(Log::GateLogger, QStringLiteral("The %1 is not sent: %2")
+                                   .arg(isCashin ? QStringLiteral("cash-in") : QStringLiteral("encashment"), reason));
+    emit operationRefused(reason);
     return true;
 }
 
 void CashHandler::getLastIds()
 {
+    // Until the service answers, a last id of 0 means "not known".
+    m_noCashinAtService = false;
+    m_noEncashmentAtService = false;
     auto *lastCashin = new CashRequestLastCashin;
     connect(lastCashin, &AbstractCashRequest::complete, this, &CashHandler::onLastCashinComplete);
     CashCommands::instance()->sendCashRequest(lastCashin);
@@ -66,7 +86,7 @@ void CashHandler::getLastIds()
 
 void CashHandler::doCashin(double amount, QString inspector)
 {
-    if (m_lastCashinId == 0 || refusedInFlight())
+    if (refused(true))
         return;
     auto *report = new CashRequestCashinReport;
     report->setAmount(amount);
@@ -79,7 +99,7 @@ void CashHandler::doCashin(double amount, QString inspector)
 
 void CashHandler::doEncashment(QString inspector)
 {
-    if (m_lastEncashmentId == 0 || refusedInFlight())
+    if (refused(false))
         return;
     const auto db = store();
     const Encashment summary = db ? db->getEncashmentInfoForCurrentState(false) : Encashment();
@@ -102,6 +122,7 @@ void CashHandler::onLastCashinComplete(bool isSuccess)
         return;
     if (isSuccess) {
         m_lastCashinId = request->clientId();
+        m_noCashinAtService = request->clientId() == 0;
         if (const auto db = store())
             db->updateLastSyncedCashIn(request->clientId(), request->serverId());
     } else {
@@ -117,6 +138,7 @@ void CashHandler::onLastEncashmentComplete(bool isSuccess)
         return;
     if (isSuccess) {
         m_lastEncashmentId = request->clientId();
+        m_noEncashmentAtService = request->clientId() == 0;
         if (const auto db = store())
             db->updateLastSyncedEncashment(request->clientId(), request->serverId(), request->minPtId(),
                                            request->maxPtId());

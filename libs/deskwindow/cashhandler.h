@@ -1,6 +1,7 @@
 // Keeps the desk's cash numbering in step with the cash service and carries out the cash box's
 // cash-in and encashment: each is reported to the service first and recorded in the store only
-// once the service has accepted it. One instance per process; GUI thread only.
+// once the service has accepted it. An operation it cannot send is refused at once with the reason
+// (operationRefused), never left unanswered. One instance per process; GUI thread only.
 #pragma once
 
 #include "deskwindow_global.h"
@@ -28,6 +29,9 @@ signals:
     void cashinComplete(bool isSuccess);
     void encashmentComplete(bool isSuccess);
     void initComplete(bool isSuccess);
+    // Emitted instead of cashinComplete/encashmentComplete, at once, for an operation that is not
+    // sent; the reason is for the operator.
+    void operationRefused(const QString &reason);
 
 public slots:
     void onLastCashinComplete(bool isSuccess);
@@ -38,9 +42,14 @@ public slots:
 private:
     CashHandler();
     void refreshIds();
-    bool refusedInFlight() const;
+    // The operator's reason why a cash-in (or encashment) cannot be sent now; empty when it can.
+    QString refusal(bool isCashin) const;
+    bool refused(bool isCashin);
 
     qint32 m_lastCashinId = 0;
     qint32 m_lastEncashmentId = 0;
+    // The service answered that the point has no cash-in (encashment) yet: the first one is number 1.
+    bool m_noCashinAtService = false;
+    bool m_noEncashmentAtService = false;
     bool m_inFlight = false;
 };

@@ -90,6 +90,14 @@ void DeskWindow::onPrintReceipt(PrintablePaymentReceipt receipt)
     const int useSystem = settings
         ? settings->valueByName(SettingKey::getName(SettingKey::printers__useDefaultAsCheck)).toInt()
         : 0;
+    if (receipt.text.isEmpty()) {
+        // The scheme found no receipt template (its log says which): nothing to print, and the
+        // operator must know that the customer gets no receipt.
+        logError(Q_FUNC_INFO, QStringLiteral("Empty receipt for provider '%1'").arg(receipt.providerName));
+        reportPrintFailure(tr("No receipt was printed for \"%1\": its receipt template is missing or empty.")
+                               .arg(receipt.providerName));
+        return;
+    }
     if (!receipt.printOnDevice) {
         printOnSystemPrinter(receipt.text, receipt.isHtml);
         return;

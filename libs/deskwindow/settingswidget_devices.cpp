@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +47,12 @@ void SettingsWidget::findSystemPrinters()
     const QString stored = store ? store->value(SettingKey::printers__defaultPrinter) : QString();
     int storedRow = -1;
     int defaultRow = -1;
+    // A folder of PDF files in place of a printer (DevicesManager::setSystemPrinter) stays offered.
+    if (QDir::isAbsolutePath(stored)) {
+        list->addItem(stored);
+        storedRow = 0;
+        list->setCurrentRow(0);
+    }
     for (const QPrinterInfo &printer : QPrinterInfo::availablePrinters()) {
         list->addItem(printer.printerName());
         const int row = list->count() - 1;

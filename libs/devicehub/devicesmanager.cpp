@@ -10,6 +10,8 @@
 
 #include "log.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -244,6 +246,8 @@ QPrinter* DevicesManager::getSystemPrinter()
 {
     if (m_systemPrinterGiven)
         return m_systemPrinter;
+    if (QDir::isAbsolutePath(m_systemPrinterName))
+        return pdfFolderPrinter();
     if (m_systemPrinter) {
         if (m_systemPrinter->printerName().compare(m_systemPrinterName, Qt::CaseInsensitive) == 0)
             return m_systemPrinter;
@@ -282,6 +286,30 @@ QPrinter* DevicesManager::getSystemPrinter()
     Log::warn(m_logger, QStringLiteral("DevicesManager: Invalid system printer"));
     delete printer;
     return nullptr;
+}
+
+QPrinter* DevicesManager::pdfFolderPrinter()
+{
+    const QDir folder(m_systemPrinterName);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        Log::warn(m_logger, QStringLiteral("DevicesManager: Cannot make the folder %1 for printed documents")
+                                .arg(m_systemPrinterName));
+        return nullptr;
+    }
+    if (!m_systemPrinter || m_systemPrinter->outputFormat() != QPrinter::PdfFormat) {
+        delete m_systemPrinter;
+        m_systemPrinter = new QPrinter(QPrinter::ScreenResolution);
+        m_systemPrinter->setOutputFormat(QPrinter::PdfFormat);
+        m_systemPrinter->setCopyCount(1);
+    }
+    // One file per document, never over an earlier one.
+    QString file;
+    do {
+        file = folder.filePath(QStringLiteral("document-%1.pdf").arg(++m_pdfNumber, 4, 10, QLatin1Char('0')));
+    } while (QFile::exists(file));
+    m_systemPrinter->setOutputFileName(file);
+    Log::info(m_logger, QStringLiteral("DevicesManager: System printer writes %1").arg(file));
+    return m_systemPrinter;
 }
 
 QStringList DevicesManager::getScannerDrivers()

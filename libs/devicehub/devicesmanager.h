@@ -52,8 +52,10 @@ public:
     void loadDevices();
     bool saveDevice(const QString& name);
 
+    // A printer's name, or an absolute folder path: the system printer then writes every document
+    // into that folder as a PDF file of its own (no printer name holds a slash).
     void setSystemPrinter(QString name);
-    // Owned by the manager; null when no usable printer exists.
+    // Owned by the manager; null when no usable printer exists. Asked once per document.
     QPrinter* getSystemPrinter();
     // Tests hand the manager a printer of their own making (a PDF file, say), which it then owns and
     // returns from getSystemPrinter whatever name is set; null goes back to the printer by name.
@@ -79,6 +81,7 @@ private slots:
 private:
     bool loadDevice(const QString& name, QStringList& failed);
     void removeStoredDevice(const QString& name);
+    QPrinter* pdfFolderPrinter();
 
     QString m_logger;
     AbstractManagerDeviceSettings* m_store;
@@ -88,6 +91,7 @@ private:
     QPrinter* m_systemPrinter = nullptr;
     bool m_systemPrinterGiven = false;
     QString m_systemPrinterName;
+    int m_pdfNumber = 0;
     QString m_accessPassword;
     QSharedPointer<AbstractScanner> m_scanner;
 };

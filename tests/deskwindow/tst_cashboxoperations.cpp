@@ -41,6 +41,9 @@ namespace {
 const int kWait = 20000;
 const int kLine = 115200;
 const QString kInspector = QStringLiteral("Inspector Petrova");
+const QString kTimeout = QStringLiteral("The cash service has not answered yet, so the outcome of the operation is not "
+                                        "known. Do not repeat it: once the service answers, it shows in the balance "
+                                        "and in the cash-flow report");
 
 // A registrator emulator on a fresh pty line; pty numbers are reused at once, so a line whose
 // port another program still locks is set aside.
@@ -133,7 +136,7 @@ private slots:
     void lateReplyPrintsNothing();
     void secondPressWhileWaitingDoesNothing();
     void onlyTheStartingWindowReacts();
-    void noLastIdTimesOut();
+    void noLastIdIsRefusedAtOnce();
     void reportsOfTheRegistratorFail_data();
     void reportsOfTheRegistratorFail();
     void amountInKkmRow_data();
@@ -517,7 +520,7 @@ void TestCashBoxOperations::notAnsweringServiceTimesOut()
     m_service.injectFault(CashServiceFault::NeverAnswer);
     QTest::mouseClick(mainButton(window), Qt::LeftButton);
     QVERIFY(error.wait(kWait));
-    QCOMPARE(error.first().first().toString(), QStringLiteral("Operation timeout error"));
+    QCOMPARE(error.first().first().toString(), kTimeout);
     QVERIFY(!window->isWaiting());
     QVERIFY(CashHandler::instance()->operationInFlight());
 
@@ -568,7 +571,7 @@ void TestCashBoxOperations::lateReplyPrintsNothing()
     m_service.injectFault(CashServiceFault::Delay);
     QTest::mouseClick(mainButton(window), Qt::LeftButton);
     QVERIFY(error.wait(kWait));
-    QCOMPARE(error.first().first().toString(), QStringLiteral("Operation timeout error"));
+    QCOMPARE(error.first().first().toString(), kTimeout);
     QVERIFY(done.isEmpty());
     QVERIFY(done.wait(kWait));
     QVERIFY(done.first().first().toBool());
@@ -628,21 +631,25 @@ void TestCashBoxOperations::onlyTheStartingWindowReacts()
     QCOMPARE(printed.last()->size(), 1);
 }
 
-// Without a known last id the handler sends nothing: the window ends with the time-out.
-void TestCashBoxOperations::noLastIdTimesOut()
+// Without a known last id the handler sends nothing and says why at once: no wait for nothing.
+void TestCashBoxOperations::noLastIdIsRefusedAtOnce()
 {
     QVERIFY(m_env->exec("base", "DELETE FROM toBoxOperation"));
     QVERIFY(m_env->exec("base", "DELETE FROM encashment"));
     QCOMPARE(CashHandler::instance()->getLastCashinId(), 0);
-    BaseWidget::setWaitSecondLength(10);
     const int before = m_service.exchanges().size();
     CashBoxOperations *window = openWindow();
     choosePage(window, "bAddMoney");
     enter(window, kInspector, QStringLiteral("5"));
     QSignalSpy error(window, &CashBoxOperations::showError);
     QTest::mouseClick(mainButton(window), Qt::LeftButton);
-    QVERIFY(error.wait(kWait));
-    QCOMPARE(error.first().first().toString(), QStringLiteral("Operation timeout error"));
+    QCOMPARE(error.size(), 1);
+    QCOMPARE(error.first().first().toString(),
+             QStringLiteral("The number of the last cash-in is not known: the cash service did not answer at sign-in. "
+                            "Sign in again when the cash service can be reached"));
+    QVERIFY(!window->isWaiting());
+    QVERIFY(mainButton(window)->isEnabled());
+    QTest::qWait(200);
     QCOMPARE(m_service.exchanges().size(), before);
 }
 

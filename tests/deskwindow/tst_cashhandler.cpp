@@ -2,6 +2,7 @@
 // numbering taken over from the service, cash-in and encashment recorded only once the service
 // has them, failures of the service and of the store, each with its signal and log line.
 #include "cashhandler.h"
+#include "cashcommands.h"
 
 #include "handlerfixture.h"
 #include "testcashservice.h"
@@ -43,6 +44,8 @@ private slots:
 
     void numberingFollowsTheService();
     void nothingKnownSendsNothing();
+    void firstOperationsOfANewPoint();
+    void abandonedRequestEndsItsOperation();
     void failedLastCashinStillInitialises();
     void failedLastEncashmentEndsInitFalse();
     void failedReportsStoreNothing_data();
@@ -143,19 +146,70 @@ void TestCashHandler::numberingFollowsTheService()
     QCOMPARE(m_env->store()->getAmountInCashBox(), 0.0);
 }
 
+// The service could not be asked at sign-in and the store knows no operation: nothing is sent, and
+// each operation is refused at once with its reason.
 void TestCashHandler::nothingKnownSendsNothing()
 {
+    m_service.injectFault(CashServiceFault::Http500, 2);
+    QVERIFY(synchronise(false));
     QSignalSpy cashin(CashHandler::instance(), &CashHandler::cashinComplete);
     QSignalSpy encashment(CashHandler::instance(), &CashHandler::encashmentComplete);
+    QSignalSpy refused(CashHandler::instance(), &CashHandler::operationRefused);
     const int before = m_service.exchanges().size();
     CashHandler::instance()->doCashin(100, QStringLiteral("x"));
     CashHandler::instance()->doEncashment(QStringLiteral("x"));
+    QCOMPARE(refused.size(), 2);
+    QVERIFY(refused.at(0).first().toString().startsWith(QStringLiteral("The number of the last cash-in is not known")));
+    QVERIFY(refused.at(1).first().toString().startsWith(QStringLiteral("The number of the last encashment is not known")));
     // Nothing was queued: the next request is the first to reach the service.
     QVERIFY(synchronise());
     QCOMPARE(m_service.exchanges().at(before).request, QStringLiteral("LastCashin"));
     QCOMPARE(m_service.exchanges().size(), before + 2);
     QVERIFY(cashin.isEmpty());
     QVERIFY(encashment.isEmpty());
+}
+
+// A point the service has no operation of: its first cash-in and its first encashment are number 1.
+void TestCashHandler::firstOperationsOfANewPoint()
+{
+    QVERIFY(synchronise());
+    QCOMPARE(CashHandler::instance()->getLastCashinId(), 0);
+    QCOMPARE(CashHandler::instance()->getLastEncashmentId(), 0);
+    QVERIFY(runCashin(300, true));
+    QCOMPARE(m_service.exchanges().last().attributes.value("Id"), QStringLiteral("1"));
+    QCOMPARE(m_service.cashins().last().clientId, 1);
+    QCOMPARE(m_env->value("base", "SELECT serverId FROM toBoxOperation WHERE id = 1").toInt(),
+             m_service.cashins().last().serverId);
+    QVERIFY(runEncashment(true));
+    QCOMPARE(m_service.exchanges().last().attributes.value("Id"), QStringLiteral("1"));
+    QCOMPARE(m_service.encashments().last().amount, QStringLiteral("300.00"));
+    QCOMPARE(CashHandler::instance()->getLastEncashmentId(), 1);
+    QCOMPARE(m_env->store()->getAmountInCashBox(), 0.0);
+}
+
+// The transport forgot the requests (a change of operator): the cash-in out there ends as failed at
+// once, so the next operation and the next synchronisation go out.
+void TestCashHandler::abandonedRequestEndsItsOperation()
+{
+    QVERIFY(synchronise());
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy cashin(handler, &CashHandler::cashinComplete);
+    const int reports = m_service.count(QStringLiteral("CashInReport"));
+    m_service.injectFault(CashServiceFault::NeverAnswer);
+    handler->doCashin(100, QStringLiteral("x"));
+    QVERIFY(handler->operationInFlight());
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.count(QStringLiteral("CashInReport")), reports + 1, kWait);
+    m_env->http()->clearQueueReply();
+    CashCommands::instance()->abandonQueue();
+    QCOMPARE(cashin.size(), 1);
+    QVERIFY(!cashin.first().first().toBool());
+    QVERIFY(!handler->operationInFlight());
+    QCOMPARE(m_env->store()->getMaxCashInOperationId(), 0);
+    // The held connection closes; whatever the network layer still does with it ends here.
+    m_service.releaseHeld();
+    QTest::qWait(500);
+    QVERIFY(synchronise());
+    QVERIFY(runCashin(100, true));
 }
 
 void TestCashHandler::failedLastCashinStillInitialises()
@@ -254,6 +308,7 @@ void TestCashHandler::secondOperationWaitsForTheFirst()
     const int encashments = m_service.count(QStringLiteral("EncashmentReport"));
     QSignalSpy cashin(handler, &CashHandler::cashinComplete);
     QSignalSpy encashment(handler, &CashHandler::encashmentComplete);
+    QSignalSpy refused(handler, &CashHandler::operationRefused);
     Log::MemoryAppender gate(Log::GateLogger);
     m_env->http()->setProperty("transferTimeout", 1500);
     m_service.injectFault(CashServiceFault::NeverAnswer);
@@ -262,6 +317,7 @@ void TestCashHandler::secondOperationWaitsForTheFirst()
     handler->doCashin(100, QStringLiteral("x"));
     handler->doEncashment(QStringLiteral("x"));
     QVERIFY(hasError(gate, QStringLiteral("still waiting for the cash service's answer")));
+    QCOMPARE(refused.size(), 2);
     QVERIFY(cashin.wait(kWait));
     QCOMPARE(cashin.size(), 1);
     QVERIFY(!cashin.first().first().toBool());

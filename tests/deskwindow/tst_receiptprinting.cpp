@@ -16,6 +16,7 @@
 #include <QPrinterInfo>
 #include "devicesmanager.h"
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QWebPage>
 #include <QWebSettings>
 #include <QWebView>
@@ -41,6 +42,8 @@ private slots:
     void receiptViewReachesNoNetwork();
     void painterFailureKeepsTheFolder();
     void missingSystemPrinterIsReported();
+    void pdfFolderTakesEachDocument();
+    void receiptWithoutTextIsReported();
     void failureOutlivesTheSchemesFinish();
     void failureReturnsToTheRunningScheme();
 
@@ -309,6 +312,50 @@ void TestReceiptPrinting::missingSystemPrinterIsReported()
     world->window()->onPrintReceipt(document);
     QVERIFY(deviceLog.contains(QStringLiteral("System printer not found")));
     QVERIFY(world->shownText().contains(QLatin1String("no system printer")));
+}
+
+// A folder named as the system printer: each document becomes a PDF file of its own there.
+void TestReceiptPrinting::pdfFolderTakesEachDocument()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString printed = folder.filePath(QStringLiteral("printed"));
+    QVERIFY(QDir().mkpath(printed));
+    // A file of an earlier run is kept.
+    QFile earlier(printed + QStringLiteral("/document-0001.pdf"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    earlier.close();
+    DeviceHub::DevicesManager::instance()->useSystemPrinter(nullptr);
+    DeviceHub::DevicesManager::instance()->setSystemPrinter(printed);
+    for (const QString &body : {QStringLiteral("FIRST RECEIPT"), QStringLiteral("SECOND RECEIPT")}) {
+        PrintablePaymentReceipt document = receipt(0, false);
+        document.printOnDevice = false;
+        document.text = body;
+        world->window()->onPrintReceipt(document);
+    }
+    DeviceHub::DevicesManager::instance()->setSystemPrinter(QString());
+    QVERIFY(!world->shownDialog());
+    QCOMPARE(QDir(printed).entryList(QDir::Files, QDir::Name),
+             QStringList({"document-0001.pdf", "document-0002.pdf", "document-0003.pdf"}));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QVERIFY(pdfText(printed + QStringLiteral("/document-0002.pdf")).contains(QLatin1String("FIRST RECEIPT")));
+    QVERIFY(pdfText(printed + QStringLiteral("/document-0003.pdf")).contains(QLatin1String("SECOND RECEIPT")));
+}
+
+// A scheme that could make no receipt text (no template) hands it over empty: the operator is told.
+void TestReceiptPrinting::receiptWithoutTextIsReported()
+{
+    const QString file = world->usePdfPrinter();
+    PrintablePaymentReceipt document = receipt(storedPayment, false);
+    document.text.clear();
+    world->window()->onPrintReceipt(document);
+    DialogWidget *shown = world->shownDialog();
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), QStringLiteral("printFailure"));
+    QVERIFY2(world->shownText().contains(QLatin1String("No receipt was printed for \"Provider 101\"")),
+             qPrintable(world->shownText()));
+    QVERIFY(!QFile::exists(file));
 }
 
 void TestReceiptPrinting::failureOutlivesTheSchemesFinish()

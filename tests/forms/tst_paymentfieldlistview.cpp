@@ -83,6 +83,23 @@ private slots:
         QTest::newRow("code mask refuses letters") << makeField("code", "number", "000000;0;*", 6, 6, "", true)
                                                  << "12ab34" << "1234" << false << 4;
         QTest::newRow("required mask, half typed") << makeField("code", "text", "9999;0;_") << "12" << "12" << false << 2;
+        // A mask without the keep flag: the value is what the field's length and expression describe.
+        const QString phoneMask = "(999) 999-99-99";
+        const QString phoneExpression = "^9[0-9]{9}$";
+        QTest::newRow("phone mask, length and expression of the digits")
+            << makeField("account", "number", phoneMask, 10, 10, phoneExpression, true) << "9123456789"
+            << "9123456789" << true << 10;
+        QTest::newRow("phone mask, expression only") << makeField("account", "text", phoneMask, 0, 0, phoneExpression)
+                                                   << "9123456789" << "9123456789" << true << 10;
+        QTest::newRow("phone mask, length only") << makeField("account", "text", phoneMask + ";_", 10, 10)
+                                               << "9123456789" << "9123456789" << true << 10;
+        QTest::newRow("phone mask, half typed") << makeField("account", "number", phoneMask, 10, 10, phoneExpression, true)
+                                              << "912" << "912" << false << 3;
+        QTest::newRow("bare mask whose literals fit the field") << makeField("code", "text", "99-99", 0, 5) << "1234"
+                                                              << "12-34" << true << 4;
+        QTest::newRow("text field with the catalogue's date format")
+            << makeField("period", "text", "00.00.0000;1;_", 10, 10, DateExpression) << "01022020" << "01.02.2020"
+            << true << 8;
     }
     void typedValues()
     {

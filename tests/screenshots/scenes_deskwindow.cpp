@@ -226,7 +226,7 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-enum class Scene { MainButtons, CatalogueAll, CatalogueGroup, Search, UpdateQuestion, Error };
+enum class Scene { MainButtons, CatalogueAll, CatalogueGroup, Search, UpdateQuestion, Error, Logout, CashTimeout };
 
 // The window on a holder of the scene's size that carries the skin, shown and brought to the scene.
 QWidget *windowScene(Scene scene, const QSize &size)
@@ -271,6 +271,18 @@ QWidget *windowScene(Scene scene, const QSize &size)
         settle(50);
         window->showErrorMessage(QCoreApplication::translate("DeskWindow", "Provider not active for current user"));
         break;
+    case Scene::Logout:
+        settle(50);
+        window->showLogoutWidget();
+        break;
+    case Scene::CashTimeout:
+        // The cash box's longest message, as the window shows it in place of the cash box.
+        settle(50);
+        window->showErrorMessage(QCoreApplication::translate(
+            "CashBoxOperations", "The cash service has not answered yet, so the outcome of the operation is not known. "
+                                 "Do not repeat it: once the service answers, it shows in the balance and in the "
+                                 "cash-flow report"));
+        break;
     }
     settle(100);
     return box;
@@ -283,7 +295,9 @@ bool registerAll()
                                                  {"catalogue_group", Scene::CatalogueGroup},
                                                  {"search", Scene::Search},
                                                  {"update_question", Scene::UpdateQuestion},
-                                                 {"error", Scene::Error}};
+                                                 {"error", Scene::Error},
+                                                 {"logout", Scene::Logout},
+                                                 {"cash_timeout", Scene::CashTimeout}};
     for (const auto &scene : scenes) {
         for (const QSize &size : {QSize(1280, 855), QSize(1000, 520)}) {
             const Scene which = scene.second;

@@ -7,6 +7,8 @@
 
 #include "abstractdb.h"
 #include "abstractpaymentprocess.h"
+#include "comboboxfieldview.h"
+#include "customcombobox.h"
 #include "formdriver.h"
 #include "instanceholder.h"
 #include "pluginsmanager.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVariantMap>
 
 #include <memory>
@@ -146,6 +149,47 @@ void checked(AbstractPaymentProcess *process, QWidget *form, bool passed)
 }
 
 const bool checkRegistered = SceneRegistry::add("payschemes_check", [] { return waterForm(true, nullptr); });
+
+// The kinds of field of the demo catalogue in one form, typed: a phone number into its mask, a
+// choice from a list, and a date into the catalogue's date format.
+const bool maskedRegistered = SceneRegistry::add("payschemes_masked_fields", [] {
+    world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
+    Field phone = textField(QStringLiteral("account"), QStringLiteral("Phone number"), QStringLiteral("^9[0-9]{9}$"));
+    phone.type = QStringLiteral("number");
+    phone.format = QStringLiteral("(999) 999-99-99");
+    phone.minLength = phone.maxLength = 10;
+    Field tariff = textField(QStringLiteral("tariff"), QStringLiteral("Tariff"));
+    tariff.type = QStringLiteral("list");
+    tariff.variants << Attribute(QStringLiteral("base"), QStringLiteral("Basic"))
+                    << Attribute(QStringLiteral("fast"), QStringLiteral("Fast"));
+    Field period = textField(QStringLiteral("period"), QStringLiteral("Reading date"),
+                             QStringLiteral("^[0-9]{2}.((0[1-9])|(1[012])).\\d{4}$"));
+    period.format = QStringLiteral("00.00.0000;1;_");
+    period.minLength = period.maxLength = 10;
+    FieldList fields;
+    fields << phone << tariff << period;
+    const QSharedPointer<AbstractPaymentProcess> process =
+        scheme(QStringLiteral("default"), makeProvider(QStringLiteral("mobile"), QStringLiteral("Mobile operator"),
+                                                       QStringLiteral("default"), fields, 0, 0, 0, 10, 15000, false));
+    if (!process || !process->start())
+        return new QWidget;
+    QWidget *form = process->processWidget;
+    for (const auto &typed : {qMakePair(QStringLiteral("account"), QStringLiteral("9123456789")),
+                              qMakePair(QStringLiteral("period"), QStringLiteral("15012024"))}) {
+        if (QLineEdit *edit = FormDriver::fieldEdit(form, typed.first)) {
+            edit->setFocus();
+            edit->home(false);
+            QTest::keyClicks(edit, typed.second);
+        }
+    }
+    if (auto *list = qobject_cast<ComboBoxFieldView *>(FormDriver::fieldView(form, QStringLiteral("tariff")))) {
+        list->comboBox()->setFocus();
+        QTest::keyClick(list->comboBox(), Qt::Key_Down);
+    }
+    FormDriver::typeAmount(form, QStringLiteral("150.00"));
+    process->stop();
+    return form;
+});
 
 const bool attributesRegistered = SceneRegistry::add("payschemes_pay_attributes", [] {
     return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, true); });

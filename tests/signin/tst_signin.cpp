@@ -118,7 +118,7 @@ public:
         GatewayOperator op;
         op.pointId = a.pointId;
         op.login = a.login;
-        op.password = AuthorizationProcess::passwordDigest(a.password);
+        op.password = GatewayCrypto::passwordDigest(a.password);
         op.signType = QStringLiteral("capi");
         op.publicKeyPem = pair.publicPem;
         op.userId = a.userId;
@@ -300,7 +300,7 @@ void TestSignIn::capiOperatorRegistersThroughTheForm()
     QCOMPARE(active.pointId, 202);
     QCOMPARE(active.signType, QStringLiteral("capi"));
     QCOMPARE(active.privateKey, key);
-    QCOMPARE(active.password, AuthorizationProcess::passwordDigest(CapiBoris.password));
+    QCOMPARE(active.password, GatewayCrypto::passwordDigest(CapiBoris.password));
     QCOMPARE(active.password.size(), 28);
     QCOMPARE(active.dealerName, QStringLiteral("Dealer Two"));
     QCOMPARE(desk.env.value("users", "SELECT COUNT(*) FROM users WHERE userId = 0").toInt(), 0);

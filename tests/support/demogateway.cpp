@@ -2,8 +2,9 @@
 // client on this machine (scripts/run.sh). It knows one demo operator, whose key it makes with
 // OpenSSL on its first run in the demo folder, serves a small catalogue and a version file naming
 // the client's own version, runs the cash service and the logo server beside it, and writes the
-// client's settings for all three into the demo's settings file through the settings class.
-// Loopback only; it runs until it is stopped.
+// client's settings for all three into the demo's settings file through the settings class, with
+// the folder "printed" of the demo folder as the system printer: every receipt and cash document
+// becomes a PDF file there. Loopback only; it runs until it is stopped.
 //
 //   demogateway --folder <demo folder> --settings <client settings file> [--version <client version>]
 #include "gatewaycrypto.h"
@@ -39,7 +40,8 @@ const char Catalogue[] =
     "schema=\"default\"><number id=\"account\" title=\"Номер телефона\" min=\"10\" max=\"10\"/></provider>"
     "<provider id=\"201\" title=\"Водоканал\" group=\"2\" currency=\"643\" min=\"1\" max=\"50000\" "
     "schema=\"default\"><text id=\"account\" title=\"Лицевой счёт\" min=\"6\" max=\"12\"/>"
-    "<date id=\"period\" title=\"Период оплаты\" optional=\"true\"/></provider>"
+    "<text id=\"period\" title=\"Дата показаний\" min=\"10\" max=\"10\" format=\"00.00.0000;1;_\" "
+    "regex=\"^[0-9]{2}.((0[1-9])|(1[012])).\\d{4}$\"/></provider>"
     "<provider id=\"301\" title=\"Домашний интернет\" group=\"3\" currency=\"643\" min=\"100\" max=\"30000\" "
     "schema=\"default\"><number id=\"contract\" title=\"Номер договора\" min=\"5\" max=\"9\"/>"
     "<list id=\"tariff\" title=\"Тариф\"><item key=\"base\">Базовый</item><item key=\"fast\">Быстрый</item>"
@@ -103,7 +105,7 @@ bool demoKey(const QString &folder, QString &keyFile, QByteArray &publicPem, QSt
 }
 
 bool writeClientSettings(const QString &settingsFile, const TestGateway &gateway, const TestCashService &cash,
-                         const TestLogoServer &logos)
+                         const TestLogoServer &logos, const QString &printedFolder)
 {
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
     IniSetting settings(settingsFile);
@@ -117,6 +119,16 @@ bool writeClientSettings(const QString &settingsFile, const TestGateway &gateway
     ok &= settings.setValueByName(QStringLiteral("main__skin"), QStringLiteral(":/skins/win8.qs"));
     ok &= settings.setValueByName(QStringLiteral("main__updateProviders"), QStringLiteral("0"));
     ok &= settings.setValueByName(QStringLiteral("proxy__useProxy"), QStringLiteral("0"));
+    // No printer on a demo machine: the system printer is a folder of PDF files, and receipts go to
+    // it as there is no receipt printer.
+    ok &= settings.setValueByName(QStringLiteral("printers__defaultPrinter"), printedFolder);
+    ok &= settings.setValueByName(QStringLiteral("printers__useDefaultAsCheck"), QStringLiteral("1"));
+    ok &= settings.setValueByName(QStringLiteral("info__dealerName"), QStringLiteral("Демо-агент"));
+    ok &= settings.setValueByName(QStringLiteral("info__inn"), QStringLiteral("7700000000"));
+    ok &= settings.setValueByName(QStringLiteral("info__officeAddress"), QStringLiteral("Москва, Демо-улица, 1"));
+    ok &= settings.setValueByName(QStringLiteral("info__pointAddress"), QStringLiteral("Москва, Демо-улица, 2"));
+    ok &= settings.setValueByName(QStringLiteral("info__supportEMail"), QStringLiteral("support@demo.invalid"));
+    ok &= settings.setValueByName(QStringLiteral("info__supportPhone"), QStringLiteral("8 800 000-00-00"));
     return ok;
 }
 
@@ -156,7 +168,9 @@ int main(int argc, char *argv[])
     GatewayOperator demo;
     demo.pointId = DemoPoint;
     demo.login = QLatin1String(DemoLogin);
-    demo.password = QLatin1String(DemoPassword);
+    // What the desk sends for an operator it registered: the digest of the password typed.
+    const QString password = GatewayCrypto::passwordDigest(QLatin1String(DemoPassword));
+    demo.password = password;
     demo.signType = QStringLiteral("capi");
     demo.publicKeyPem = publicPem;
     demo.userId = 501;
@@ -169,7 +183,7 @@ int main(int argc, char *argv[])
     gateway.setOperationXml(QStringLiteral("commissions"), QString::fromLatin1(Commissions));
     gateway.setOperationXml(QStringLiteral("rates"), rates());
     TestCashService cash;
-    cash.setAccount(DemoPoint, QLatin1String(DemoLogin), QLatin1String(DemoPassword));
+    cash.setAccount(DemoPoint, QLatin1String(DemoLogin), password);
     TestLogoServer logos;
     if (!gateway.listen() || !cash.listen() || !logos.listen()) {
         err << "demogateway: cannot listen on the loopback interface\n";
@@ -184,7 +198,8 @@ int main(int argc, char *argv[])
                             .toUtf8());
     gateway.setRawReply(QStringLiteral("/update/changelog.txt"), "text/plain",
                         QStringLiteral("%1: demo version\n").arg(version).toUtf8());
-    if (!writeClientSettings(settingsFile, gateway, cash, logos)) {
+    const QString printedFolder = QDir(folder).absoluteFilePath(QStringLiteral("printed"));
+    if (!writeClientSettings(settingsFile, gateway, cash, logos, printedFolder)) {
         err << "demogateway: cannot write the client's settings into " << settingsFile << '\n';
         return 1;
     }
@@ -192,7 +207,8 @@ int main(int argc, char *argv[])
         << "  point number: " << DemoPoint << '\n'
         << "  login:        " << DemoLogin << '\n'
         << "  password:     " << DemoPassword << '\n'
-        << "  key file:     " << QFileInfo(keyFile).absoluteFilePath() << '\n';
+        << "  key file:     " << QFileInfo(keyFile).absoluteFilePath() << '\n'
+        << "Receipts and cash documents: " << printedFolder << " (a PDF file each)\n";
     out.flush();
     return application.exec();
 }

@@ -40,6 +40,16 @@ QByteArray GatewayCrypto::cp1251(const QString &text)
     return codec ? codec->fromUnicode(text) : QByteArray();
 }
 
+QString GatewayCrypto::passwordDigest(const QString &password)
+{
+    const QByteArray bytes = cp1251(password);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &length, EVP_sha1(), nullptr) != 1)
+        return QString();
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toBase64());
+}
+
 QString GatewayCrypto::md5Signature(const QString &signedText, const QString &passPhrase)
 {
     return QString::fromLatin1(

@@ -18,6 +18,9 @@ class GatewayCrypto
 public:
     // Text as the gateway reads signed shares: Windows-1251 bytes.
     static QByteArray cp1251(const QString &text);
+    // The password an operator registered at a desk signs in with: the request's "password" element
+    // and the cash service's "Password" carry it as the Base64 SHA-1 of its Windows-1251 bytes.
+    static QString passwordDigest(const QString &password);
     // "md5" mode: lower-case hex MD5 of the Windows-1251 bytes of share + pass phrase.
     static QString md5Signature(const QString &signedText, const QString &passPhrase);
     // "capi" mode: Base64 of an RSA PKCS#1 v1.5 MD5 signature with its bytes reversed.

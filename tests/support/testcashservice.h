@@ -62,6 +62,8 @@ public:
     // Scheme, host and port, as the setting "uri__cashServer" takes it.
     QString server() const;
 
+    // The password as the "Auth" block carries it: the desk's stored form, for an operator registered
+    // at a desk the digest of what the operator types (GatewayCrypto::passwordDigest).
     void setAccount(int pointId, const QString &login, const QString &password);
     void setLastCashin(qint32 serverId, qint32 clientId);
     void setLastEncashment(qint32 serverId, qint32 clientId, qint32 maxPtId, qint32 minPtId);
@@ -71,6 +73,7 @@ public:
     void setReply(const QString &request, const QByteArray &body, int times = -1);
 
     void injectFault(CashServiceFault fault, int count = 1);
+    void clearFaults() { m_faults.clear(); }
     void setDelay(int milliseconds) { m_delay = milliseconds; }
     // Closes the connections kept open by NeverAnswer.
     void releaseHeld();

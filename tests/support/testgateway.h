@@ -28,6 +28,8 @@ struct GatewayOperator
 {
     int pointId = 0;
     QString login;
+    // As every request's "password" element carries it: for an operator registered at a desk, the
+    // digest of what the operator types (GatewayCrypto::passwordDigest).
     QString password;
     QString signType = QStringLiteral("md5");  // "pwd", "md5" or "capi", any letter case
     QString passPhrase;

@@ -68,6 +68,7 @@ class TestTestGateway : public QObject
 private slots:
     void initTestCase();
     void md5KnownVector();
+    void passwordDigestKnownVectors();
     void signedShares_data();
     void signedShares();
     void schemaFaults_data();
@@ -153,6 +154,13 @@ void TestTestGateway::md5KnownVector()
     // printf 'Баланс1234секрет' | iconv -t cp1251 | md5sum
     QCOMPARE(GatewayCrypto::md5Signature(QStringLiteral("Баланс1234"), QStringLiteral("секрет")),
              QStringLiteral("91866bd196a9c4cfc207fbcc81ad8232"));
+}
+
+void TestTestGateway::passwordDigestKnownVectors()
+{
+    // printf '%s' <password> | iconv -t cp1251 | openssl sha1 -binary | base64
+    QCOMPARE(GatewayCrypto::passwordDigest(QStringLiteral("abc")), QStringLiteral("qZk+NkcGgWq6PiVxeFDCbJzQ2J0="));
+    QCOMPARE(GatewayCrypto::passwordDigest(QStringLiteral("пароль")), QStringLiteral("7afwCGJtkS3CAYfsrGrdlTrl2zk="));
 }
 
 void TestTestGateway::signedShares_data()

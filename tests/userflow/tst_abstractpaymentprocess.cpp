@@ -276,7 +276,9 @@ void TestAbstractPaymentProcess::copyRecipeWithoutTemplateStillFinishes()
     QSignalSpy finished(&process, &UserFlow::processFinished);
     Log::MemoryAppender capture(Log::DefaultLogger);
     QVERIFY(process.copyRecipe(stored, false));
-    QCOMPARE(printed.count(), 0);
+    // Handed over without a text: the host tells the operator that no copy was printed.
+    QCOMPARE(printed.count(), 1);
+    QVERIFY(printed.at(0).at(0).value<PrintablePaymentReceipt>().text.isEmpty());
     QVERIFY(capture.contains(QStringLiteral("Not found check template for provider ''")));
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);

@@ -8,6 +8,7 @@
 #include "utillity.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -68,6 +69,8 @@ private slots:
     void templateIsUtf8();
 
     void storedPaymentFillsEveryPlaceholder();
+    void shippedTemplates_data();
+    void shippedTemplates();
     void unstoredPaymentTakesTheNextNumber();
     void missingOperatorLeavesDefaults();
     void replacementIsInPlaceAndExact();
@@ -80,6 +83,9 @@ private slots:
 
 private:
     qlonglong storePayment(const Provider &provider, double sum, double commission);
+    // A paid payment of the mobile provider with a printed attribute, the dealer data set, and the
+    // process set up for it.
+    bool prepareStoredPayment(TestProcess &process, qlonglong &id, QDateTime &postDate);
 
     Services *m_services = nullptr;
     QString m_templates;
@@ -173,7 +179,9 @@ void TestPaymentReceipt::noTemplate()
     QSignalSpy printed(&process, &AbstractPaymentProcess::printReceipt);
     Log::MemoryAppender capture(Log::DefaultLogger);
     process.createPaymentReceipt(true);
-    QCOMPARE(printed.count(), 0);
+    // Handed over without a text, so that the host tells the operator.
+    QCOMPARE(printed.count(), 1);
+    QVERIFY(printed.at(0).at(0).value<PrintablePaymentReceipt>().text.isEmpty());
     QCOMPARE(texts(capture.messages()), QStringList({"Not found check template for provider ' 77 '",
                                                      "Check template for provider ' 77 ' is empty"}));
     QCOMPARE(capture.levels(), QList<Log::Level>({Log::Level::Error, Log::Level::Error}));
@@ -201,7 +209,8 @@ void TestPaymentReceipt::emptyTemplateFile()
     QSignalSpy printed(&process, &AbstractPaymentProcess::printReceipt);
     Log::MemoryAppender capture(Log::DefaultLogger);
     process.createPaymentReceipt(false);
-    QCOMPARE(printed.count(), 0);
+    QCOMPARE(printed.count(), 1);
+    QVERIFY(printed.at(0).at(0).value<PrintablePaymentReceipt>().text.isEmpty());
     QCOMPARE(texts(capture.messages()), QStringList("Check template for provider '1234' is empty"));
 }
 
@@ -218,6 +227,64 @@ void TestPaymentReceipt::templateIsUtf8()
 void TestPaymentReceipt::storedPaymentFillsEveryPlaceholder()
 {
     QVERIFY(m_services->writeTemplate("1234_check_payment.tmp", AllPlaceholders));
+    TestProcess process;
+    qlonglong id = 0;
+    QDateTime postDate;
+    QVERIFY(prepareStoredPayment(process, id, postDate));
+    const QString expected =
+        "logo=" + Utillity::getProviderIcon("1234") + "\nname=Mobile\nfields=\n"
+        "Phone: 9001234567\nTariff: Unlimited\nreceiptNo: A-17\n"
+        "amount=1500.00 ₽\ncommission=25.50 ₽\ntoPay=1474.50 ₽\n"
+        "transaction=" + QString::number(id) + "\nuser=5\ndate=" + postDate.toString("dd.MM.yyyy hh:mm") + "\n"
+        "point=705 Point 5\noperator=Operator 5\ndealer=Dealer Ltd\ninn=7700000000\noffice=Office street 1\n"
+        "mail=help@example.org\nphone=+7 800 000\naddress=Point street 2\n";
+    QCOMPARE(process.getReceiptText(), expected);
+}
+
+void TestPaymentReceipt::shippedTemplates_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("ru") << "ru";
+    QTest::newRow("en") << "en";
+}
+
+// The common template of each language holds every placeholder the fill knows and leaves none.
+void TestPaymentReceipt::shippedTemplates()
+{
+    QFETCH(QString, language);
+    QFile shipped(QStringLiteral(VELTO_SOURCE_DIR "/templates/%1/check_payment.tmp").arg(language));
+    QVERIFY2(shipped.open(QIODevice::ReadOnly), qPrintable(shipped.fileName()));
+    const QByteArray content = shipped.readAll();
+    const QRegularExpression placeholder(QStringLiteral("%%\\w+%%"));
+    QRegularExpressionMatchIterator known = placeholder.globalMatch(QString::fromUtf8(AllPlaceholders));
+    int count = 0;
+    while (known.hasNext()) {
+        const QString name = known.next().captured();
+        QVERIFY2(content.contains(name.toUtf8()), qPrintable(name));
+        ++count;
+    }
+    QCOMPARE(count, 18);
+
+    m_services->enterProgramFolder(language);
+    QVERIFY(m_services->writeTemplate("check_payment.tmp", content));
+    TestProcess process;
+    qlonglong id = 0;
+    QDateTime postDate;
+    QVERIFY(prepareStoredPayment(process, id, postDate));
+    const QString text = process.getReceiptText();
+    QVERIFY2(!text.contains(QLatin1String("%%")), qPrintable(text));
+    for (const QString &value : {QStringLiteral("Dealer Ltd"), QStringLiteral("7700000000"),
+                                 QStringLiteral("Office street 1"), QStringLiteral("705 Point 5"),
+                                 QStringLiteral("Point street 2"), QString::number(id),
+                                 postDate.toString("dd.MM.yyyy hh:mm"), QStringLiteral("Operator 5 (5)"),
+                                 QStringLiteral("Mobile\nPhone: 9001234567\nTariff: Unlimited\nreceiptNo: A-17\n"),
+                                 QStringLiteral("1500.00 ₽"), QStringLiteral("25.50 ₽"), QStringLiteral("1474.50 ₽"),
+                                 Utillity::getProviderIcon("1234"), QStringLiteral("+7 800 000, help@example.org")})
+        QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" in\n") + text));
+}
+
+bool TestPaymentReceipt::prepareStoredPayment(TestProcess &process, qlonglong &id, QDateTime &postDate)
+{
     AbstractSetting *settings = m_services->settings();
     settings->setValue(SettingKey::info__dealerName, "Dealer Ltd");
     settings->setValue(SettingKey::info__inn, "7700000000");
@@ -226,29 +293,21 @@ void TestPaymentReceipt::storedPaymentFillsEveryPlaceholder()
     settings->setValue(SettingKey::info__supportPhone, "+7 800 000");
     settings->setValue(SettingKey::info__pointAddress, "Point street 2");
     const Provider provider = mobileProvider();
-    QVERIFY(storePayment(provider, 10, 0) > 0);
-    const qlonglong id = storePayment(provider, 1500, 25.5);
+    if (storePayment(provider, 10, 0) <= 0)
+        return false;
+    id = storePayment(provider, 1500, 25.5);
     AttributeList attributes{Attribute("receiptNo", "A-17"), Attribute("_service", "hidden")};
-    QVERIFY(m_services->store()->changePaymentState(id, 9000, attributes, PaymentResultCode::Success,
-                                                    PaymentStateCode::PsOk, QString(), false, Operator));
-    const FindedPayment stored = m_services->store()->findPaymentById(id, Operator);
-    QVERIFY(stored.postDate.isValid());
-
-    TestProcess process;
+    if (!m_services->store()->changePaymentState(id, 9000, attributes, PaymentResultCode::Success,
+                                                 PaymentStateCode::PsOk, QString(), false, Operator))
+        return false;
+    postDate = m_services->store()->findPaymentById(id, Operator).postDate;
     process.setProvider(provider);
     process.setUserCurrencyId(643);
     process.currentPayment().ptId = id;
     process.currentPayment().userId = Operator;
     process.currentPayment().sum = 1500;
     process.currentPayment().commission = 25.5;
-    const QString expected =
-        "logo=" + Utillity::getProviderIcon("1234") + "\nname=Mobile\nfields=\n"
-        "Phone: 9001234567\nTariff: Unlimited\nreceiptNo: A-17\n"
-        "amount=1500.00 ₽\ncommission=25.50 ₽\ntoPay=1474.50 ₽\n"
-        "transaction=" + QString::number(id) + "\nuser=5\ndate=" + stored.postDate.toString("dd.MM.yyyy hh:mm") + "\n"
-        "point=705 Point 5\noperator=Operator 5\ndealer=Dealer Ltd\ninn=7700000000\noffice=Office street 1\n"
-        "mail=help@example.org\nphone=+7 800 000\naddress=Point street 2\n";
-    QCOMPARE(process.getReceiptText(), expected);
+    return postDate.isValid();
 }
 
 void TestPaymentReceipt::unstoredPaymentTakesTheNextNumber()

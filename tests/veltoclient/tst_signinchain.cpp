@@ -6,6 +6,7 @@
 #include "clientfolders.h"
 
 #include "authorizationprocess.h"
+#include "cashhandler.h"
 #include "checkversionprocess.h"
 #include "deskwindow.h"
 #include "loginwidget.h"
@@ -107,6 +108,7 @@ private slots:
     void lockedDealerQuits();
     void shortSettingsOpenOnce();
     void closedInitialisationQuits();
+    void userSwitchEndsTheCashExchange();
 
 private:
     // A started client whose store knows the md5 operator; the sign-in form on screen. The version
@@ -154,6 +156,9 @@ void TestSignInChain::cleanup()
     }
     Log::shutdownFiles();
     m_gateway.clearRequestResults();
+    // A fault a case did not use up would meet the next case.
+    m_cash.clearFaults();
+    m_cash.releaseHeld();
 }
 
 void TestSignInChain::cleanupTestCase()
@@ -438,6 +443,40 @@ void TestSignInChain::closedInitialisationQuits()
     m_starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hideLeftOvers();
+}
+
+// The program ends while a cash-in is out, and the next start's sign-in form clears the transport:
+// the cash-in ends as failed at once, and the next initialisation asks the cash service again and
+// lets the cash box work.
+void TestSignInChain::userSwitchEndsTheCashExchange()
+{
+    QVERIFY(startWithOperator());
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(), kWait);
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy cashin(handler, &CashHandler::cashinComplete);
+    const int reports = m_cash.count(QStringLiteral("CashInReport"));
+    m_cash.injectFault(CashServiceFault::NeverAnswer);
+    handler->doCashin(100, QStringLiteral("Inspector Petrova"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_cash.count(QStringLiteral("CashInReport")), reports + 1, kWait);
+    QVERIFY(handler->operationInFlight());
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
+    QVERIFY(cashin.isEmpty());
+
+    QVERIFY(startWithOperator());
+    QCOMPARE(cashin.size(), 1);
+    QVERIFY(!cashin.first().first().toBool());
+    QVERIFY(!handler->operationInFlight());
+    m_cash.releaseHeld();
+    const int synchronised = m_cash.count(QStringLiteral("LastEncashment"));
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(), kWait);
+    QVERIFY(m_cash.count(QStringLiteral("LastEncashment")) > synchronised);
+    cashin.clear();
+    CashHandler::instance()->doCashin(100, QStringLiteral("Inspector Petrova"));
+    QVERIFY(cashin.wait(kWait));
+    QVERIFY(cashin.first().first().toBool());
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
 }
 
 QTEST_MAIN(TestSignInChain)

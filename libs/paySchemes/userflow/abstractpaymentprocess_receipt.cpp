@@ -236,6 +236,6 @@ void AbstractPaymentProcess::createPaymentReceipt(bool needRegister)
     receipt.isSale = true;
     receipt.paymentId = payment.ptId;
     receipt.userId = payment.userId;
-    if (!receipt.text.isEmpty())
-        emit printReceipt(receipt);
+    // Also without a text: the host tells the operator that this receipt could not be made.
+    emit printReceipt(receipt);
 }

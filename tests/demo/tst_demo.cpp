@@ -1,0 +1,497 @@
+// The demo as an operator meets it: the demo gateway started as scripts/run.sh starts it (the same
+// program, the same options) and the Starter in process with the build's plug-ins and templates.
+// With the credentials the gateway prints, a new operator registers, the program ends, and the
+// operator signs in again; every catalogue provider is paid through its form, each receipt read
+// back from the PDF file the demo's system printer writes; a receipt copy, a cash-in and an
+// encashment with their documents, the payments report and its export, the settings saved, and
+// the program quits through its own question.
+#include "applicationloop.h"
+#include "clientfolders.h"
+#include "filedialoganswer.h"
+
+#include "cashboxoperations.h"
+#include "deskwindow.h"
+#include "loginwidget.h"
+#include "reportwidget.h"
+#include "settingswidget.h"
+#include "starter.h"
+
+#include "abstractdb.h"
+#include "comboboxfieldview.h"
+#include "commissioncalculatorview.h"
+#include "customcombobox.h"
+#include "dialogwidget.h"
+#include "inisetting.h"
+#include "instanceholder.h"
+#include "lineeditfieldview.h"
+#include "log.h"
+#include "paymentfieldlistview.h"
+#include "paymentwidget.h"
+#include "utillity.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/prctl.h>
+
+namespace {
+
+const int kWait = 60000;
+
+template <typename T>
+T *shown(const QString &name = QString())
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        auto *found = qobject_cast<T *>(top);
+        if (found && (name.isEmpty() || found->objectName() == name))
+            return found;
+        for (T *child : top->findChildren<T *>(name)) {
+            if (child->isVisible())
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+// The gateway goes with the test, also when the test dies.
+class GatewayProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+};
+
+QSharedPointer<AbstractDb> store()
+{
+    return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+}
+
+// What the operator types into each field of the demo catalogue, by provider and field; a field
+// the table does not know fails the test, so that a provider added to the demo is paid here too.
+const QHash<QString, QString> Typed = {
+    {QStringLiteral("101/account"), QStringLiteral("9123456789")},
+    {QStringLiteral("102/account"), QStringLiteral("9031234567")},
+    {QStringLiteral("201/account"), QStringLiteral("12345678")},
+    {QStringLiteral("201/period"), QStringLiteral("15012024")},
+    {QStringLiteral("301/contract"), QStringLiteral("1234567")},
+    {QStringLiteral("401/account"), QStringLiteral("40100200")},
+    {QStringLiteral("401/reading"), QStringLiteral("12345")},
+};
+// What the receipt shows for it, where the mask adds its literals.
+const QHash<QString, QString> Printed = {
+    {QStringLiteral("201/period"), QStringLiteral("15.01.2024")},
+};
+
+} // namespace
+
+class TestDemo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void registerWithThePrintedCredentials();
+    void signInAgain();
+    void payEveryProvider();
+    void receiptCopy();
+    void cashInAndEncashment();
+    void paymentsReportAndExport();
+    void settingsSave();
+    void quit();
+
+private:
+    bool startClient();
+    QStringList printedFiles() const;
+    // The next document the system printer writes; its text, empty for a picture.
+    bool waitForDocuments(int count, QStringList &texts);
+    static QString pdfText(const QString &file);
+    void typeInto(QLineEdit *edit, const QString &text);
+    // The cash box on that page, or null (the reason already reported).
+    CashBoxOperations *openCashBoxPage(const char *button);
+
+    ClientFolders m_folders;
+    QString m_demoFolder;
+    GatewayProcess m_gateway;
+    QString m_gatewayOutput;
+    QString m_point, m_login, m_password, m_key, m_printed;
+    std::unique_ptr<Starter> m_starter;
+    int m_documents = 0;
+    QList<qlonglong> m_paid;
+    // Each step goes on from where the one before left the program.
+    bool m_broken = false;
+};
+
+void TestDemo::initTestCase()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    QString error;
+    QVERIFY2(m_folders.layOut(error), qPrintable(error));
+    // The program reads its templates from "../templates/<language>/".
+    QVERIFY(QFile::link(QStringLiteral(VELTO_TEMPLATES_DIR), m_folders.root() + QStringLiteral("/templates")));
+    const QString writable = m_folders.freshWritable();
+    m_demoFolder = m_folders.root() + QStringLiteral("/demo");
+
+    // As scripts/run.sh starts it.
+    m_gateway.setProcessChannelMode(QProcess::MergedChannels);
+    m_gateway.start(QStringLiteral(VELTO_DEMOGATEWAY),
+                    {QStringLiteral("--folder"), m_demoFolder, QStringLiteral("--settings"),
+                     writable + QStringLiteral("Config.conf")});
+    QVERIFY(m_gateway.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT((m_gatewayOutput += QString::fromUtf8(m_gateway.readAll()))
+                                 .contains(QLatin1String("(a PDF file each)")),
+                             10000);
+    const auto printedValue = [this](const QString &caption) {
+        const QRegularExpression line(QStringLiteral("^\\s*%1\\s*(.+)$").arg(QRegularExpression::escape(caption)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(m_gatewayOutput).captured(1).trimmed();
+    };
+    m_point = printedValue(QStringLiteral("point number:"));
+    m_login = printedValue(QStringLiteral("login:"));
+    m_password = printedValue(QStringLiteral("password:"));
+    m_key = printedValue(QStringLiteral("key file:"));
+    m_printed = printedValue(QStringLiteral("Receipts and cash documents:")).section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(!m_point.isEmpty() && !m_login.isEmpty() && !m_password.isEmpty(), qPrintable(m_gatewayOutput));
+    QVERIFY2(QFile::exists(m_key), qPrintable(m_key));
+    QVERIFY2(m_printed.startsWith(m_demoFolder), qPrintable(m_printed));
+}
+
+void TestDemo::init()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed");
+}
+
+void TestDemo::cleanup()
+{
+    m_broken = m_broken || QTest::currentTestFailed();
+}
+
+void TestDemo::cleanupTestCase()
+{
+    if (m_starter) {
+        QTimer::singleShot(0, m_starter.get(), &Starter::quit);
+        runApplication(kWait);
+        m_starter.reset();
+    }
+    Starter::releaseServices();
+    m_gateway.terminate();
+    m_gateway.waitForFinished();
+}
+
+bool TestDemo::startClient()
+{
+    m_starter.reset(new Starter(qobject_cast<QApplication *>(QCoreApplication::instance())));
+    if (!m_starter->start())
+        return false;
+    m_starter->showLoginForm();
+    return shown<LoginWidget>() != nullptr;
+}
+
+QStringList TestDemo::printedFiles() const
+{
+    return QDir(m_printed).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+QString TestDemo::pdfText(const QString &file)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(20000))
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+bool TestDemo::waitForDocuments(int count, QStringList &texts)
+{
+    if (!QTest::qWaitFor([&] { return printedFiles().size() >= m_documents + count; }, kWait))
+        return false;
+    const QStringList files = printedFiles();
+    texts.clear();
+    for (int i = m_documents; i < files.size(); ++i)
+        texts << pdfText(m_printed + QLatin1Char('/') + files.at(i));
+    m_documents = files.size();
+    return texts.size() == count;
+}
+
+void TestDemo::typeInto(QLineEdit *edit, const QString &text)
+{
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->home(false);
+    QTest::keyClicks(edit, text);
+}
+
+// A new operator with exactly what the gateway printed: the chain runs to the main window.
+void TestDemo::registerWithThePrintedCredentials()
+{
+    QVERIFY(startClient());
+    LoginWidget *form = shown<LoginWidget>();
+    QVERIFY(form->isRegisterMode());
+    typeInto(form->findChild<LineEditFieldView *>(QStringLiteral("pointNumber"))->lineEdit(), m_point);
+    typeInto(form->findChild<LineEditFieldView *>(QStringLiteral("login"))->lineEdit(), m_login);
+    typeInto(form->findChild<LineEditFieldView *>(QStringLiteral("password"))->lineEdit(), m_password);
+    answerFileDialog(m_key);
+    emit form->findChild<ComboBoxFieldView *>(QStringLiteral("pathToKey"))->comboBox()->activated(0);
+    QTRY_COMPARE_WITH_TIMEOUT(form->keyPath(), m_key, 10000);
+    QVERIFY(form->isButtonEnable());
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(),
+                              qPrintable(ClientFolders::readAll(m_folders.dayFile(QStringLiteral("GateLogger")))),
+                              kWait);
+    UserInfo active;
+    QVERIFY(store()->getActiveUser(active));
+    QCOMPARE(QString::number(active.pointId), m_point);
+    QVERIFY(active.userId > 0);
+    QVERIFY(!active.dealerName.isEmpty());
+    // The cash service took the operator too.
+    QVERIFY(!m_folders.allLogs().contains(QLatin1String("LastCashin command error")));
+
+    // The program ends; the operator is now known to the desk.
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
+}
+
+void TestDemo::signInAgain()
+{
+    QVERIFY(startClient());
+    LoginWidget *form = shown<LoginWidget>();
+    QVERIFY(!form->isRegisterMode());
+    QCOMPARE(form->login(), m_login);
+    QCOMPARE(form->keyPath(), m_key);
+    typeInto(form->findChild<LineEditFieldView *>(QStringLiteral("password"))->lineEdit(), m_password);
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(), kWait);
+    QVERIFY(!m_folders.allLogs().contains(QLatin1String("LastCashin command error")));
+}
+
+// Each provider of the catalogue through its form, as typed; the receipt printed for each.
+void TestDemo::payEveryProvider()
+{
+    DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
+    UserInfo active;
+    QVERIFY(store()->getActiveUser(active));
+    const ProviderList providers = store()->getProviderList(active.userId);
+    QVERIFY(providers.size() >= 5);
+    QStringList types;
+    for (const Provider &provider : providers) {
+        const QString id = provider.providerId;
+        window->onProviderSelected(id);
+        PaymentWidget *form = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((form = shown<PaymentWidget>()) != nullptr, 10000);
+        auto *fields = form->findChild<PaymentFieldListView *>();
+        QVERIFY(fields);
+        QStringList expected;
+        for (const Field &field : provider.fields) {
+            AbstractPaymentFieldView *view = fields->getPaymentFieldViewByName(field.name);
+            QVERIFY2(view, qPrintable(id + QLatin1Char('/') + field.name));
+            types << (field.format.isEmpty() ? field.type : field.type + QStringLiteral(" with a mask"));
+            if (auto *list = qobject_cast<ComboBoxFieldView *>(view)) {
+                list->comboBox()->setFocus();
+                QTest::keyClick(list->comboBox(), Qt::Key_Down);
+                QVERIFY(!list->value().isEmpty());
+                expected << field.caption + QStringLiteral(": ") + list->comboBox()->currentText();
+                continue;
+            }
+            const QString key = id + QLatin1Char('/') + field.name;
+            QVERIFY2(Typed.contains(key), qPrintable(QStringLiteral("no demo value for ") + key));
+            auto *line = qobject_cast<LineEditFieldView *>(view);
+            QVERIFY2(line, qPrintable(key));
+            typeInto(line->lineEdit(), Typed.value(key));
+            QVERIFY2(view->isValid(), qPrintable(key + QStringLiteral(": ") + view->errorText()));
+            expected << field.caption + QStringLiteral(": ") + Printed.value(key, Typed.value(key));
+        }
+        auto *amount = form->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClick(amount, Qt::Key_Backspace);
+        QTest::keyClicks(amount, QStringLiteral("150"));
+        auto *pay = form->findChild<QPushButton *>(QStringLiteral("pushButton"));
+        QTRY_VERIFY2_WITH_TIMEOUT(pay->isEnabled(), qPrintable(id), 5000);
+        QTest::mouseClick(pay, Qt::LeftButton);
+
+        QStringList receipt;
+        QVERIFY2(waitForDocuments(1, receipt), qPrintable(QStringLiteral("no receipt for ") + id));
+        const QString text = receipt.first();
+        QVERIFY2(text.contains(provider.getCaption()), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("150.00")), qPrintable(text));
+        for (const QString &line : qAsConst(expected))
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in\n") + text));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown<PaymentWidget>(), 10000);
+        m_paid << store()->getMaxId(active.userId);
+    }
+    // Every kind of field the demo means to show.
+    QVERIFY(types.contains(QStringLiteral("number with a mask")));
+    QVERIFY(types.contains(QStringLiteral("text with a mask")));
+    QVERIFY(types.contains(QStringLiteral("list")));
+    // The gateway has paid them all.
+    for (const qlonglong payment : qAsConst(m_paid))
+        QTRY_COMPARE_WITH_TIMEOUT(store()->getPaymentState(payment, active.userId), PaymentStateCode::PsOk, kWait);
+}
+
+// The copy of the last payment prints its receipt again, with the same transaction number.
+void TestDemo::receiptCopy()
+{
+    UserInfo active;
+    QVERIFY(store()->getActiveUser(active));
+    const qlonglong last = store()->getMaxId(active.userId);
+    QVERIFY(last > 0);
+    const QStringList before = printedFiles();
+    const QString original = pdfText(m_printed + QLatin1Char('/') + before.last());
+    DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
+    window->onMakeCheckCopy(last, active.userId);
+    QStringList copy;
+    QVERIFY(waitForDocuments(1, copy));
+    QVERIFY(copy.first().contains(QStringLiteral("№ %1").arg(last)));
+    QCOMPARE(copy.first(), original);
+}
+
+CashBoxOperations *TestDemo::openCashBoxPage(const char *button)
+{
+    DeskWindow *window = shown<DeskWindow>();
+    if (!window) {
+        QTest::qFail("no main window", __FILE__, __LINE__);
+        return nullptr;
+    }
+    window->showCashBoxOperations();
+    CashBoxOperations *box = nullptr;
+    if (!QTest::qWaitFor([&box] { return (box = shown<CashBoxOperations>()) != nullptr; }, 10000)) {
+        QTest::qFail("the cash box did not open", __FILE__, __LINE__);
+        return nullptr;
+    }
+    auto *page = box->findChild<QPushButton *>(QLatin1String(button));
+    auto *inspector = box->findChild<QLineEdit *>(QStringLiteral("leInspector"));
+    if (!page || !page->isVisible() || !inspector) {
+        QTest::qFail(button, __FILE__, __LINE__);
+        return nullptr;
+    }
+    QTest::mouseClick(page, Qt::LeftButton);
+    if (!QTest::qWaitFor([inspector] { return inspector->isVisible(); }, 5000)) {
+        QTest::qFail("no inspector field", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return box;
+}
+
+// A cash-in and then the encashment of everything in the box, each with its documents.
+void TestDemo::cashInAndEncashment()
+{
+    const double before = store()->getAmountInCashBox();
+    CashBoxOperations *box = openCashBoxPage("bAddMoney");
+    QVERIFY(box);
+    typeInto(box->findChild<QLineEdit *>(QStringLiteral("leInspector")), QStringLiteral("Inspector Petrova"));
+    auto *amount = box->findChild<QDoubleSpinBox *>(QStringLiteral("dsbAmount"));
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("1000"));
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QStringList documents;
+    QVERIFY2(waitForDocuments(1, documents), qPrintable(m_folders.allLogs().right(3000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown<CashBoxOperations>(), 10000);
+    QCOMPARE(store()->getAmountInCashBox(), before + 1000);
+
+    box = openCashBoxPage("bEncashment");
+    QVERIFY(box);
+    typeInto(box->findChild<QLineEdit *>(QStringLiteral("leInspector")), QStringLiteral("Inspector Petrova"));
+    QCOMPARE(box->findChild<QDoubleSpinBox *>(QStringLiteral("dsbAmount"))->value(), before + 1000);
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    // The cash-outflow order and the cash-box report.
+    QVERIFY(waitForDocuments(2, documents));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown<CashBoxOperations>(), 10000);
+    QCOMPARE(store()->getAmountInCashBox(), 0.0);
+    QVERIFY(store()->getMaxEncashmentId() > 0);
+}
+
+// Today's payments in the report, all of them, and their export as a table file.
+void TestDemo::paymentsReportAndExport()
+{
+    DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("paymentReport"));
+    QVERIFY(open && open->isVisible());
+    QTest::mouseClick(open, Qt::LeftButton);
+    ReportWidget *report = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((report = shown<ReportWidget>()) != nullptr, 10000);
+    auto *table = report->findChild<QTableWidget *>(QStringLiteral("tableView"));
+    QVERIFY(table);
+    // Under the day's heading, one row per payment with its account; the copy adds none.
+    const auto accounts = [table] {
+        QStringList shown;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 1) && !table->item(row, 1)->text().isEmpty())
+                shown << table->item(row, 1)->text();
+        }
+        shown.sort();
+        return shown;
+    };
+    QStringList expected;
+    for (const QString &key : Typed.keys()) {
+        if (key.endsWith(QLatin1String("/account")) || key.endsWith(QLatin1String("/contract")))
+            expected << Typed.value(key);
+    }
+    expected.sort();
+    QTRY_COMPARE_WITH_TIMEOUT(accounts(), expected, 10000);
+
+    const QString file = m_folders.root() + QStringLiteral("/payments.csv");
+    answerFileDialog(file);
+    QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 10000);
+    const QString exported = ClientFolders::readAll(file);
+    for (const QString &account : qAsConst(expected))
+        QVERIFY2(exported.contains(account), qPrintable(exported));
+    QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown<ReportWidget>(), 10000);
+}
+
+// A dealer value changed in the settings window is saved into the settings file.
+void TestDemo::settingsSave()
+{
+    DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
+    window->showSettings();
+    SettingsWidget *settings = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((settings = shown<SettingsWidget>()) != nullptr, 10000);
+    auto *phone = settings->findChild<QLineEdit *>(QStringLiteral("info__supportPhone"));
+    QVERIFY(phone);
+    phone->selectAll();
+    QTest::keyClicks(phone, QStringLiteral("8 800 555-35-35"));
+    QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown<SettingsWidget>(), 10000);
+    IniSetting saved(m_folders.writable() + QStringLiteral("Config.conf"));
+    QCOMPARE(saved.valueByName(QStringLiteral("info__supportPhone")), QStringLiteral("8 800 555-35-35"));
+}
+
+// The window's close asks whether to quit; yes ends the program with success.
+void TestDemo::quit()
+{
+    DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    QTimer::singleShot(200, window, [] {
+        if (DialogWidget *question = shown<DialogWidget>())
+            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    });
+    QCOMPARE(runApplication(kWait), 0);
+    m_starter.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete window;
+    QVERIFY(!m_folders.allLogs().contains(QLatin1String("command error")));
+}
+
+QTEST_MAIN(TestDemo)
+#include "tst_demo.moc"
