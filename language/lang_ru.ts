@@ -336,12 +336,12 @@
     <name>CashBoxOperations</name>
     <message>
         <location filename="../libs/deskwindow/cashboxoperations.cpp" line="+100"/>
-        <location line="+459"/>
+        <location line="+463"/>
         <source>Cashbox</source>
         <translation>Касса</translation>
     </message>
     <message>
-        <location line="-339"/>
+        <location line="-343"/>
         <source>Cash flow</source>
         <translation>Движение средств</translation>
     </message>
@@ -366,12 +366,7 @@
         <translation>Сумма изъятия из кассы</translation>
     </message>
     <message>
-        <location line="+76"/>
-        <source>The previous cash operation is still waiting for the cash service&apos;s answer. Please try again later</source>
-        <translation>Предыдущая кассовая операция ещё ждёт ответа кассового сервиса. Повторите попытку позже</translation>
-    </message>
-    <message>
-        <location line="+30"/>
+        <location line="+102"/>
         <source>Cashin error</source>
         <translation>Ошибка внесения</translation>
     </message>
@@ -381,12 +376,12 @@
         <translation>Ошибка инкассации</translation>
     </message>
     <message>
-        <location line="+17"/>
-        <source>Operation timeout error</source>
-        <translation>Истекло время ожидания операции</translation>
+        <location line="+24"/>
+        <source>The cash service has not answered yet, so the outcome of the operation is not known. Do not repeat it: once the service answers, it shows in the balance and in the cash-flow report</source>
+        <translation>Кассовый сервис ещё не ответил, поэтому результат операции пока неизвестен. Не повторяйте её: когда сервис ответит, результат появится в балансе и в отчёте о движении средств</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>X report error: %1</source>
         <translation>Ошибка X-отчёта: %1</translation>
     </message>
@@ -484,6 +479,24 @@
         <location line="+0"/>
         <source>Adding money to the cashier</source>
         <translation>Внесение денег в кассу</translation>
+    </message>
+</context>
+<context>
+    <name>CashHandler</name>
+    <message>
+        <location filename="../libs/deskwindow/cashhandler.cpp" line="+51"/>
+        <source>The previous cash operation is still waiting for the cash service&apos;s answer. Please try again later</source>
+        <translation>Предыдущая кассовая операция ещё ждёт ответа кассового сервиса. Повторите попытку позже</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The number of the last cash-in is not known: the cash service did not answer at sign-in. Sign in again when the cash service can be reached</source>
+        <translation>Номер последнего внесения неизвестен: кассовый сервис не ответил при входе. Войдите снова, когда кассовый сервис будет доступен</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The number of the last encashment is not known: the cash service did not answer at sign-in. Sign in again when the cash service can be reached</source>
+        <translation>Номер последней инкассации неизвестен: кассовый сервис не ответил при входе. Войдите снова, когда кассовый сервис будет доступен</translation>
     </message>
 </context>
 <context>
@@ -639,7 +652,7 @@
 <context>
     <name>CommissionCalculatorView</name>
     <message>
-        <location filename="../companion/forms/commissioncalculatorview.cpp" line="+58"/>
+        <location filename="../companion/forms/commissioncalculatorview.cpp" line="+59"/>
         <source>Amount</source>
         <translation>Сумма</translation>
     </message>
@@ -899,7 +912,7 @@
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="+270"/>
+        <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="+278"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
@@ -945,7 +958,12 @@
         <translation>Не удалось начать платёж</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="-166"/>
+        <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="-181"/>
+        <source>No receipt was printed for &quot;%1&quot;: its receipt template is missing or empty.</source>
+        <translation>Чек для «%1» не напечатан: шаблон чека отсутствует или пуст.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>No receipt printer is set up, and receipts are not printed on the system printer.</source>
         <translation>Чековый принтер не настроен, а печать чеков на системном принтере выключена.</translation>
     </message>
@@ -3446,7 +3464,7 @@ of %3</source>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../libs/deskwindow/settingswidget_devices.cpp" line="+72"/>
+        <location filename="../libs/deskwindow/settingswidget_devices.cpp" line="+79"/>
         <source>Printer not found</source>
         <translation>Принтер не найден</translation>
     </message>

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
@@ -168,6 +169,8 @@ void TestDemo::initTestCase()
     m_printed = printedValue(QStringLiteral("Receipts and cash documents:")).section(QLatin1Char(' '), 0, 0);
     QVERIFY2(!m_point.isEmpty() && !m_login.isEmpty() && !m_password.isEmpty(), qPrintable(m_gatewayOutput));
     QVERIFY2(QFile::exists(m_key), qPrintable(m_key));
+    // The key dialog of the sign-in form shows "*private.key" first: the demo's key is among them.
+    QVERIFY2(QDir::match(QStringLiteral("*private.key"), QFileInfo(m_key).fileName()), qPrintable(m_key));
     QVERIFY2(m_printed.startsWith(m_demoFolder), qPrintable(m_printed));
 }
 

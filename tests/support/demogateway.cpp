@@ -78,11 +78,11 @@ bool writeFile(const QString &path, const QByteArray &content)
 }
 
 // The operator's key pair: made once, kept in the demo folder, so the key file the operator
-// registers with stays valid across runs.
+// registers with stays valid across runs. Named as the sign-in form's key dialog first looks for.
 bool demoKey(const QString &folder, QString &keyFile, QByteArray &publicPem, QString &error)
 {
-    keyFile = folder + QStringLiteral("/demo-operator.key");
-    const QString publicFile = folder + QStringLiteral("/demo-operator.pub.pem");
+    keyFile = folder + QStringLiteral("/demo_private.key");
+    const QString publicFile = folder + QStringLiteral("/demo_public.pem");
     QFile key(keyFile);
     QFile pub(publicFile);
     if (key.exists() && pub.open(QIODevice::ReadOnly)) {
