@@ -59,6 +59,17 @@ Field imageField(const QString &name, const QString &caption)
     return field;
 }
 
+// What the operator is told when a payment's cash went back out of the cash box.
+QString handBack(qint64 cents)
+{
+    QString currency, name;
+    bool before = false;
+    Utillity::currencyInfo(643, currency, name, before, true);
+    const QString number = QString::number(double(cents) / 100, 'f', 2);
+    return QStringLiteral("The payment was deleted before it was sent: hand %1 back to the customer.")
+        .arg(before ? currency + QLatin1Char(' ') + number : number + QLatin1Char(' ') + currency);
+}
+
 QString receipt(const QString &provider, const QString &fields, qint64 amount, qint64 commission, qlonglong id)
 {
     return QStringLiteral("%1\n%2Amount: %3\nCommission: %4\nTo pay: %5\nNo %6\n")
@@ -461,12 +472,19 @@ void TestVoucherSchemes::voucherClosedWhilePaying()
         QVERIFY(world->env().state(ptId, world->userId()) != PaymentStateCode::PsPrepared);
     }
     click(button(dialogShown(QStringLiteral("pinWaitForm")), QStringLiteral("pushButtonClose")));
+    if (!sent) {
+        // Deleted with its cash: the operator hands the money back, then the run ends.
+        QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(), handBack(10140));
+        QVERIFY(finishes.isEmpty());
+        click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
+    }
     QCOMPARE(finishes, QList<bool>{false});
     const PaymentStateCode::CodeId state = world->env().state(ptId, world->userId());
     if (sent)
         QVERIFY2(state != PaymentStateCode::PsDeleted, "a payment whose pay request is out was marked deleted");
     else
         QCOMPARE(state, PaymentStateCode::PsDeleted);
+    QCOMPARE(world->store()->getAmountInCashBox(), sent ? 101.4 : 0.0);
     world->gateway()->releaseHeld();
 }
 
@@ -480,8 +498,9 @@ void TestVoucherSchemes::voucherPollLimit()
         QMetaObject::invokeMethod(process.data(), "onCheckingCheck");
     QVERIFY(dialogShown(QStringLiteral("errorForm")));
     QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(),
-             QStringLiteral("Response waiting timeout"));
+             QStringLiteral("Response waiting timeout\n") + handBack(10140));
     QCOMPARE(world->env().state(ptId, world->userId()), PaymentStateCode::PsDeleted);
+    QCOMPARE(world->store()->getAmountInCashBox(), 0.0);
     QVERIFY(fiscal->receipts().isEmpty());
 }
 

@@ -8,9 +8,8 @@
 #include "gisgmpbills.h"
 
 #include "abstractpaymentprocess.h"
+#include "commissioncoupling.h"
 #include "fieldlist.h"
-#include "lowercommissioncalculator.h"
-#include "uppercommissioncalculator.h"
 
 #include <QPointer>
 #include <QString>
@@ -27,7 +26,6 @@ class GisgmpScheme : public AbstractPaymentProcess
 
 public:
     GisgmpScheme();
-    ~GisgmpScheme() override;
 
     bool start() override;
     bool stop() override;
@@ -58,8 +56,6 @@ public slots:
     void onCheckingComplete() override;
     void onCheckingError(QString errorMsg) override;
     void onCheckingTimeout() override;
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
 
 protected:
     // Where a run stands: a click or an answer counts only in the phase it belongs to.
@@ -67,7 +63,6 @@ protected:
     Phase phase = Phase::Idle;
 
     LabelFieldView *addLabelField(QString caption, QString text);
-    void updateCommissionCalculatorView(double value, bool setAmount, bool setToPay);
 
 private:
     // False (and a message on the pay form) when the amount on the pay form is not the chosen
@@ -75,7 +70,6 @@ private:
     bool payableAmount(double &amount, double &toPay);
     // Fills the payment record from the pay form as the pay and precheck steps share it.
     void preparePayment(double amount, double toPay);
-    void showPayMessage(const QString &text);
     void finish(bool ok);
     QString commissionText() const;
 
@@ -102,6 +96,5 @@ private:
     // copied from here, since the provider's list carries the entered values.
     FieldList catalogueFields;
 
-    LowerCommissionCalculator *lowerCalculator;
-    UpperCommissionCalculator *upperCalculator;
+    CommissionCoupling coupling;
 };

@@ -27,14 +27,7 @@ QSharedPointer<AbstractDb> store()
 
 Field field(const QString &name, const QString &caption, const QString &type, int minLength, int maxLength)
 {
-    Field item;
-    item.name = name;
-    item.caption = caption;
-    item.type = type;
-    item.required = false;
-    item.minLength = minLength;
-    item.maxLength = maxLength;
-    return item;
+    return AbstractPaymentProcess::inputField(name, caption, type, minLength, maxLength, false);
 }
 
 } // namespace
