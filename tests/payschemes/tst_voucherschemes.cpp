@@ -7,6 +7,7 @@
 #include "carpricescheme.h"
 #include "deskwindow.h"
 #include "devicesmanager.h"
+#include "documenttemplate.h"
 #include "formdriver.h"
 #include "identworld.h"
 #include "labelfieldview.h"
@@ -103,6 +104,8 @@ private slots:
     void refusalsStoreNothing();
     void travelPartRefusedByStore();
     void travelCheckRefused();
+    void travelCommissionOverTheParts_data();
+    void travelCommissionOverTheParts();
     void documentsPrecheckAndGoneDocument();
     void documentsFromScannerAndCamera_data();
     void documentsFromScannerAndCamera();
@@ -153,6 +156,8 @@ void TestVoucherSchemes::init()
     documents.append(imageField(QStringLiteral("docscan"), QStringLiteral("Contract")));
     QVERIFY(world->addProvider(makeProvider("vpin", "Voucher shop", "pin", phone, 0, 0, 1.40, 1, 15000, false)));
     QVERIFY(world->addProvider(makeProvider("vtour", "Travel", "itur", contract, 0, 0, 0, 10, 15000, true)));
+    QVERIFY(world->addProvider(makeProvider("vtourfix", "Travel", "itur", contract, 0, 0, 50, 10, 15000, true)));
+    QVERIFY(world->addProvider(makeProvider("vtourpct", "Travel", "itur", contract, 1, 0, 10, 10, 15000, true)));
     QVERIFY(world->addProvider(makeProvider("vcar", "Car dealer", "carprice", documents, 0, 0, 1.40, 1, 15000,
                                             false)));
     // Document files of an earlier case are not this one's.
@@ -628,6 +633,60 @@ void TestVoucherSchemes::travelPartRefusedByStore()
     click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
     QCOMPARE(finishes, QList<bool>{false});
     QVERIFY(world->env().exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse")));
+}
+
+void TestVoucherSchemes::travelCommissionOverTheParts_data()
+{
+    QTest::addColumn<QString>("providerId");
+    QTest::addColumn<QString>("charge");
+    QTest::addColumn<qint64>("commission"); // the one the form shows, in cents
+    QTest::addColumn<int>("parts");
+    QTest::newRow("fixed 50") << "vtourfix" << "40000.00" << qint64(5000) << 3;
+    QTest::newRow("1 % + 10") << "vtourpct" << "44999.99" << qint64(46000) << 4;
+}
+
+void TestVoucherSchemes::travelCommissionOverTheParts()
+{
+    QFETCH(QString, providerId);
+    QFETCH(QString, charge);
+    QFETCH(qint64, commission);
+    QFETCH(int, parts);
+    world->gateway()->setPaymentParameters(QStringLiteral("check"), 0,
+                                           {Attribute(QStringLiteral("rur_charge"), charge)});
+    QVERIFY(prepareScheme(QStringLiteral("itur")));
+    window->onProviderSelected(providerId);
+    QTRY_VERIFY(form("iturFindForm"));
+    typeField(form("iturFindForm"), QStringLiteral("contract"), QStringLiteral("4455"));
+    click(button(form("iturFindForm"), QStringLiteral("pushButton")));
+    const qlonglong checkId = world->lastPaymentId();
+    QVERIFY(world->runUntilState(checkId, PaymentStateCode::PsChecked));
+    QTRY_VERIFY_WITH_TIMEOUT(form("iturPaymentForm"), 10000);
+    PaymentWidget *pay = form("iturPaymentForm");
+    qint64 due = 0;
+    QVERIFY(DocumentTemplate::parseCents(charge, due));
+    QCOMPARE(centsOf(toPayEdit(pay)), due);
+    QCOMPARE(centsOf(amountEdit(pay)), due + commission);
+
+    click(button(pay, QStringLiteral("pushButton")));
+    QCOMPARE(world->paymentRows(), 1 + parts);
+    QVERIFY(world->runUntilState(checkId + parts, PaymentStateCode::PsOk));
+    // The contract receives the sum due, the customer pays it with the one commission shown.
+    qint64 toPay = 0;
+    qint64 taken = 0;
+    qint64 received = 0;
+    for (int i = 1; i <= parts; ++i) {
+        const FindedPayment part = world->store()->findPaymentById(checkId + i, world->userId());
+        toPay += DocumentTemplate::cents(part.toPay);
+        taken += DocumentTemplate::cents(part.commission);
+        qint64 amount = 0;
+        QVERIFY(DocumentTemplate::parseCents(world->gateway()->ledger().entry(checkId + i).amount, amount));
+        received += amount;
+        QCOMPARE(world->gateway()->ledger().entry(checkId + i).timesPaid, 1);
+    }
+    QCOMPARE(toPay, due);
+    QCOMPARE(taken, commission);
+    QCOMPARE(received, due);
+    QCOMPARE(DocumentTemplate::cents(world->store()->getAmountInCashBox()), due + commission);
 }
 
 void TestVoucherSchemes::travelCheckRefused()
