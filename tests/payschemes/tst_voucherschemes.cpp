@@ -479,6 +479,7 @@ void TestVoucherSchemes::voucherClosedWhilePaying()
     click(button(dialogShown(QStringLiteral("pinWaitForm")), QStringLiteral("pushButtonClose")));
     if (!sent) {
         // Deleted with its cash: the operator hands the money back, then the run ends.
+        QVERIFY(dialogShown(QStringLiteral("errorForm")));
         QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(), handBack(10140));
         QVERIFY(finishes.isEmpty());
         click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
@@ -687,6 +688,7 @@ void TestVoucherSchemes::travelCommissionOverTheParts()
     QCOMPARE(taken, commission);
     QCOMPARE(received, due);
     QCOMPARE(DocumentTemplate::cents(world->store()->getAmountInCashBox()), due + commission);
+    QTRY_COMPARE_WITH_TIMEOUT(finishes, QList<bool>{true}, 5000);
 }
 
 void TestVoucherSchemes::travelCheckRefused()

@@ -13,11 +13,9 @@
 #include "log.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
-#include "utillity.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QPixmap>
 
 namespace {
 
@@ -32,10 +30,7 @@ const auto fromCents = &DocumentTemplate::fromCents;
 CarPriceScheme::CarPriceScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
       openFileQuestion(DocumentFiles::fileDialogQuestion()),
-      coupling([this](double &minimum, double &maximum) {
-          minimum = minAmount();
-          maximum = maxAmount();
-      })
+      coupling(this)
 {
 }
 
@@ -64,16 +59,6 @@ bool CarPriceScheme::stop()
     return true;
 }
 
-bool CarPriceScheme::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool CarPriceScheme::duplicatePayment(const Payment &)
-{
-    return false;
-}
-
 double CarPriceScheme::minAmount() const
 {
     return coupling.amountFor(m_provider.minAmount);
@@ -98,10 +83,8 @@ void CarPriceScheme::onClose()
     LOG_FN(Log::DefaultLogger);
     // A stored payment ends with its finish: a close in the last second adds no failure. The document
     // files stay in the documents folder.
-    if (phase == Phase::Finishing || phase == Phase::Idle || !fromCurrentForm())
-        return;
-    phase = Phase::Idle;
-    endRun(false);
+    if (fromCurrentForm() && closeRun())
+        phase = Phase::Idle;
 }
 
 void CarPriceScheme::showFieldsForm()
@@ -112,17 +95,10 @@ void CarPriceScheme::showFieldsForm()
     fields->addPaymentFieldList(m_provider.fields);
     connect(fields, &PaymentFieldListView::paymentFieldChanged, this, &CarPriceScheme::onFieldsChanged);
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("carpriceFieldsForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("carpriceFieldsForm"), tr("Proceed"));
     fieldsWidget = form;
     form->setPaymentFieldListView(fields);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Proceed"));
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
-    form->setProviderName(m_provider.name, true);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, true);
     connect(form, &BaseWidget::closeButtonClicked, this, &CarPriceScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &CarPriceScheme::onFieldsComplete);
     form->setButtonEnable(fields->isValid());
@@ -156,15 +132,9 @@ void CarPriceScheme::showEnterSum()
     CommissionCalculatorView *calculator = coupling.newView();
     calculatorView = calculator;
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("carpriceSumForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("carpriceSumForm"), tr("Pay"));
     sumWidget = form;
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Pay"));
     form->setCommissionCalculatorView(calculator);
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
     form->setProviderName(tr("Enter amount"), false);
     connect(form, &BaseWidget::closeButtonClicked, this, &CarPriceScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &CarPriceScheme::onEnterSumComplete);

@@ -25,10 +25,9 @@ class CarPriceScheme : public AbstractPaymentProcess
 public:
     explicit CarPriceScheme(QObject *parent = nullptr);
 
+    // Payments of this scheme are neither retried nor duplicated (the base refuses both).
     bool start() override;
     bool stop() override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
 

@@ -30,10 +30,7 @@ double money(qint64 cents)
 
 CreateMoneyTransfer::CreateMoneyTransfer(QObject *parent)
     : AbstractPaymentProcess(parent),
-      coupling([this](double &minimum, double &maximum) {
-          minimum = minAmount();
-          maximum = maxAmount();
-      })
+      coupling(this)
 {
 }
 
@@ -106,16 +103,11 @@ void CreateMoneyTransfer::showInputForm()
     list->addPaymentField(comment);
     connect(list, &PaymentFieldListView::paymentFieldChanged, this, &CreateMoneyTransfer::onProviderFieldChanged);
 
-    auto *form = new PaymentWidget;
+    PaymentWidget *form = newPaymentForm(QString(), tr("Next"));
     dataForm = form;
-    form->setButtonText(tr("Next"));
     form->setPaymentFieldListView(list);
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
     form->setProviderName(tr("Money transfer"), false);
     form->setHelpId(DataHelpId);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
     if (AbstractPaymentFieldView *phone = list->getPaymentFieldViewByName(PhoneField))
         phone->setReadOnly(true);
     connect(form, &BaseWidget::closeButtonClicked, this, &CreateMoneyTransfer::onClose);
@@ -156,15 +148,10 @@ void CreateMoneyTransfer::showEnterSum()
     CommissionCalculatorView *view = coupling.newView();
     calculatorView = view;
 
-    auto *form = new PaymentWidget;
+    PaymentWidget *form = newPaymentForm(QString(), tr("Accept"));
     sumForm = form;
-    form->setButtonText(tr("Accept"));
     form->setCommissionCalculatorView(view);
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
     form->setProviderName(tr("Enter transfer sum"), false);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
     connect(form, &BaseWidget::closeButtonClicked, this, &CreateMoneyTransfer::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onEnterSumComplete);
     if (precheckEnabled()) {
@@ -296,14 +283,4 @@ void CreateMoneyTransfer::onClose()
     if (phase != Phase::Input && phase != Phase::Sum)
         return;
     endRun(false);
-}
-
-bool CreateMoneyTransfer::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool CreateMoneyTransfer::duplicatePayment(const Payment &)
-{
-    return false;
 }

@@ -25,8 +25,7 @@ public:
     bool stop() override;
     void startSubProcess() override;
     void finishSubProcess(bool ok) override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
+    // Transfers are neither retried nor duplicated (the base refuses both).
     double minAmount() const override;
     double maxAmount() const override;
 

@@ -13,10 +13,7 @@
 
 DefaultPaymentScheme::DefaultPaymentScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
-      coupling([this](double &minimum, double &maximum) {
-          minimum = minAmount();
-          maximum = maxAmount();
-      })
+      coupling(this)
 {
 }
 

@@ -9,10 +9,8 @@
 #include "log.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
-#include "utillity.h"
 
 #include <QLabel>
-#include <QPixmap>
 
 namespace {
 
@@ -53,13 +51,11 @@ void DefaultPaymentScheme::createPaymentWidget()
     connect(list, &PaymentFieldListView::paymentFieldChanged, this,
             &DefaultPaymentScheme::onPaymentListViewFieldChanged);
 
-    auto *form = new PaymentWidget;
+    const bool checking = m_provider.isCheck(QString()) && !checkPassed;
+    PaymentWidget *form = newPaymentForm(QString(), checking ? tr("Check") : tr("Pay"));
     paymentWidget = form;
     form->setCommissionCalculatorView(calculator);
     form->setPaymentFieldListView(list);
-    paymentWidget->setLeftButtonVisible(false);
-    paymentWidget->setRightButtonVisible(false);
-    paymentWidget->setCloseButtonVisible(true);
     paymentWidget->setButtonEnable(false);
     paymentWidget->setHelpId(PaymentHelpId);
 
@@ -70,16 +66,9 @@ void DefaultPaymentScheme::createPaymentWidget()
         paymentWidget->setSecondButtonText(tr("Print precheck"));
         connect(form, &BaseWidget::secondButtonClicked, this, &DefaultPaymentScheme::onSecondButtonClick);
     }
-    if (m_provider.isCheck(QString()) && !checkPassed) {
+    if (checking)
         paymentWidget->setSecondButtonVisible(false);
-        paymentWidget->setButtonText(tr("Check"));
-    } else {
-        paymentWidget->setButtonText(tr("Pay"));
-    }
-    paymentWidget->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ")
-                                     + m_provider.getAmountText());
-    paymentWidget->setProviderName(m_provider.getCaption(), true);
-    paymentWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, true);
     connect(form, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onPaymentWidgetButtonClicked);
     connect(form, &BaseWidget::closeButtonClicked, this,
             &DefaultPaymentScheme::onPaymentWidgetCloseClicked);

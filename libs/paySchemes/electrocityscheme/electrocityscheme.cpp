@@ -4,7 +4,6 @@
 #include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
-#include "utillity.h"
 
 #include "commissioncalculatorview.h"
 #include "dialogwidget.h"
@@ -13,7 +12,6 @@
 #include "paymentwidget.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QRegularExpression>
 
 namespace {
@@ -35,10 +33,7 @@ bool isFailure(PaymentStateCode::CodeId state)
 } // namespace
 
 ElectrocityScheme::ElectrocityScheme()
-    : coupling([this](double &minimum, double &maximum) {
-          minimum = minAmount();
-          maximum = maxAmount();
-      })
+    : coupling(this)
 {
 }
 
@@ -52,27 +47,6 @@ bool ElectrocityScheme::start()
     return true;
 }
 
-bool ElectrocityScheme::stop()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (isChecking())
-        stopChecking();
-    active = false;
-    return true;
-}
-
-bool ElectrocityScheme::repeatPayment(const Payment &)
-{
-    LOG_FN(Log::DefaultLogger);
-    return false;
-}
-
-bool ElectrocityScheme::duplicatePayment(const Payment &)
-{
-    LOG_FN(Log::DefaultLogger);
-    return false;
-}
-
 double ElectrocityScheme::minAmount() const
 {
     return coupling.amountFor(m_provider.minAmount);
@@ -81,11 +55,6 @@ double ElectrocityScheme::minAmount() const
 double ElectrocityScheme::maxAmount() const
 {
     return m_provider.maxAmount;
-}
-
-QString ElectrocityScheme::commissionText() const
-{
-    return m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText();
 }
 
 void ElectrocityScheme::showCheckingForm()
@@ -98,17 +67,10 @@ void ElectrocityScheme::showCheckingForm()
     connect(checkListView, &PaymentFieldListView::paymentFieldChanged, this,
             &ElectrocityScheme::onCheckingFieldChanged);
 
-    checkWidget = new PaymentWidget;
-    checkWidget->setObjectName(QStringLiteral("electrocityCheckForm"));
+    checkWidget = newPaymentForm(QStringLiteral("electrocityCheckForm"), tr("Check"));
     checkWidget->setPaymentFieldListView(checkListView);
-    checkWidget->setLeftButtonVisible(false);
-    checkWidget->setRightButtonVisible(false);
-    checkWidget->setCloseButtonVisible(true);
     checkWidget->setButtonEnable(false);
-    checkWidget->setButtonText(tr("Check"));
-    checkWidget->setCommissionText(commissionText());
-    checkWidget->setProviderName(m_provider.name, false);
-    checkWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(checkWidget, false);
     connect(checkWidget, &BaseWidget::closeButtonClicked, this, &ElectrocityScheme::onClose);
     connect(checkWidget, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onCheckingClick);
     phase = Phase::Check;
@@ -230,12 +192,6 @@ void ElectrocityScheme::onCheckingError(QString errorMsg)
     showErrorForm(errorMsg);
 }
 
-void ElectrocityScheme::onCheckingTimeout()
-{
-    LOG_FN(Log::DefaultLogger);
-    showErrorForm(withHandBack(tr("Response waiting timeout")));
-}
-
 void ElectrocityScheme::showPayForm(QString text)
 {
     LOG_FN(Log::DefaultLogger);
@@ -253,17 +209,10 @@ void ElectrocityScheme::showPayForm(QString text)
     addMessageRow(payListView);
     payListView->setReadOnly(true);
 
-    payWidget = new PaymentWidget;
-    payWidget->setObjectName(QStringLiteral("electrocityPayForm"));
+    payWidget = newPaymentForm(QStringLiteral("electrocityPayForm"), tr("Pay"));
     payWidget->setCommissionCalculatorView(commissionCalculatorView);
     payWidget->setPaymentFieldListView(payListView);
-    payWidget->setLeftButtonVisible(false);
-    payWidget->setRightButtonVisible(false);
-    payWidget->setCloseButtonVisible(true);
-    payWidget->setButtonText(tr("Pay"));
-    payWidget->setCommissionText(commissionText());
-    payWidget->setProviderName(m_provider.name, false);
-    payWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(payWidget, false);
     connect(payWidget, &BaseWidget::closeButtonClicked, this, &ElectrocityScheme::onClose);
     connect(payWidget, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onPayClick);
     phase = Phase::Pay;

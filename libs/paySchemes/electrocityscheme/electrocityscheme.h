@@ -27,11 +27,8 @@ class ElectrocityScheme : public AbstractPaymentProcess
 public:
     ElectrocityScheme();
 
+    // Journal payments of this scheme are neither retried nor duplicated (the base refuses both).
     bool start() override;
-    bool stop() override;
-    // Journal payments of this scheme are neither retried nor duplicated.
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
 
@@ -63,7 +60,6 @@ public slots:
     void onPayClick();
     void onCheckingComplete() override;
     void onCheckingError(QString errorMsg) override;
-    void onCheckingTimeout() override;
     void onCheckingCheck() override;
     void onPaymentComplete();
 
@@ -75,7 +71,6 @@ protected:
 private:
     void pollTimedOut();
     void finish(bool ok);
-    QString commissionText() const;
 
     QPointer<PaymentWidget> checkWidget;
     QPointer<PaymentFieldListView> checkListView;

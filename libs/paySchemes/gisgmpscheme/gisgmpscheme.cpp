@@ -1,7 +1,6 @@
 #include "gisgmpscheme.h"
 
 #include "abstractdb.h"
-#include "abstractsetting.h"
 #include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
@@ -18,7 +17,6 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QPixmap>
 
 namespace {
 
@@ -72,27 +70,6 @@ bool GisgmpScheme::start()
     return true;
 }
 
-bool GisgmpScheme::stop()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (isChecking())
-        stopChecking();
-    active = false;
-    return true;
-}
-
-bool GisgmpScheme::repeatPayment(const Payment &)
-{
-    LOG_FN(Log::DefaultLogger);
-    return false;
-}
-
-bool GisgmpScheme::duplicatePayment(const Payment &)
-{
-    LOG_FN(Log::DefaultLogger);
-    return false;
-}
-
 double GisgmpScheme::minAmount() const
 {
     return m_provider.minAmount;
@@ -101,11 +78,6 @@ double GisgmpScheme::minAmount() const
 double GisgmpScheme::maxAmount() const
 {
     return m_provider.maxAmount;
-}
-
-QString GisgmpScheme::commissionText() const
-{
-    return m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText();
 }
 
 void GisgmpScheme::showFindForm()
@@ -120,16 +92,9 @@ void GisgmpScheme::showFindForm()
     findListView->addPaymentFieldList(fields);
     connect(findListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onFindFieldChanged);
 
-    findWidget = new PaymentWidget;
-    findWidget->setObjectName(QStringLiteral("gisgmpFindForm"));
+    findWidget = newPaymentForm(QStringLiteral("gisgmpFindForm"), tr("Find"));
     findWidget->setPaymentFieldListView(findListView);
-    findWidget->setLeftButtonVisible(false);
-    findWidget->setRightButtonVisible(false);
-    findWidget->setCloseButtonVisible(true);
-    findWidget->setButtonText(tr("Find"));
-    findWidget->setCommissionText(commissionText());
-    findWidget->setProviderName(m_provider.name, false);
-    findWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(findWidget, false);
     findWidget->setHelpId(HelpId);
     connect(findWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(findWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onFindClick);
@@ -193,13 +158,6 @@ void GisgmpScheme::onCheckingError(QString errorMsg)
         showErrorForm(errorMsg);
 }
 
-void GisgmpScheme::onCheckingTimeout()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (phase == Phase::Searching)
-        showErrorForm(tr("Response waiting timeout"));
-}
-
 LabelFieldView *GisgmpScheme::addLabelField(QString caption, QString text)
 {
     LOG_FN(Log::DefaultLogger);
@@ -250,17 +208,10 @@ void GisgmpScheme::showInfoForm()
     showBillInfo(bills.getBillByNumber(selectedBillNumber));
     connect(infoListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onInfoFieldChanged);
 
-    infoWidget = new PaymentWidget;
-    infoWidget->setObjectName(QStringLiteral("gisgmpInfoForm"));
+    infoWidget = newPaymentForm(QStringLiteral("gisgmpInfoForm"), tr("Next"));
     infoWidget->setContentWidget(infoListView, false);
-    infoWidget->setLeftButtonVisible(false);
-    infoWidget->setRightButtonVisible(false);
-    infoWidget->setCloseButtonVisible(true);
-    infoWidget->setButtonText(tr("Next"));
     infoWidget->setButtonEnable(true);
-    infoWidget->setCommissionText(commissionText());
-    infoWidget->setProviderName(m_provider.name, false);
-    infoWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(infoWidget, false);
     connect(infoWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(infoWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onNextClick);
     phase = Phase::Choosing;
@@ -327,24 +278,15 @@ void GisgmpScheme::showPayForm()
     addMessageRow(payListView);
     connect(payListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onPayFieldChanged);
 
-    payWidget = new PaymentWidget;
-    payWidget->setObjectName(QStringLiteral("gisgmpPayForm"));
+    payWidget = newPaymentForm(QStringLiteral("gisgmpPayForm"), tr("Pay"));
     payWidget->setCommissionCalculatorView(commissionCalculatorView);
     payWidget->setPaymentFieldListView(payListView);
-    payWidget->setLeftButtonVisible(false);
-    payWidget->setRightButtonVisible(false);
-    payWidget->setCloseButtonVisible(true);
-    payWidget->setButtonText(tr("Pay"));
-    payWidget->setCommissionText(commissionText());
-    payWidget->setProviderName(m_provider.name, false);
-    payWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(payWidget, false);
     connect(payWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(payWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onPayClick);
     payWidget->setButtonEnable(payListView->isValid());
 
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
-    if (settings && settings->value(SettingKey::printers__printPreCheck).toInt() > 0) {
+    if (precheckEnabled()) {
         payWidget->setSecondButtonVisible(true);
         payWidget->setSecondButtonText(tr("Print precheck"));
         connect(payWidget, &BaseWidget::secondButtonClicked, this, &GisgmpScheme::onPrintPrecheck);
@@ -383,8 +325,18 @@ bool GisgmpScheme::payableAmount(double &amount, double &toPay)
     return true;
 }
 
-void GisgmpScheme::preparePayment(double amount, double toPay)
+bool GisgmpScheme::takeBill(bool paying)
 {
+    if (phase != Phase::Pay || !payWidget || sender() != payWidget.data() || !payListView->isValid())
+        return false;
+    if (paying && cents(largestAmount) == 0 && !chargeRefused) {
+        onClose();
+        return false;
+    }
+    double amount = 0;
+    double toPay = 0;
+    if (!payableAmount(amount, toPay) || !checkEnoughMoney(amount))
+        return false;
     m_provider.fields = payListView->fields();
     payment.clear();
     payment.userId = userId();
@@ -393,24 +345,14 @@ void GisgmpScheme::preparePayment(double amount, double toPay)
     payment.commission = fromCents(cents(amount) - cents(toPay));
     payment.state = PaymentStateCode::PsPrepared;
     payment.onlyCheck = false;
+    return true;
 }
 
 void GisgmpScheme::onPayClick()
 {
     LOG_FN(Log::DefaultLogger);
-    if (phase != Phase::Pay || !payWidget || sender() != payWidget.data() || !payListView->isValid())
+    if (!takeBill(true))
         return;
-    if (cents(largestAmount) == 0 && !chargeRefused) {
-        onClose();
-        return;
-    }
-    double amount = 0;
-    double toPay = 0;
-    if (!payableAmount(amount, toPay))
-        return;
-    if (!checkEnoughMoney(amount))
-        return;
-    preparePayment(amount, toPay);
     const QSharedPointer<AbstractDb> db = store();
     payment.ptId = db ? db->addPayment(payment) : -1;
     if (payment.ptId <= 0) {
@@ -427,16 +369,8 @@ void GisgmpScheme::onPayClick()
 void GisgmpScheme::onPrintPrecheck()
 {
     LOG_FN(Log::DefaultLogger);
-    if (phase != Phase::Pay || !payWidget || sender() != payWidget.data() || !payListView->isValid())
-        return;
-    double amount = 0;
-    double toPay = 0;
-    if (!payableAmount(amount, toPay))
-        return;
-    if (!checkEnoughMoney(amount))
-        return;
-    preparePayment(amount, toPay);
-    createPaymentReceipt(false);
+    if (takeBill(false))
+        createPaymentReceipt(false);
 }
 
 void GisgmpScheme::showErrorForm(const QString &message)

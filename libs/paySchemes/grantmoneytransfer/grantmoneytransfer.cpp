@@ -131,14 +131,8 @@ void GrantMoneyTransfer::showTransferInput()
     view->addPaymentFieldList(fields);
     connect(view, &PaymentFieldListView::paymentFieldChanged, this, &GrantMoneyTransfer::onFieldChanged);
 
-    auto *form = new DialogWidget;
+    DialogWidget *form = newDialogForm(tr("Transfer cashout"), view, tr("Next"));
     inputForm = form;
-    form->setTitle(tr("Transfer cashout"));
-    form->setContentWidget(view, false);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Next"));
     form->setHelpId(InputHelpId);
     form->setButtonEnable(view->isValid());
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onTranserInputComplete);
@@ -340,14 +334,8 @@ void GrantMoneyTransfer::showEnterCode()
     layout->addWidget(label);
     layout->addWidget(view);
 
-    auto *form = new DialogWidget;
+    DialogWidget *form = newDialogForm(tr("Transfer cashout"), content, tr("Cashout"));
     codeForm = form;
-    form->setTitle(tr("Transfer cashout"));
-    form->setContentWidget(content, false);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Cashout"));
     form->setButtonEnable(false);
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onEnterCodeComplete);
     connect(form, &BaseWidget::closeButtonClicked, this, &GrantMoneyTransfer::onClose);
@@ -492,16 +480,6 @@ void GrantMoneyTransfer::onDoneComplete()
     doneForm->setWaitState(true, 0);
     createPaymentReceipt(false);
     finishLater();
-}
-
-bool GrantMoneyTransfer::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool GrantMoneyTransfer::duplicatePayment(const Payment &)
-{
-    return false;
 }
 
 bool GrantMoneyTransfer::copyRecipe(const Payment &, bool)

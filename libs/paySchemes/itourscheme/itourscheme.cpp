@@ -12,7 +12,6 @@
 #include "utillity.h"
 
 #include <QLabel>
-#include <QPixmap>
 
 #include <cmath>
 
@@ -41,10 +40,7 @@ QSharedPointer<AbstractDb> store()
 
 ItourScheme::ItourScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
-      coupling([this](double &minimum, double &maximum) {
-          minimum = minAmount();
-          maximum = maxAmount();
-      })
+      coupling(this)
 {
 }
 
@@ -57,25 +53,6 @@ bool ItourScheme::start()
     active = true;
     showFindForm();
     return true;
-}
-
-bool ItourScheme::stop()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (isChecking())
-        stopChecking();
-    active = false;
-    return true;
-}
-
-bool ItourScheme::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool ItourScheme::duplicatePayment(const Payment &)
-{
-    return false;
 }
 
 double ItourScheme::minAmount() const
@@ -99,10 +76,8 @@ void ItourScheme::onClose()
 {
     LOG_FN(Log::DefaultLogger);
     // Stored parts end with their finish: a close in the last second adds no failure.
-    if (phase == Phase::Finishing || phase == Phase::Idle || !fromCurrentForm())
-        return;
-    phase = Phase::Idle;
-    endRun(false);
+    if (fromCurrentForm() && closeRun())
+        phase = Phase::Idle;
 }
 
 void ItourScheme::showFindForm()
@@ -114,17 +89,10 @@ void ItourScheme::showFindForm()
     fields->addPaymentFieldList(m_provider.fields);
     connect(fields, &PaymentFieldListView::paymentFieldChanged, this, &ItourScheme::onFindFieldChanged);
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("iturFindForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("iturFindForm"), tr("Find"));
     findWidget = form;
     form->setContentWidget(fields, false);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Find"));
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
-    form->setProviderName(m_provider.name, true);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, true);
     form->setHelpId(HelpId);
     connect(form, &BaseWidget::closeButtonClicked, this, &ItourScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &ItourScheme::onFindClick);
@@ -178,13 +146,6 @@ void ItourScheme::onCheckingError(QString errorMsg)
         showErrorForm(errorMsg);
 }
 
-void ItourScheme::onCheckingTimeout()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (phase == Phase::Checking)
-        showErrorForm(tr("Response waiting timeout"));
-}
-
 QString ItourScheme::findAttributeValue(const QString &name, const AttributeList &attributes)
 {
     for (const Attribute &attribute : attributes) {
@@ -221,18 +182,11 @@ void ItourScheme::showPayForm(const AttributeList &attributes)
     addLabelField(tr("Last name"), findAttributeValue(QStringLiteral("dogovor_surname"), attributes));
     addLabelField(tr("To pay"), Utillity::currencyToString(userCurrencyId(), charge, false));
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("iturPaymentForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("iturPaymentForm"), tr("Pay"));
     paymentWidget = form;
     form->setCommissionCalculatorView(calculator);
     form->setPaymentFieldListView(fieldListView);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Pay"));
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
-    form->setProviderName(m_provider.name, true);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, true);
     connect(form, &BaseWidget::closeButtonClicked, this, &ItourScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &ItourScheme::onPayClick);
     if (precheckEnabled()) {

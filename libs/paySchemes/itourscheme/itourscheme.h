@@ -23,10 +23,8 @@ class ItourScheme : public AbstractPaymentProcess
 public:
     explicit ItourScheme(QObject *parent = nullptr);
 
+    // Payments of this scheme are neither retried nor duplicated (the base refuses both).
     bool start() override;
-    bool stop() override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
 
@@ -47,7 +45,6 @@ public slots:
     void onPrintPrecheck();
     void onCheckingComplete() override;
     void onCheckingError(QString errorMsg) override;
-    void onCheckingTimeout() override;
 
 private:
     enum class Phase { Idle, Finding, Checking, Paying, ErrorShown, Finishing };

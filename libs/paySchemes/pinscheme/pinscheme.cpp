@@ -88,27 +88,6 @@ bool PinScheme::start()
     return true;
 }
 
-bool PinScheme::stop()
-{
-    LOG_FN(Log::DefaultLogger);
-    // A pay request that has gone out is answered by the gateway whatever the window does: the
-    // payment goes on under the payment statuses, its PIN with it.
-    if (isChecking())
-        stopChecking();
-    active = false;
-    return true;
-}
-
-bool PinScheme::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool PinScheme::duplicatePayment(const Payment &)
-{
-    return false;
-}
-
 double PinScheme::minAmount() const
 {
     return nominalAmount;
@@ -245,18 +224,11 @@ void PinScheme::showPayForm(const AttributeList &list)
     }
     connect(fields, &PaymentFieldListView::paymentFieldChanged, this, &PinScheme::onPayFieldChanged);
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("pinPaymentForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("pinPaymentForm"), tr("Pay"));
     paymentWidget = form;
     form->setCommissionCalculatorView(calculator);
     form->setPaymentFieldListView(fields);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Pay"));
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
-    form->setProviderName(m_provider.name, false);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, false);
     form->setButtonEnable(fields->isValid());
     connect(form, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &PinScheme::onPayClick);

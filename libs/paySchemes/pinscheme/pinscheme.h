@@ -24,10 +24,9 @@ class PinScheme : public AbstractPaymentProcess
 public:
     explicit PinScheme(QObject *parent = nullptr);
 
+    // Vouchers are neither retried nor duplicated (the base refuses both); a stop leaves a voucher
+    // whose pay request may be out to the gateway, its PIN to the payment statuses.
     bool start() override;
-    bool stop() override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
     void onCheckingError(QString errorMsg) override;

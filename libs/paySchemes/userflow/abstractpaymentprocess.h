@@ -20,7 +20,9 @@
 
 class DialogWidget;
 class PaymentFieldListView;
+class PaymentWidget;
 class QTimer;
+class QWidget;
 
 class USERFLOW_EXPORT AbstractPaymentProcess : public UserFlow
 {
@@ -31,15 +33,18 @@ public:
     // Stops a running check timer; the stored payment is left as it is.
     ~AbstractPaymentProcess() override;
 
-    // False: not supported for this payment.
-    virtual bool repeatPayment(const Payment &payment) = 0;
-    virtual bool duplicatePayment(const Payment &payment) = 0;
+    // Ends the poll as stopChecking ends it; the run is no longer active. Always true.
+    bool stop() override;
+    // False: not supported for this payment (the base supports neither).
+    virtual bool repeatPayment(const Payment &payment);
+    virtual bool duplicatePayment(const Payment &payment);
     // Prints the receipt of a stored payment again and ends the flow 100 ms later; always true.
     virtual bool copyRecipe(const Payment &payment, bool needRegister);
     virtual double minAmount() const = 0;
     virtual double maxAmount() const = 0;
 
-    // Outcomes of the online check; empty in the base.
+    // Outcomes of the online check; the first two are empty in the base, a time-out is an error
+    // "Response waiting timeout" (with the note to hand back the cash of a payment deleted with it).
     virtual void onCheckingComplete();
     virtual void onCheckingError(QString errorText);
     virtual void onCheckingTimeout();
@@ -100,6 +105,9 @@ protected:
     bool isFinishing() const;
     // Ends the run now: stop(), processFinished(ok).
     void endRun(bool ok);
+    // The operator's close: ends the run with failure unless it has ended already or its stored
+    // payment is finishing (a close in the last second adds no failure). True when it ended it.
+    bool closeRun();
     // Whether the operator has asked for a precheck button ("printers__printPreCheck" above 0).
     static bool precheckEnabled();
 
@@ -119,6 +127,15 @@ protected:
     static DialogWidget *newErrorForm(const QString &objectName, const QString &text, bool closeVisible = false);
     // The wait while a stored payment is paid; its "Close" button is the caller's to connect.
     static DialogWidget *newWaitForm(const QString &objectName);
+    // A dialog of the run: the title, the content, one main button with this text and the frame's
+    // close button; the caller connects them.
+    static DialogWidget *newDialogForm(const QString &title, QWidget *content, const QString &buttonText);
+    // A form of the payment: the provider's commission and limits, one main button with this text
+    // and the frame's close button; the caller connects them.
+    PaymentWidget *newPaymentForm(const QString &objectName, const QString &buttonText) const;
+    // The provider's name (its id when it has none; with its group where asked) and logo at the head
+    // of a form.
+    void showProvider(PaymentWidget *form, bool withGroup) const;
     // The hidden message row ("payMessage") at the end of a form's field list, and the text it
     // shows; an empty text hides it again.
     static void addMessageRow(PaymentFieldListView *list);

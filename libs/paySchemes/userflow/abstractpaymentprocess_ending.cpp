@@ -10,6 +10,8 @@
 #include "labelfieldview.h"
 #include "log.h"
 #include "paymentfieldlistview.h"
+#include "paymentwidget.h"
+#include "utillity.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -149,6 +151,14 @@ void AbstractPaymentProcess::onFinishTimeout()
     emit processFinished(true);
 }
 
+bool AbstractPaymentProcess::closeRun()
+{
+    if (!active || finishing)
+        return false;
+    endRun(false);
+    return true;
+}
+
 void AbstractPaymentProcess::endRun(bool ok)
 {
     stop();
@@ -208,6 +218,36 @@ DialogWidget *AbstractPaymentProcess::newWaitForm(const QString &objectName)
     form->setButtonText(tr("Close"));
     form->setWaitState(true, 0);
     return form;
+}
+
+DialogWidget *AbstractPaymentProcess::newDialogForm(const QString &title, QWidget *content, const QString &buttonText)
+{
+    auto *form = new DialogWidget;
+    form->setTitle(title);
+    form->setContentWidget(content, false);
+    form->setLeftButtonVisible(false);
+    form->setRightButtonVisible(false);
+    form->setCloseButtonVisible(true);
+    form->setButtonText(buttonText);
+    return form;
+}
+
+PaymentWidget *AbstractPaymentProcess::newPaymentForm(const QString &objectName, const QString &buttonText) const
+{
+    auto *form = new PaymentWidget;
+    form->setObjectName(objectName);
+    form->setLeftButtonVisible(false);
+    form->setRightButtonVisible(false);
+    form->setCloseButtonVisible(true);
+    form->setButtonText(buttonText);
+    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
+    return form;
+}
+
+void AbstractPaymentProcess::showProvider(PaymentWidget *form, bool withGroup) const
+{
+    form->setProviderName(m_provider.getCaption(), withGroup);
+    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
 }
 
 void AbstractPaymentProcess::addMessageRow(PaymentFieldListView *list)

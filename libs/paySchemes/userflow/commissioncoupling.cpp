@@ -1,5 +1,6 @@
 #include "commissioncoupling.h"
 
+#include "abstractpaymentprocess.h"
 #include "commissioncalculatorview.h"
 #include "documenttemplate.h"
 
@@ -18,6 +19,14 @@ QString money(qint64 value)
 } // namespace
 
 CommissionCoupling::CommissionCoupling(Range range, QObject *parent) : QObject(parent), m_range(std::move(range))
+{
+}
+
+CommissionCoupling::CommissionCoupling(const AbstractPaymentProcess *process)
+    : CommissionCoupling([process](double &minimum, double &maximum) {
+          minimum = process->minAmount();
+          maximum = process->maxAmount();
+      })
 {
 }
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class AbstractPaymentProcess;
 class CommissionCalculatorView;
 
 class USERFLOW_EXPORT CommissionCoupling : public QObject
@@ -28,6 +29,8 @@ public:
     using Range = std::function<void(double &minimum, double &maximum)>;
 
     explicit CommissionCoupling(Range range, QObject *parent = nullptr);
+    // The range of the process's minAmount() and maxAmount().
+    explicit CommissionCoupling(const AbstractPaymentProcess *process);
     ~CommissionCoupling() override;
 
     void setCommission(double percent, double minimum, double fixed);
