@@ -138,11 +138,8 @@ void CarPriceScheme::showEnterSum()
     form->setProviderName(tr("Enter amount"), false);
     connect(form, &BaseWidget::closeButtonClicked, this, &CarPriceScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &CarPriceScheme::onEnterSumComplete);
-    if (precheckEnabled()) {
-        form->setSecondButtonText(tr("Print precheck"));
-        form->setSecondButtonVisible(true);
+    if (offerPrecheck(form))
         connect(form, &BaseWidget::secondButtonClicked, this, &CarPriceScheme::onPrintPrecheck);
-    }
     phase = Phase::Sum;
     showWidget(form);
     coupling.update(minAmount(), true, true);

@@ -154,11 +154,8 @@ void CreateMoneyTransfer::showEnterSum()
     form->setProviderName(tr("Enter transfer sum"), false);
     connect(form, &BaseWidget::closeButtonClicked, this, &CreateMoneyTransfer::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onEnterSumComplete);
-    if (precheckEnabled()) {
-        form->setSecondButtonVisible(true);
-        form->setSecondButtonText(tr("Print precheck"));
+    if (offerPrecheck(form))
         connect(form, &BaseWidget::secondButtonClicked, this, &CreateMoneyTransfer::onPrintPrecheck);
-    }
     phase = Phase::Sum;
     showWidget(form);
     coupling.update(minAmount(), true, true);

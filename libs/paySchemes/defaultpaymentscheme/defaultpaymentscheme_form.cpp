@@ -59,13 +59,9 @@ void DefaultPaymentScheme::createPaymentWidget()
     paymentWidget->setButtonEnable(false);
     paymentWidget->setHelpId(PaymentHelpId);
 
-    precheckMode = false;
-    if (precheckEnabled()) {
-        precheckMode = true;
-        paymentWidget->setSecondButtonVisible(true);
-        paymentWidget->setSecondButtonText(tr("Print precheck"));
+    precheckMode = offerPrecheck(form);
+    if (precheckMode)
         connect(form, &BaseWidget::secondButtonClicked, this, &DefaultPaymentScheme::onSecondButtonClick);
-    }
     if (checking)
         paymentWidget->setSecondButtonVisible(false);
     showProvider(form, true);

@@ -286,9 +286,7 @@ void GisgmpScheme::showPayForm()
     connect(payWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onPayClick);
     payWidget->setButtonEnable(payListView->isValid());
 
-    if (precheckEnabled()) {
-        payWidget->setSecondButtonVisible(true);
-        payWidget->setSecondButtonText(tr("Print precheck"));
+    if (offerPrecheck(payWidget)) {
         connect(payWidget, &BaseWidget::secondButtonClicked, this, &GisgmpScheme::onPrintPrecheck);
         payWidget->setSecondButtonEnable(payWidget->isButtonEnable());
     }

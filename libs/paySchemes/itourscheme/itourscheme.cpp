@@ -189,11 +189,8 @@ void ItourScheme::showPayForm(const AttributeList &attributes)
     showProvider(form, true);
     connect(form, &BaseWidget::closeButtonClicked, this, &ItourScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &ItourScheme::onPayClick);
-    if (precheckEnabled()) {
-        form->setSecondButtonText(tr("Print precheck"));
-        form->setSecondButtonVisible(true);
+    if (offerPrecheck(form))
         connect(form, &BaseWidget::secondButtonClicked, this, &ItourScheme::onPrintPrecheck);
-    }
     phase = Phase::Paying;
     showWidget(form);
     maximumAmount = coupling.amountFor(charge);

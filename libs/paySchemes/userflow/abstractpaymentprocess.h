@@ -108,8 +108,9 @@ protected:
     // The operator's close: ends the run with failure unless it has ended already or its stored
     // payment is finishing (a close in the last second adds no failure). True when it ended it.
     bool closeRun();
-    // Whether the operator has asked for a precheck button ("printers__printPreCheck" above 0).
-    static bool precheckEnabled();
+    // The second button "Print precheck" on the form, where the settings ask for one
+    // ("printers__printPreCheck" above 0); true when it is offered, for the caller to connect.
+    static bool offerPrecheck(PaymentWidget *form);
 
     // What the operator is to do with the cash of the payment the last deletion took back out of
     // the cash box; empty when it took none.

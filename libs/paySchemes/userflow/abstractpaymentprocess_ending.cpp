@@ -178,15 +178,17 @@ Field AbstractPaymentProcess::inputField(const QString &name, const QString &cap
     return item;
 }
 
-bool AbstractPaymentProcess::precheckEnabled()
+bool AbstractPaymentProcess::offerPrecheck(PaymentWidget *form)
 {
     const QSharedPointer<AbstractSetting> settings =
         InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
-    if (!settings)
-        return false;
     bool ok = false;
-    const int value = settings->value(SettingKey::printers__printPreCheck).trimmed().toInt(&ok, 10);
-    return ok && value > 0;
+    const int value = settings ? settings->value(SettingKey::printers__printPreCheck).trimmed().toInt(&ok, 10) : 0;
+    if (!ok || value <= 0)
+        return false;
+    form->setSecondButtonText(tr("Print precheck"));
+    form->setSecondButtonVisible(true);
+    return true;
 }
 
 DialogWidget *AbstractPaymentProcess::newErrorForm(const QString &objectName, const QString &text,
