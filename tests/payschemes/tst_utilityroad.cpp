@@ -104,6 +104,8 @@ private:
     // The scheme object the window will use, with a spy on its finish connected before the window's.
     QSignalSpy *watch(const QString &scheme);
     QWidget *shown(const QString &objectName) const;
+    // The electricity scheme opened from the window, a meter typed and "Check" clicked.
+    bool checkMeter();
     qlonglong newestId(bool onlyCheck);
 
     std::unique_ptr<SchemeWorld::World> world;
@@ -168,6 +170,17 @@ QWidget *TestUtilityRoad::shown(const QString &objectName) const
 {
     QWidget *form = window->findChild<QWidget *>(objectName);
     return form && form->isVisible() ? form : nullptr;
+}
+
+bool TestUtilityRoad::checkMeter()
+{
+    window->onProviderSelected(QStringLiteral("501"));
+    QWidget *check = shown(QStringLiteral("electrocityCheckForm"));
+    if (!check)
+        return false;
+    typeField(check, QStringLiteral("meter"), QStringLiteral("04123456789"));
+    click(button(check, QStringLiteral("pushButton")));
+    return true;
 }
 
 qlonglong TestUtilityRoad::newestId(bool onlyCheck)
@@ -256,11 +269,7 @@ void TestUtilityRoad::electricityRefusedCheck()
     refused.text = QStringLiteral("Meter <i>unknown</i>");
     world->gateway()->setPaymentOutcome(QStringLiteral("check"), 0, refused);
     QSignalSpy *spy = watch(QStringLiteral("electrocity"));
-    window->onProviderSelected(QStringLiteral("501"));
-    QWidget *check = shown(QStringLiteral("electrocityCheckForm"));
-    QVERIFY(check);
-    typeField(check, QStringLiteral("meter"), QStringLiteral("04123456789"));
-    click(button(check, QStringLiteral("pushButton")));
+    QVERIFY(checkMeter());
     const qlonglong checkId = newestId(true);
     QVERIFY(world->runUntilState(checkId, PaymentStateCode::PsCheckError));
     QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("electrocityErrorForm")), 5000);
@@ -293,11 +302,7 @@ void TestUtilityRoad::electricityLetGo()
     script(gateway, QStringLiteral("cashin"), PaymentStateCode::PsOk,
            {Attribute("token", R"({"token":"12345678901234567890"})")});
     QSignalSpy *spy = watch(QStringLiteral("electrocity"));
-    window->onProviderSelected(QStringLiteral("501"));
-    QWidget *check = shown(QStringLiteral("electrocityCheckForm"));
-    QVERIFY(check);
-    typeField(check, QStringLiteral("meter"), QStringLiteral("04123456789"));
-    click(button(check, QStringLiteral("pushButton")));
+    QVERIFY(checkMeter());
     QVERIFY(world->runUntilState(newestId(true), PaymentStateCode::PsChecked));
     QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("electrocityPayForm")), 5000);
     // The gateway carries the cash-in out at once and answers it seconds later.

@@ -14,7 +14,6 @@
 #include "utillity.h"
 
 #include <QLabel>
-#include <QPixmap>
 
 #include <cmath>
 
@@ -130,18 +129,11 @@ void PinScheme::onClose()
 void PinScheme::showGetVouchersForm()
 {
     LOG_FN(Log::DefaultLogger);
-    auto *form = new DialogWidget;
-    form->setObjectName(QStringLiteral("vouchersWaitForm"));
+    DialogWidget *form = newWaitForm(QStringLiteral("vouchersWaitForm"), tr("Initialization..."),
+                                     tr("Checking available vouchers. Please, wait"), VouchersWaitSeconds);
     waitWidget = form;
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->setTitle(tr("Initialization..."));
-    form->setText(tr("Checking available vouchers. Please, wait"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setButtonText(tr("Close"));
     connect(form, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
     connect(form, &BaseWidget::waitTimeout, this, &PinScheme::onGetVouchersTimeout);
-    form->setWaitState(true, VouchersWaitSeconds);
     showWidget(form);
 }
 

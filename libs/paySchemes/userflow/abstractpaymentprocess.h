@@ -128,6 +128,9 @@ protected:
     static DialogWidget *newErrorForm(const QString &objectName, const QString &text, bool closeVisible = false);
     // The wait while a stored payment is paid; its "Close" button is the caller's to connect.
     static DialogWidget *newWaitForm(const QString &objectName);
+    // A wait of the run with its own title and text; seconds 0: no time limit.
+    static DialogWidget *newWaitForm(const QString &objectName, const QString &title, const QString &text,
+                                     int seconds);
     // A dialog of the run: the title, the content, one main button with this text and the frame's
     // close button; the caller connects them.
     static DialogWidget *newDialogForm(const QString &title, QWidget *content, const QString &buttonText);

@@ -210,15 +210,21 @@ DialogWidget *AbstractPaymentProcess::newErrorForm(const QString &objectName, co
 
 DialogWidget *AbstractPaymentProcess::newWaitForm(const QString &objectName)
 {
+    return newWaitForm(objectName, tr("Processing of payment..."), tr("Payment in process. Please, wait"), 0);
+}
+
+DialogWidget *AbstractPaymentProcess::newWaitForm(const QString &objectName, const QString &title,
+                                                  const QString &text, int seconds)
+{
     auto *form = new DialogWidget;
     form->setObjectName(objectName);
     form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->setTitle(tr("Processing of payment..."));
-    form->setText(tr("Payment in process. Please, wait"));
+    form->setTitle(title);
+    form->setText(text);
     form->setLeftButtonVisible(false);
     form->setRightButtonVisible(false);
     form->setButtonText(tr("Close"));
-    form->setWaitState(true, 0);
+    form->setWaitState(true, seconds);
     return form;
 }
 
