@@ -110,17 +110,6 @@ void click(QPushButton *button)
 }
 
 // Press, release, double-click press, release: what the window system delivers for a double click.
-// What the operator is told when a payment's cash went back out of the cash box.
-QString handBack(qint64 cents)
-{
-    QString currency, name;
-    bool before = false;
-    Utillity::currencyInfo(643, currency, name, before, true);
-    const QString number = QString::number(double(cents) / 100, 'f', 2);
-    return QStringLiteral("The payment was deleted before it was sent: hand %1 back to the customer.")
-        .arg(before ? currency + QLatin1Char(' ') + number : number + QLatin1Char(' ') + currency);
-}
-
 void doubleClick(QPushButton *button)
 {
     QVERIFY(button);
@@ -515,7 +504,7 @@ void TestElectrocityScheme::closingWhilePaying()
     if (after == PaymentStateCode::PsDeleted) {
         // Its cash left the cash box with it: the operator is told to hand it back, then the run ends.
         QCOMPARE(m_services->store()->getAmountInCashBox(), 0.0);
-        QCOMPARE(run.errorText(), handBack(10150));
+        QCOMPARE(run.errorText(), StoreFixture::handBackNote(10150));
         QVERIFY(run.finished.isEmpty());
         click(run.button());
     } else {
@@ -538,7 +527,7 @@ void TestElectrocityScheme::timeouts_data()
     QTest::newRow("check, 120 polls") << false << PaymentStateCode::PsChecking << PaymentStateCode::PsDeleted
                                       << "Response waiting timeout";
     QTest::newRow("pay not sent, 300 polls") << true << PaymentStateCode::PsPrepared << PaymentStateCode::PsDeleted
-                                             << "Response waiting timeout\n" + handBack(10150);
+                                             << "Response waiting timeout\n" + StoreFixture::handBackNote(10150);
     QTest::newRow("cash-in out, 300 polls") << true << PaymentStateCode::PsChecking << PaymentStateCode::PsChecking
                                             << "goes on";
     QTest::newRow("registered, 300 polls") << true << PaymentStateCode::PsChecked << PaymentStateCode::PsChecked

@@ -16,6 +16,7 @@
 #include "pluginsmanager.h"
 #include "response.h"
 #include "schemeworld.h"
+#include "storefixture.h"
 #include "testfiscalregistrator.h"
 #include "testframefeed.h"
 #include "utillity.h"
@@ -58,17 +59,6 @@ Field imageField(const QString &name, const QString &caption)
     Field field = textField(name, caption, QString(), false);
     field.type = QStringLiteral("image");
     return field;
-}
-
-// What the operator is told when a payment's cash went back out of the cash box.
-QString handBack(qint64 cents)
-{
-    QString currency, name;
-    bool before = false;
-    Utillity::currencyInfo(643, currency, name, before, true);
-    const QString number = QString::number(double(cents) / 100, 'f', 2);
-    return QStringLiteral("The payment was deleted before it was sent: hand %1 back to the customer.")
-        .arg(before ? currency + QLatin1Char(' ') + number : number + QLatin1Char(' ') + currency);
 }
 
 QString receipt(const QString &provider, const QString &fields, qint64 amount, qint64 commission, qlonglong id)
@@ -480,7 +470,7 @@ void TestVoucherSchemes::voucherClosedWhilePaying()
     if (!sent) {
         // Deleted with its cash: the operator hands the money back, then the run ends.
         QVERIFY(dialogShown(QStringLiteral("errorForm")));
-        QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(), handBack(10140));
+        QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(), StoreFixture::handBackNote(10140));
         QVERIFY(finishes.isEmpty());
         click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
     }
@@ -504,7 +494,7 @@ void TestVoucherSchemes::voucherPollLimit()
         QMetaObject::invokeMethod(process.data(), "onCheckingCheck");
     QVERIFY(dialogShown(QStringLiteral("errorForm")));
     QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(),
-             QStringLiteral("Response waiting timeout\n") + handBack(10140));
+             QStringLiteral("Response waiting timeout\n") + StoreFixture::handBackNote(10140));
     QCOMPARE(world->env().state(ptId, world->userId()), PaymentStateCode::PsDeleted);
     QCOMPARE(world->store()->getAmountInCashBox(), 0.0);
     QVERIFY(fiscal->receipts().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "databaseupdater.h"
 #include "pluginsmanager.h"
+#include "utillity.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,17 @@ void StoreCase::close()
         delete m_store;
         m_store = nullptr;
     }
+}
+
+QString handBackNote(qint64 cents)
+{
+    QString currency;
+    QString name;
+    bool before = false;
+    Utillity::currencyInfo(643, currency, name, before, true);
+    const QString number = QString::number(double(cents) / 100, 'f', 2);
+    return QStringLiteral("The payment was deleted before it was sent: hand %1 back to the customer.")
+        .arg(before ? currency + QLatin1Char(' ') + number : number + QLatin1Char(' ') + currency);
 }
 
 } // namespace StoreFixture
