@@ -88,6 +88,7 @@ private slots:
     void voucherClosedWhilePaying_data();
     void voucherClosedWhilePaying();
     void voucherPollLimit();
+    void voucherPutBackAfterALostAnswer();
     void vouchersReplyAfterClose();
     void vouchersReplyAfterTimeLimit();
     void refusalsStoreNothing_data();
@@ -498,6 +499,27 @@ void TestVoucherSchemes::voucherPollLimit()
     QCOMPARE(world->env().state(ptId, world->userId()), PaymentStateCode::PsDeleted);
     QCOMPARE(world->store()->getAmountInCashBox(), 0.0);
     QVERIFY(fiscal->receipts().isEmpty());
+}
+
+void TestVoucherSchemes::voucherPutBackAfterALostAnswer()
+{
+    QVERIFY(openVoucherForm());
+    // The gateway carries the cash-in out and its answer breaks off: the handler puts the payment
+    // back to wait for its next sending, which may well find it paid.
+    world->gateway()->injectFault(GatewayFault::DropMidReply);
+    const qlonglong ptId = payVoucher();
+    QVERIFY(ptId > 0);
+    QVERIFY(world->env().runUntil([&] {
+        return world->gateway()->ledger().contains(ptId)
+               && world->env().state(ptId, world->userId()) == PaymentStateCode::PsPrepared;
+    }));
+    click(button(dialogShown(QStringLiteral("pinWaitForm")), QStringLiteral("pushButtonClose")));
+    QCOMPARE(finishes, QList<bool>{false});
+    QVERIFY2(world->env().state(ptId, world->userId()) != PaymentStateCode::PsDeleted,
+             "a payment whose cash-in may have been carried out was marked deleted");
+    QVERIFY(world->runUntilState(ptId, PaymentStateCode::PsOk, 60000));
+    QCOMPARE(world->gateway()->ledger().entry(ptId).timesPaid, 1);
+    QCOMPARE(world->store()->getAmountInCashBox(), 101.4);
 }
 
 void TestVoucherSchemes::vouchersReplyAfterClose()
