@@ -288,7 +288,7 @@ void ElectrocityScheme::onClose()
     if (phase == Phase::Paid || phase == Phase::Finished || phase == Phase::Idle)
         return;
     // A payment taken back out of the cash box ends with the note to hand its money back.
-    if (phase == Phase::Paying && isChecking() && stopChecking() && !handBackText().isEmpty()) {
+    if (phase == Phase::Paying && takeBackOnClose()) {
         showErrorForm(handBackText());
         return;
     }
