@@ -15,6 +15,55 @@
     </message>
 </context>
 <context>
+    <name>AbstractPaymentProcess</name>
+    <message>
+        <location filename="../libs/paySchemes/userflow/abstractpaymentprocess.cpp" line="+75"/>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <location filename="../libs/paySchemes/userflow/abstractpaymentprocess_ending.cpp" line="+94"/>
+        <source>The payment was deleted before it was sent: hand %1 back to the customer.</source>
+        <translation>Платёж удалён до отправки: верните клиенту %1.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The payment was not saved. Nothing was paid: try again.</source>
+        <translation>Платёж не сохранён, оплата не проведена. Повторите попытку.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The check could not be saved. Nothing was sent; please try again.</source>
+        <translation>Проверку не удалось сохранить, ничего не отправлено. Повторите попытку.</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>Print precheck</source>
+        <translation>Печать пречека</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+23"/>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>Processing of payment...</source>
+        <translation>Проведение платежа...</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Payment in process. Please, wait</source>
+        <translation>Платёж проводится. Подождите, пожалуйста</translation>
+    </message>
+</context>
+<context>
     <name>AuthorizationProcess</name>
     <message>
         <location filename="../veltoClient/authorizationprocess.cpp" line="+155"/>
@@ -128,13 +177,13 @@
 <context>
     <name>CarPriceScheme</name>
     <message>
-        <location filename="../libs/paySchemes/carpricescheme/carpricescheme.cpp" line="+162"/>
+        <location filename="../libs/paySchemes/carpricescheme/carpricescheme.cpp" line="+98"/>
         <location filename="../libs/paySchemes/carpricescheme/carpricescheme_capture.cpp" line="+205"/>
         <source>Proceed</source>
         <translation>Продолжить</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+37"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
     </message>
@@ -144,29 +193,9 @@
         <translation>Введите сумму</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Print precheck</source>
-        <translation>Печать пречека</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>The amount must be from %1 to %2.</source>
-        <translation>Сумма должна быть от %1 до %2.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The sum to pay does not match the amount: correct the amount or the sum to pay.</source>
-        <translation>Сумма к зачислению не соответствует сумме платежа: исправьте сумму или сумму к зачислению.</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+21"/>
         <source>The document %1 can no longer be read. Capture it again.</source>
         <translation>Документ %1 больше не читается. Получите его заново.</translation>
-    </message>
-    <message>
-        <location line="+54"/>
-        <source>The payment was not saved. Nothing was paid: try again.</source>
-        <translation>Платёж не сохранён, оплата не проведена. Повторите попытку.</translation>
     </message>
     <message>
         <location filename="../libs/paySchemes/carpricescheme/carpricescheme_capture.cpp" line="-159"/>
@@ -263,16 +292,6 @@
         <location line="+49"/>
         <source>The document could not be written</source>
         <translation>Не удалось записать документ</translation>
-    </message>
-    <message>
-        <location line="+48"/>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -502,7 +521,7 @@
 <context>
     <name>CheckIdentification</name>
     <message>
-        <location filename="../libs/paySchemes/checkidentification/checkidentification.cpp" line="+122"/>
+        <location filename="../libs/paySchemes/checkidentification/checkidentification.cpp" line="+117"/>
         <source>Enter phone number</source>
         <translation>Введите номер телефона</translation>
     </message>
@@ -668,6 +687,19 @@
     </message>
 </context>
 <context>
+    <name>CommissionCoupling</name>
+    <message>
+        <location filename="../libs/paySchemes/userflow/commissioncoupling.cpp" line="+132"/>
+        <source>The amount must be from %1 to %2.</source>
+        <translation>Сумма должна быть от %1 до %2.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The sum to pay does not match the amount: correct the amount or the sum to pay.</source>
+        <translation>Сумма к зачислению не соответствует сумме платежа: исправьте сумму или сумму к зачислению.</translation>
+    </message>
+</context>
+<context>
     <name>CopyCheckConfirm</name>
     <message>
         <location filename="../libs/deskwindow/copycheckconfirm.cpp" line="+12"/>
@@ -693,12 +725,12 @@
 <context>
     <name>CreateMoneyTransfer</name>
     <message>
-        <location filename="../libs/paySchemes/createmoneytransfer/createmoneytransfer.cpp" line="+121"/>
+        <location filename="../libs/paySchemes/createmoneytransfer/createmoneytransfer.cpp" line="+95"/>
         <source>Comment</source>
         <translation>Комментарий</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+11"/>
         <source>Next</source>
         <translation>Далее</translation>
     </message>
@@ -708,7 +740,7 @@
         <translation>Денежный перевод</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+42"/>
         <source>Accept</source>
         <translation>Принять</translation>
     </message>
@@ -718,27 +750,12 @@
         <translation>Введите сумму перевода</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <source>Print precheck</source>
-        <translation>Печать пречека</translation>
-    </message>
-    <message>
         <location line="+58"/>
-        <source>The amount must be from %1 to %2.</source>
-        <translation>Сумма должна быть от %1 до %2.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The sum to pay does not match the amount: correct the amount or the sum to pay.</source>
-        <translation>Сумма к зачислению не соответствует сумме платежа: исправьте сумму или сумму к зачислению.</translation>
-    </message>
-    <message>
-        <location line="+37"/>
         <source>The money transfer was not saved. Nothing was sent: try again.</source>
         <translation>Денежный перевод не сохранён, ничего не отправлено. Повторите попытку.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+21"/>
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
@@ -766,59 +783,33 @@
 <context>
     <name>DefaultPaymentScheme</name>
     <message>
-        <location filename="../libs/paySchemes/defaultpaymentscheme/defaultpaymentscheme.cpp" line="+115"/>
-        <source>The amount must be from %1 to %2.</source>
-        <translation>Сумма должна быть от %1 до %2.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The sum to pay does not match the amount: correct the amount or the sum to pay.</source>
-        <translation>Сумма к зачислению не соответствует сумме платежа: исправьте сумму или сумму к зачислению.</translation>
-    </message>
-    <message>
-        <location line="+111"/>
+        <location filename="../libs/paySchemes/defaultpaymentscheme/defaultpaymentscheme.cpp" line="+174"/>
         <source>Response waiting timeout</source>
         <translation>Истекло время ожидания ответа</translation>
     </message>
     <message>
-        <location line="+16"/>
-        <source>The payment was not saved. Nothing was paid: try again.</source>
-        <translation>Платёж не сохранён, оплата не проведена. Повторите попытку.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <location line="+61"/>
+        <location line="+78"/>
         <source>repeat payment %1</source>
         <translation>повтор платежа %1</translation>
     </message>
     <message>
-        <location filename="../libs/paySchemes/defaultpaymentscheme/defaultpaymentscheme_form.cpp" line="+92"/>
-        <location line="+90"/>
+        <location filename="../libs/paySchemes/defaultpaymentscheme/defaultpaymentscheme_form.cpp" line="+114"/>
         <source>Print precheck</source>
         <translation>Печать пречека</translation>
     </message>
     <message>
-        <location line="-85"/>
-        <location line="+89"/>
+        <location line="-59"/>
+        <location line="+63"/>
         <source>Check</source>
         <translation>Проверить</translation>
     </message>
     <message>
-        <location line="-87"/>
+        <location line="-63"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+53"/>
         <source>Correct</source>
         <translation>Исправить</translation>
     </message>
@@ -1283,70 +1274,29 @@
 <context>
     <name>ElectrocityScheme</name>
     <message>
-        <location filename="../libs/paySchemes/electrocityscheme/electrocityscheme.cpp" line="+141"/>
+        <location filename="../libs/paySchemes/electrocityscheme/electrocityscheme.cpp" line="+70"/>
         <source>Check</source>
         <translation>Проверить</translation>
     </message>
     <message>
-        <location line="+31"/>
-        <source>The check could not be saved. Nothing was sent; please try again.</source>
-        <translation>Проверку не удалось сохранить, ничего не отправлено. Повторите попытку.</translation>
-    </message>
-    <message>
-        <location line="+35"/>
+        <location line="+66"/>
         <source>The check was answered as a paid payment. Nothing was paid or printed here; please look at the payment statuses.</source>
         <translation>На проверку пришёл ответ как на проведённый платёж. Здесь ничего не оплачено и не напечатано: посмотрите статусы платежей.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>The gateway has not finished the payment yet. The payment goes on; its result will show in the payment statuses.</source>
         <translation>Шлюз ещё не завершил платёж. Платёж продолжается, его результат появится в статусах платежей.</translation>
     </message>
     <message>
-        <location line="+45"/>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
-    </message>
-    <message>
-        <location line="+16"/>
+        <location line="+50"/>
         <source>Arrears</source>
         <translation>Задолженность</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+8"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
-    </message>
-    <message>
-        <location line="+59"/>
-        <source>The amount must lie between %1 and %2, and the sum to pay must follow from it.</source>
-        <translation>Сумма должна быть от %1 до %2, а сумма к зачислению должна соответствовать ей.</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>The payment was not saved and will not be sent. No receipt was printed.</source>
-        <translation>Платёж не сохранён и не будет отправлен. Чек не напечатан.</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Processing of payment...</source>
-        <translation>Проведение платежа...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Payment in process. Please, wait</source>
-        <translation>Платёж проводится. Подождите, пожалуйста</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location line="+15"/>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <location line="-4"/>
-        <source>Error</source>
-        <translation>Ошибка</translation>
     </message>
 </context>
 <context>
@@ -1380,27 +1330,17 @@
 <context>
     <name>GisgmpScheme</name>
     <message>
-        <location filename="../libs/paySchemes/gisgmpscheme/gisgmpscheme.cpp" line="+134"/>
+        <location filename="../libs/paySchemes/gisgmpscheme/gisgmpscheme.cpp" line="+95"/>
         <source>Find</source>
         <translation>Найти</translation>
     </message>
     <message>
-        <location line="+36"/>
-        <source>The search could not be saved. Nothing was sent; please try again.</source>
-        <translation>Поиск не удалось сохранить, ничего не отправлено. Повторите попытку.</translation>
-    </message>
-    <message>
-        <location line="+21"/>
+        <location line="+56"/>
         <source>Empty attributes received</source>
         <translation>Получены пустые данные</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
-    </message>
-    <message>
-        <location line="+22"/>
+        <location line="+29"/>
         <source>Номер задолженности</source>
         <comment>bill_number</comment>
         <translation>Номер задолженности</translation>
@@ -1430,50 +1370,30 @@
         <translation>Получатель платежа</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+15"/>
         <source>Next</source>
         <translation>Далее</translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+70"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>Print precheck</source>
-        <translation>Печать пречека</translation>
-    </message>
-    <message>
-        <location line="+57"/>
+        <location line="+29"/>
         <source>The amount of this bill is not valid; it cannot be paid.</source>
         <translation>Сумма этого начисления неверна, его нельзя оплатить.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+5"/>
         <source>The amount must be the bill&apos;s total: %1.</source>
         <translation>Сумма должна равняться сумме начисления: %1.</translation>
-    </message>
-    <message>
-        <location line="+41"/>
-        <source>The payment was not saved and will not be sent. No receipt was printed.</source>
-        <translation>Платёж не сохранён и не будет отправлен. Чек не напечатан.</translation>
-    </message>
-    <message>
-        <location line="+29"/>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
     <name>GrantMoneyTransfer</name>
     <message>
-        <location filename="../libs/paySchemes/grantmoneytransfer/grantmoneytransfer.cpp" line="+133"/>
+        <location filename="../libs/paySchemes/grantmoneytransfer/grantmoneytransfer.cpp" line="+125"/>
         <source>Transfer number</source>
         <translation>Номер перевода</translation>
     </message>
@@ -1493,19 +1413,19 @@
         <translation>Фамилия</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <location line="+209"/>
-        <location line="+139"/>
+        <location line="+6"/>
+        <location line="+203"/>
+        <location line="+119"/>
         <source>Transfer cashout</source>
         <translation>Выплата перевода</translation>
     </message>
     <message>
-        <location line="-343"/>
+        <location line="-322"/>
         <source>Next</source>
         <translation>Далее</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+67"/>
         <source>Get code error</source>
         <translation>Ошибка получения кода</translation>
     </message>
@@ -1551,12 +1471,12 @@
         <translation>Перевод на сумму %1 готов к выплате</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+7"/>
         <source>Cashout</source>
         <translation>Выплатить</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+43"/>
         <source>Transfer amount</source>
         <translation>Сумма перевода</translation>
     </message>
@@ -1566,25 +1486,13 @@
         <translation>Выплата не сохранена. Деньги не выданы.</translation>
     </message>
     <message>
-        <location line="+24"/>
-        <location line="+44"/>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <location line="-40"/>
-        <location line="+44"/>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <location line="-31"/>
+        <location line="+33"/>
         <location line="+13"/>
         <source>Operation timeout error</source>
         <translation>Истекло время ожидания операции</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+24"/>
         <source>Print receipt</source>
         <translation>Напечатайте чек</translation>
     </message>
@@ -1599,7 +1507,7 @@
         <translation>Перевод не выплачен: в кассе нет нужной суммы или платёж не удалось сохранить.</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+72"/>
         <source>Payout money transfer № %1</source>
         <translation>Выплата денежного перевода № %1</translation>
     </message>
@@ -1677,8 +1585,7 @@
     <message>
         <location line="+2"/>
         <location line="+73"/>
-        <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="+119"/>
-        <location line="+69"/>
+        <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="+117"/>
         <source>Next</source>
         <translation>Далее</translation>
     </message>
@@ -1728,41 +1635,40 @@
         <translation>Истекло время ожидания операции</translation>
     </message>
     <message>
-        <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="-131"/>
+        <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="-60"/>
         <source>Direct Web-Camera on person</source>
         <translation>Наведите веб-камеру на клиента</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+106"/>
+        <location line="+111"/>
         <source>Make Snapshot</source>
         <translation>Сделать снимок</translation>
     </message>
     <message>
-        <location line="-105"/>
+        <location line="-110"/>
         <location line="+22"/>
-        <location line="+37"/>
-        <location line="+17"/>
+        <location line="+35"/>
+        <location line="+24"/>
         <location line="+30"/>
-        <location line="+22"/>
         <source>Back</source>
         <translation>Назад</translation>
     </message>
     <message>
-        <location line="-125"/>
+        <location line="-108"/>
         <location line="+22"/>
-        <location line="+54"/>
+        <location line="+59"/>
         <source>Skip</source>
         <translation>Пропустить</translation>
     </message>
     <message>
-        <location line="-61"/>
-        <location line="+31"/>
+        <location line="-66"/>
+        <location line="+46"/>
         <source>Photo</source>
         <translation>Фото</translation>
     </message>
     <message>
-        <location line="-30"/>
+        <location line="-45"/>
         <source>Select client photo file</source>
         <translation>Выберите файл с фотографией клиента</translation>
     </message>
@@ -1772,7 +1678,7 @@
         <translation>Открыть фото</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+56"/>
         <location line="+47"/>
         <source>Document scan</source>
         <translation>Скан документа</translation>
@@ -1803,7 +1709,7 @@
         <translation>Наведите веб-камеру на документ</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+19"/>
         <source>Add page</source>
         <translation>Добавить страницу</translation>
     </message>
@@ -1866,27 +1772,17 @@
 <context>
     <name>ItourScheme</name>
     <message>
-        <location filename="../libs/paySchemes/itourscheme/itourscheme.cpp" line="+159"/>
+        <location filename="../libs/paySchemes/itourscheme/itourscheme.cpp" line="+92"/>
         <source>Find</source>
         <translation>Найти</translation>
     </message>
     <message>
-        <location line="+33"/>
-        <source>The payment was not saved. Nothing was paid: try again.</source>
-        <translation>Платёж не сохранён, оплата не проведена. Повторите попытку.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
+        <location line="+45"/>
         <source>Empty attributes received</source>
         <translation>Получены пустые данные</translation>
     </message>
     <message>
-        <location line="+16"/>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
-    </message>
-    <message>
-        <location line="+42"/>
+        <location line="+44"/>
         <source>First name</source>
         <translation>Имя</translation>
     </message>
@@ -1901,44 +1797,24 @@
         <translation>К оплате</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+2"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Print precheck</source>
-        <translation>Печать пречека</translation>
-    </message>
-    <message>
-        <location line="+73"/>
+        <location line="+72"/>
         <source>The provider&apos;s payment limits (from %1 to %2) admit no payment.</source>
         <translation>Ограничения поставщика на сумму платежа (от %1 до %2) не допускают ни одного платежа.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>The amount must be from %1 to %2.</source>
-        <translation>Сумма должна быть от %1 до %2.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>The amount %1 cannot be split into payments from %2 to %3.</source>
         <translation>Сумму %1 нельзя разделить на платежи от %2 до %3.</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+46"/>
         <source>The payment was not saved: %1 of %2 stored and paid, %3 not stored.</source>
         <translation>Платёж сохранён не полностью: сохранено и оплачено %1 из %2, не сохранено %3.</translation>
-    </message>
-    <message>
-        <location line="+30"/>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -2356,13 +2232,13 @@
 <context>
     <name>PinScheme</name>
     <message>
-        <location filename="../libs/paySchemes/pinscheme/pinscheme.cpp" line="+96"/>
-        <location line="+122"/>
+        <location filename="../libs/paySchemes/pinscheme/pinscheme.cpp" line="+81"/>
+        <location line="+86"/>
         <source>Process error</source>
         <translation>Ошибка процесса</translation>
     </message>
     <message>
-        <location line="-38"/>
+        <location line="-35"/>
         <source>Initialization...</source>
         <translation>Инициализация...</translation>
     </message>
@@ -2372,52 +2248,25 @@
         <translation>Проверка доступных ваучеров. Подождите</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <location line="+196"/>
-        <location line="+84"/>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <location line="-268"/>
-        <location line="+233"/>
+        <location line="+12"/>
+        <location line="+186"/>
         <source>Response waiting timeout</source>
         <translation>Истекло время ожидания ответа</translation>
     </message>
     <message>
-        <location line="-205"/>
+        <location line="-158"/>
         <source>Sorry, currently there are no available voucher</source>
         <translation>К сожалению, сейчас нет доступных ваучеров</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+46"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
     </message>
     <message>
-        <location line="+75"/>
-        <source>The payment was not saved. Nothing was paid: try again.</source>
-        <translation>Платёж не сохранён, оплата не проведена. Повторите попытку.</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Processing of payment...</source>
-        <translation>Проведение платежа...</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Payment in process. Please, wait</source>
-        <translation>Платёж проводится. Подождите, пожалуйста</translation>
-    </message>
-    <message>
-        <location line="+54"/>
+        <location line="+114"/>
         <source>Response waiting timeout. The payment goes on: its state and the receipt copy with the PIN are in the payment statuses.</source>
         <translation>Истекло время ожидания ответа. Платёж продолжается: его состояние и копия чека с PIN-кодом — в статусах платежей.</translation>
-    </message>
-    <message>
-        <location line="+29"/>
-        <source>Error</source>
-        <translation>Ошибка</translation>
     </message>
 </context>
 <context>
@@ -2578,7 +2427,7 @@
 <context>
     <name>RefundScheme</name>
     <message>
-        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+108"/>
+        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+96"/>
         <source>The payment was repeated: its money went to the repeated payment and cannot be refunded.</source>
         <translation>Платёж был повторён: его деньги ушли на повторный платёж, вернуть их нельзя.</translation>
     </message>
@@ -2609,12 +2458,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+86"/>
+        <location line="+83"/>
         <source>Not enough money for payment refund</source>
         <translation>Недостаточно денег для возврата платежа</translation>
     </message>
     <message>
-        <location line="-85"/>
+        <location line="-82"/>
         <source>The payment was not refunded: the store refused it.</source>
         <translation>Возврат не проведён: база данных его отклонила.</translation>
     </message>
@@ -2671,44 +2520,42 @@
     <message>
         <location line="+5"/>
         <location line="+12"/>
-        <location line="+34"/>
+        <location line="+31"/>
         <source>Payment refund</source>
         <translation>Возврат платежа</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-41"/>
         <source>Refund money</source>
         <translation>Вернуть деньги</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+10"/>
         <source>Do you want to refund money?</source>
         <translation>Вернуть деньги?</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+15"/>
+        <location line="+14"/>
         <source>Yes</source>
         <translation>Да</translation>
     </message>
     <message>
-        <location line="-13"/>
-        <location line="+15"/>
+        <location line="+2"/>
         <source>No</source>
         <translation>Нет</translation>
     </message>
     <message>
-        <location line="-4"/>
+        <location line="-10"/>
         <source>Payment refunded</source>
         <translation>Возврат проведён</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Do you want to print documents for refund?</source>
         <translation>Напечатать документы на возврат?</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+26"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>

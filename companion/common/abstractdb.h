@@ -224,6 +224,13 @@ public:
     // commit returns false; outside such a group every change stands on its own.
     virtual bool beginPaymentChanges() = 0;
     virtual bool commitPaymentChanges() = 0;
-};
+
+    // A payment that will never be paid leaves the books: it is marked deleted with this result
+    // and text, and the cash it moved goes back the other way in the same transaction.
+    // cashReturned is what left the cash box for it (negative: what came back into it). False,
+    // with nothing changed, for a payment not stored, deleted or refunded already, or whose cash
+    // the box cannot give back.
+    virtual bool deletePayment(qlonglong paymentId, PaymentResultCode::CodeId result,
+                               QString errorText, qint32 userId, double &cashReturned) = 0;};
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AbstractDb::SearchFields)

@@ -473,27 +473,43 @@ void TestElectrocityScheme::statesByPhase()
 void TestElectrocityScheme::closingWhilePaying_data()
 {
     QTest::addColumn<PaymentStateCode::CodeId>("state");
+    QTest::addColumn<PaymentResultCode::CodeId>("result");
     QTest::addColumn<PaymentStateCode::CodeId>("after");
-    QTest::newRow("not yet sent: prepared") << PaymentStateCode::PsPrepared << PaymentStateCode::PsDeleted;
-    QTest::newRow("registered, not paid: checking") << PaymentStateCode::PsChecking << PaymentStateCode::PsDeleted;
-    QTest::newRow("checked, not paid") << PaymentStateCode::PsChecked << PaymentStateCode::PsDeleted;
-    QTest::newRow("pay request out") << PaymentStateCode::PsPaying << PaymentStateCode::PsPaying;
-    QTest::newRow("status") << PaymentStateCode::PsStatus << PaymentStateCode::PsStatus;
-    QTest::newRow("status checking") << PaymentStateCode::PsStatusChecking << PaymentStateCode::PsStatusChecking;
-    QTest::newRow("paid before the poll saw it") << PaymentStateCode::PsOk << PaymentStateCode::PsOk;
+    const auto ok = PaymentResultCode::Success;
+    QTest::newRow("not yet sent: prepared") << PaymentStateCode::PsPrepared << ok << PaymentStateCode::PsDeleted;
+    // The cash-in request that pays it is at the gateway from here on.
+    QTest::newRow("cash-in out: checking") << PaymentStateCode::PsChecking << ok << PaymentStateCode::PsChecking;
+    QTest::newRow("put back after a failed request")
+        << PaymentStateCode::PsPrepared << PaymentResultCode::RequestError << PaymentStateCode::PsPrepared;
+    QTest::newRow("registered, not paid: checked") << PaymentStateCode::PsChecked << ok << PaymentStateCode::PsChecked;
+    QTest::newRow("pay request out") << PaymentStateCode::PsPaying << ok << PaymentStateCode::PsPaying;
+    QTest::newRow("status") << PaymentStateCode::PsStatus << ok << PaymentStateCode::PsStatus;
+    QTest::newRow("status checking") << PaymentStateCode::PsStatusChecking << ok << PaymentStateCode::PsStatusChecking;
+    QTest::newRow("paid before the poll saw it") << PaymentStateCode::PsOk << ok << PaymentStateCode::PsOk;
 }
 
 void TestElectrocityScheme::closingWhilePaying()
 {
     QFETCH(PaymentStateCode::CodeId, state);
+    QFETCH(PaymentResultCode::CodeId, result);
     QFETCH(PaymentStateCode::CodeId, after);
     Run run;
     const qlonglong checkId = check(run);
     answerCheck(run, checkId, {});
     const qlonglong id = pay(run);
     QVERIFY(id > 0);
-    QVERIFY(setState(id, state));
+    QCOMPARE(m_services->store()->getAmountInCashBox(), 101.5);
+    QVERIFY(m_services->store()->changePaymentState(id, state, result, QString(), Operator));
     click(run.button("pushButtonClose"));
+    if (after == PaymentStateCode::PsDeleted) {
+        // Its cash left the cash box with it: the operator is told to hand it back, then the run ends.
+        QCOMPARE(m_services->store()->getAmountInCashBox(), 0.0);
+        QCOMPARE(run.errorText(), StoreFixture::handBackNote(10150));
+        QVERIFY(run.finished.isEmpty());
+        click(run.button());
+    } else {
+        QCOMPARE(m_services->store()->getAmountInCashBox(), 101.5);
+    }
     QCOMPARE(run.finished.count(), 1);
     QCOMPARE(run.finished.first().first().toBool(), false);
     QVERIFY(!run.scheme.isChecking());
@@ -510,8 +526,12 @@ void TestElectrocityScheme::timeouts_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("check, 120 polls") << false << PaymentStateCode::PsChecking << PaymentStateCode::PsDeleted
                                       << "Response waiting timeout";
-    QTest::newRow("pay not sent, 300 polls") << true << PaymentStateCode::PsChecked << PaymentStateCode::PsDeleted
-                                             << "Response waiting timeout";
+    QTest::newRow("pay not sent, 300 polls") << true << PaymentStateCode::PsPrepared << PaymentStateCode::PsDeleted
+                                             << "Response waiting timeout\n" + StoreFixture::handBackNote(10150);
+    QTest::newRow("cash-in out, 300 polls") << true << PaymentStateCode::PsChecking << PaymentStateCode::PsChecking
+                                            << "goes on";
+    QTest::newRow("registered, 300 polls") << true << PaymentStateCode::PsChecked << PaymentStateCode::PsChecked
+                                           << "goes on";
     QTest::newRow("pay request out, 300 polls") << true << PaymentStateCode::PsPaying << PaymentStateCode::PsPaying
                                                 << "goes on";
     QTest::newRow("status, 300 polls") << true << PaymentStateCode::PsStatus << PaymentStateCode::PsStatus << "goes on";

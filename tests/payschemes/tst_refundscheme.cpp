@@ -51,6 +51,10 @@ private slots:
     void staleCopyMeetsStoreRefusal();
     void repeatedPaymentIsRefused();
     void sameSessionWithoutReturnTemplate();
+    void refusedRetryLeavesTheOriginal_data();
+    void refusedRetryLeavesTheOriginal();
+    void retryUnderItsOriginalsReceipt_data();
+    void retryUnderItsOriginalsReceipt();
 
 private:
     // A payment paid through the window, its receipt registered in session 5, its pay refused.
@@ -58,6 +62,8 @@ private:
     // A payment written straight to the store with its cash booked, in the state given.
     qlonglong storeFailed(double sum, PaymentStateCode::CodeId state, bool onlyCheck = false);
     void fillLaterForm();
+    // The journal's retry of a payment through the window, up to its check's answer; its id.
+    qlonglong retryUpToCheck(qlonglong original, PaymentStateCode::CodeId answer);
 
     TransferWorld t;
 };
@@ -386,6 +392,128 @@ void TestRefundScheme::sameSessionWithoutReturnTemplate()
     QCOMPARE(w.env().state(ptId, w.userId()), PaymentStateCode::PsPayError);
     QCOMPARE(w.ledgerOf(ptId).size(), 1);
     QVERIFY(t.receipts.isEmpty());
+}
+
+qlonglong TestRefundScheme::retryUpToCheck(qlonglong original, PaymentStateCode::CodeId answer)
+{
+    SchemeWorld::World &w = t.world();
+    if (!t.prepareScheme(QStringLiteral("default")))
+        return 0;
+    t.window()->onRetryPayment(original, w.userId());
+    if (!QTest::qWaitFor([&] { return t.paymentForm() != nullptr; }, 5000))
+        return 0;
+    click(button(t.paymentForm(), QStringLiteral("pushButton")));
+    const qlonglong retry = w.lastPaymentId();
+    if (retry <= original || answer == PaymentStateCode::PsPrepared)
+        return retry;
+    return w.runUntilState(retry, answer) ? retry : 0;
+}
+
+void TestRefundScheme::refusedRetryLeavesTheOriginal_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("check refused") << "refused";
+    QTest::newRow("closed while checking") << "checking";
+    QTest::newRow("closed after the check") << "checked";
+}
+
+void TestRefundScheme::refusedRetryLeavesTheOriginal()
+{
+    QFETCH(QString, end);
+    SchemeWorld::World &w = t.world();
+    const qlonglong original = payAndFail(QStringLiteral("250.00"));
+    QVERIFY(original > 0);
+    if (end == QLatin1String("refused"))
+        w.gateway()->setPaymentOutcome(QStringLiteral("check"), 0,
+                                       PaymentOutcome{PaymentResultCode::FieldsError, true, QStringLiteral("no"),
+                                                      PaymentStateCode::PsCheckError, PaymentStateType::Final});
+    const PaymentStateCode::CodeId answer = end == QLatin1String("refused") ? PaymentStateCode::PsCheckError
+                                            : end == QLatin1String("checked") ? PaymentStateCode::PsChecked
+                                                                              : PaymentStateCode::PsPrepared;
+    const qlonglong retry = retryUpToCheck(original, answer);
+    QVERIFY(retry > original);
+    if (end == QLatin1String("refused")) {
+        QTRY_VERIFY(t.dialog(QStringLiteral("Error")));
+        click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButtonClose")));
+    } else {
+        if (end == QLatin1String("checked"))
+            QTRY_VERIFY(t.paymentForm() && button(t.paymentForm(), "pushButton")->text() == QLatin1String("Pay"));
+        click(button(t.paymentForm(), QStringLiteral("pushButtonClose")));
+    }
+    QTRY_COMPARE(t.finishes, QList<bool>{false});
+    t.finishes.clear();
+
+    // The original as it was: not repeated, in the statuses, its cash booked and refundable.
+    QVERIFY(!w.store()->isRepayed(original, w.userId()));
+    QList<PaymentStateCode::CodeId> failed{PaymentStateCode::PsPayError};
+    bool listed = false;
+    for (const FindedPayment &payment : w.store()->findPaymentByStatus(failed, false, w.userId()))
+        listed = listed || payment.ptId == original;
+    QVERIFY(listed);
+    QCOMPARE(w.store()->getAmountInCashBox(), 250.0);
+    QVERIFY(t.prepareScheme(QStringLiteral("refund")));
+    t.window()->onReturnPayment(original, w.userId());
+    QTRY_VERIFY(t.dialog(QStringLiteral("Payment refund")));
+    QCOMPARE(t.dialog(QStringLiteral("Payment refund"))->getTextLabel()->text(),
+             QStringLiteral("Do you want to refund money?"));
+    doubleClick(button(t.dialog(QStringLiteral("Payment refund")), QStringLiteral("pushButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(t.finishes, QList<bool>{true}, 5000);
+    QCOMPARE(w.env().state(original, w.userId()), PaymentStateCode::PsRefunded);
+    QCOMPARE(w.store()->getAmountInCashBox(), 0.0);
+}
+
+void TestRefundScheme::retryUnderItsOriginalsReceipt_data()
+{
+    QTest::addColumn<bool>("paid");
+    QTest::newRow("copy of a paid retry") << true;
+    QTest::newRow("same-session refund of a failed retry") << false;
+}
+
+void TestRefundScheme::retryUnderItsOriginalsReceipt()
+{
+    QFETCH(bool, paid);
+    SchemeWorld::World &w = t.world();
+    const qlonglong original = payAndFail(QStringLiteral("300.00"));
+    QVERIFY(original > 0);
+    if (paid)
+        w.gateway()->setPaymentOutcome(QStringLiteral("pay"), 0,
+                                       PaymentOutcome{PaymentResultCode::Success, false, QString(),
+                                                      PaymentStateCode::PsOk, PaymentStateType::Final});
+    const qlonglong retry = retryUpToCheck(original, PaymentStateCode::PsChecked);
+    QVERIFY(retry > original);
+    QTRY_VERIFY(t.paymentForm() && button(t.paymentForm(), "pushButton")->text() == QLatin1String("Pay"));
+    click(button(t.paymentForm(), QStringLiteral("pushButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(t.finishes, QList<bool>{true}, 5000);
+    QVERIFY(w.runUntilState(retry, paid ? PaymentStateCode::PsOk : PaymentStateCode::PsPayError));
+    // Its money was registered with the original's receipt: the retry printed without a sale.
+    QCOMPARE(t.fiscal()->receipts().size(), 1);
+    t.finishes.clear();
+    t.receipts.clear();
+
+    if (paid) {
+        QVERIFY(t.prepareScheme(QStringLiteral("default")));
+        t.window()->onMakeCheckCopy(retry, w.userId());
+        QVERIFY2(!t.dialog(QStringLiteral("Payment receipt")), "the copy asked to register the retry's money again");
+        QTRY_COMPARE(t.receipts.size(), 1);
+        QCOMPARE(t.receipts.first().needRegister, false);
+        QCOMPARE(t.receipts.first().paymentId, retry);
+        QTRY_COMPARE(t.finishes, QList<bool>{true});
+        QCOMPARE(t.fiscal()->receipts().size(), 1);
+        return;
+    }
+    QVERIFY(t.prepareScheme(QStringLiteral("refund")));
+    t.window()->onReturnPayment(retry, w.userId());
+    QTRY_VERIFY(t.dialog(QStringLiteral("Payment refund")));
+    QCOMPARE(t.dialog(QStringLiteral("Payment refund"))->getTextLabel()->text(),
+             QStringLiteral("Do you want to refund money?"));
+    doubleClick(button(t.dialog(QStringLiteral("Payment refund")), QStringLiteral("pushButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(t.finishes, QList<bool>{true}, 5000);
+    QCOMPARE(w.env().state(retry, w.userId()), PaymentStateCode::PsRefunded);
+    const QList<TestFiscalRegistrator::Receipt> fiscal = t.fiscal()->receipts();
+    QCOMPARE(fiscal.size(), 2);
+    QVERIFY(fiscal.last().isReturn);
+    QCOMPARE(fiscal.last().items, QStringList{QStringLiteral("Phone <&> Co|300.00|1")});
+    QCOMPARE(w.store()->getAmountInCashBox(), 0.0);
 }
 
 QTEST_MAIN(TestRefundScheme)

@@ -95,6 +95,8 @@ private slots:
 
     void electricityEndToEnd();
     void electricityRefusedCheck();
+    void electricityLetGo_data();
+    void electricityLetGo();
     void shippedTemplatePrintsTheToken();
     void stateChargeEndToEnd();
     void stateSearchWithoutBills();
@@ -103,6 +105,8 @@ private:
     // The scheme object the window will use, with a spy on its finish connected before the window's.
     QSignalSpy *watch(const QString &scheme);
     QWidget *shown(const QString &objectName) const;
+    // The electricity scheme opened from the window, a meter typed and "Check" clicked.
+    bool checkMeter();
     qlonglong newestId(bool onlyCheck);
 
     std::unique_ptr<SchemeWorld::World> world;
@@ -167,6 +171,17 @@ QWidget *TestUtilityRoad::shown(const QString &objectName) const
 {
     QWidget *form = window->findChild<QWidget *>(objectName);
     return form && form->isVisible() ? form : nullptr;
+}
+
+bool TestUtilityRoad::checkMeter()
+{
+    window->onProviderSelected(QStringLiteral("501"));
+    QWidget *check = shown(QStringLiteral("electrocityCheckForm"));
+    if (!check)
+        return false;
+    typeField(check, QStringLiteral("meter"), QStringLiteral("04123456789"));
+    click(button(check, QStringLiteral("pushButton")));
+    return true;
 }
 
 qlonglong TestUtilityRoad::newestId(bool onlyCheck)
@@ -255,11 +270,7 @@ void TestUtilityRoad::electricityRefusedCheck()
     refused.text = QStringLiteral("Meter <i>unknown</i>");
     world->gateway()->setPaymentOutcome(QStringLiteral("check"), 0, refused);
     QSignalSpy *spy = watch(QStringLiteral("electrocity"));
-    window->onProviderSelected(QStringLiteral("501"));
-    QWidget *check = shown(QStringLiteral("electrocityCheckForm"));
-    QVERIFY(check);
-    typeField(check, QStringLiteral("meter"), QStringLiteral("04123456789"));
-    click(button(check, QStringLiteral("pushButton")));
+    QVERIFY(checkMeter());
     const qlonglong checkId = newestId(true);
     QVERIFY(world->runUntilState(checkId, PaymentStateCode::PsCheckError));
     QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("electrocityErrorForm")), 5000);
@@ -272,6 +283,78 @@ void TestUtilityRoad::electricityRefusedCheck()
     QCOMPARE(spy->first().first().toBool(), false);
     QCOMPARE(world->paymentRows(), 1);
     QCOMPARE(registrator->receipts().size(), 0);
+}
+
+void TestUtilityRoad::electricityLetGo_data()
+{
+    QTest::addColumn<bool>("closed"); // else the 300 polls run out
+    QTest::addColumn<bool>("sent");   // its cash-in is at the gateway when the run lets it go
+    QTest::newRow("closed, cash-in out") << true << true;
+    QTest::newRow("300 polls, cash-in out") << false << true;
+    QTest::newRow("closed before anything was sent") << true << false;
+}
+
+void TestUtilityRoad::electricityLetGo()
+{
+    QFETCH(bool, closed);
+    QFETCH(bool, sent);
+    TestGateway *gateway = world->gateway();
+    script(gateway, QStringLiteral("check"), PaymentStateCode::PsChecked, {});
+    script(gateway, QStringLiteral("cashin"), PaymentStateCode::PsOk,
+           {Attribute("token", R"({"token":"12345678901234567890"})")});
+    QSignalSpy *spy = watch(QStringLiteral("electrocity"));
+    QVERIFY(checkMeter());
+    QVERIFY(world->runUntilState(newestId(true), PaymentStateCode::PsChecked));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("electrocityPayForm")), 5000);
+    // The gateway carries the cash-in out at once and answers it seconds later.
+    gateway->injectFault(GatewayFault::Delay);
+    gateway->setDelay(3000);
+    click(button(shown(QStringLiteral("electrocityPayForm")), QStringLiteral("pushButton")));
+    QVERIFY(shown(QStringLiteral("electrocityWaitForm")));
+    const qlonglong payId = newestId(false);
+    QVERIFY(payId > 0);
+    QCOMPARE(world->store()->getAmountInCashBox(), 101.5);
+    if (sent) {
+        QVERIFY(world->env().runUntil([&] { return gateway->ledger().contains(payId); }));
+        QCOMPARE(world->env().state(payId, world->userId()), PaymentStateCode::PsChecking);
+    }
+    if (closed) {
+        click(button(shown(QStringLiteral("electrocityWaitForm")), QStringLiteral("pushButtonClose")));
+    } else {
+        const auto scheme = InstanceHolder::instance()->get<AbstractPaymentProcess>(QStringLiteral("electrocity"));
+        for (int i = 0; i < 300; ++i)
+            QMetaObject::invokeMethod(scheme.data(), "onCheckingCheck");
+    }
+    auto *error = qobject_cast<DialogWidget *>(shown(QStringLiteral("electrocityErrorForm")));
+    if (!sent) {
+        // Nothing of it left the desk: it is deleted, its cash taken back out of the cash box, and the
+        // operator is told to hand the money back.
+        QCOMPARE(world->env().state(payId, world->userId()), PaymentStateCode::PsDeleted);
+        QCOMPARE(world->store()->getAmountInCashBox(), 0.0);
+        QVERIFY(error);
+        QVERIFY2(error->getTextLabel()->text().contains(QLatin1String("hand 101.50")), qPrintable(error->getTextLabel()->text()));
+        QVERIFY(spy->isEmpty());
+        click(button(error, QStringLiteral("pushButton")));
+        QVERIFY(!world->env().runUntil([&] { return gateway->ledger().contains(payId); }, 2500));
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->first().first().toBool(), false);
+        QCOMPARE(registrator->receipts().size(), 0);
+        return;
+    }
+    // Its cash-in pays it whatever the window does: the answer reaches the payment, its cash stays.
+    if (closed) {
+        QVERIFY(!error);
+    } else {
+        QVERIFY(error);
+        QVERIFY2(error->getTextLabel()->text().contains(QLatin1String("goes on")), qPrintable(error->getTextLabel()->text()));
+        click(button(error, QStringLiteral("pushButton")));
+    }
+    QCOMPARE(spy->count(), 1);
+    QCOMPARE(spy->first().first().toBool(), false);
+    QVERIFY(world->runUntilState(payId, PaymentStateCode::PsOk));
+    QCOMPARE(gateway->ledger().entry(payId).timesPaid, 1);
+    QCOMPARE(world->ledgerOf(payId).size(), 1);
+    QCOMPARE(world->store()->getAmountInCashBox(), 101.5);
 }
 
 void TestUtilityRoad::shippedTemplatePrintsTheToken()

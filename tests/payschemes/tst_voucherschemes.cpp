@@ -7,6 +7,7 @@
 #include "carpricescheme.h"
 #include "deskwindow.h"
 #include "devicesmanager.h"
+#include "documenttemplate.h"
 #include "formdriver.h"
 #include "identworld.h"
 #include "labelfieldview.h"
@@ -15,6 +16,7 @@
 #include "pluginsmanager.h"
 #include "response.h"
 #include "schemeworld.h"
+#include "storefixture.h"
 #include "testfiscalregistrator.h"
 #include "testframefeed.h"
 #include "utillity.h"
@@ -87,12 +89,15 @@ private slots:
     void voucherClosedWhilePaying_data();
     void voucherClosedWhilePaying();
     void voucherPollLimit();
+    void voucherPutBackAfterALostAnswer();
     void vouchersReplyAfterClose();
     void vouchersReplyAfterTimeLimit();
     void refusalsStoreNothing_data();
     void refusalsStoreNothing();
     void travelPartRefusedByStore();
     void travelCheckRefused();
+    void travelCommissionOverTheParts_data();
+    void travelCommissionOverTheParts();
     void documentsPrecheckAndGoneDocument();
     void documentsFromScannerAndCamera_data();
     void documentsFromScannerAndCamera();
@@ -143,6 +148,8 @@ void TestVoucherSchemes::init()
     documents.append(imageField(QStringLiteral("docscan"), QStringLiteral("Contract")));
     QVERIFY(world->addProvider(makeProvider("vpin", "Voucher shop", "pin", phone, 0, 0, 1.40, 1, 15000, false)));
     QVERIFY(world->addProvider(makeProvider("vtour", "Travel", "itur", contract, 0, 0, 0, 10, 15000, true)));
+    QVERIFY(world->addProvider(makeProvider("vtourfix", "Travel", "itur", contract, 0, 0, 50, 10, 15000, true)));
+    QVERIFY(world->addProvider(makeProvider("vtourpct", "Travel", "itur", contract, 1, 0, 10, 10, 15000, true)));
     QVERIFY(world->addProvider(makeProvider("vcar", "Car dealer", "carprice", documents, 0, 0, 1.40, 1, 15000,
                                             false)));
     // Document files of an earlier case are not this one's.
@@ -462,12 +469,20 @@ void TestVoucherSchemes::voucherClosedWhilePaying()
         QVERIFY(world->env().state(ptId, world->userId()) != PaymentStateCode::PsPrepared);
     }
     click(button(dialogShown(QStringLiteral("pinWaitForm")), QStringLiteral("pushButtonClose")));
+    if (!sent) {
+        // Deleted with its cash: the operator hands the money back, then the run ends.
+        QVERIFY(dialogShown(QStringLiteral("errorForm")));
+        QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(), StoreFixture::handBackNote(10140));
+        QVERIFY(finishes.isEmpty());
+        click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
+    }
     QCOMPARE(finishes, QList<bool>{false});
     const PaymentStateCode::CodeId state = world->env().state(ptId, world->userId());
     if (sent)
         QVERIFY2(state != PaymentStateCode::PsDeleted, "a payment whose pay request is out was marked deleted");
     else
         QCOMPARE(state, PaymentStateCode::PsDeleted);
+    QCOMPARE(world->store()->getAmountInCashBox(), sent ? 101.4 : 0.0);
     world->gateway()->releaseHeld();
 }
 
@@ -481,9 +496,31 @@ void TestVoucherSchemes::voucherPollLimit()
         QMetaObject::invokeMethod(process.data(), "onCheckingCheck");
     QVERIFY(dialogShown(QStringLiteral("errorForm")));
     QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(),
-             QStringLiteral("Response waiting timeout"));
+             QStringLiteral("Response waiting timeout\n") + StoreFixture::handBackNote(10140));
     QCOMPARE(world->env().state(ptId, world->userId()), PaymentStateCode::PsDeleted);
+    QCOMPARE(world->store()->getAmountInCashBox(), 0.0);
     QVERIFY(fiscal->receipts().isEmpty());
+}
+
+void TestVoucherSchemes::voucherPutBackAfterALostAnswer()
+{
+    QVERIFY(openVoucherForm());
+    // The gateway carries the cash-in out and its answer breaks off: the handler puts the payment
+    // back to wait for its next sending, which may well find it paid.
+    world->gateway()->injectFault(GatewayFault::DropMidReply);
+    const qlonglong ptId = payVoucher();
+    QVERIFY(ptId > 0);
+    QVERIFY(world->env().runUntil([&] {
+        return world->gateway()->ledger().contains(ptId)
+               && world->env().state(ptId, world->userId()) == PaymentStateCode::PsPrepared;
+    }));
+    click(button(dialogShown(QStringLiteral("pinWaitForm")), QStringLiteral("pushButtonClose")));
+    QCOMPARE(finishes, QList<bool>{false});
+    QVERIFY2(world->env().state(ptId, world->userId()) != PaymentStateCode::PsDeleted,
+             "a payment whose cash-in may have been carried out was marked deleted");
+    QVERIFY(world->runUntilState(ptId, PaymentStateCode::PsOk, 60000));
+    QCOMPARE(world->gateway()->ledger().entry(ptId).timesPaid, 1);
+    QCOMPARE(world->store()->getAmountInCashBox(), 101.4);
 }
 
 void TestVoucherSchemes::vouchersReplyAfterClose()
@@ -612,6 +649,61 @@ void TestVoucherSchemes::travelPartRefusedByStore()
     click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
     QCOMPARE(finishes, QList<bool>{false});
     QVERIFY(world->env().exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse")));
+}
+
+void TestVoucherSchemes::travelCommissionOverTheParts_data()
+{
+    QTest::addColumn<QString>("providerId");
+    QTest::addColumn<QString>("charge");
+    QTest::addColumn<qint64>("commission"); // the one the form shows, in cents
+    QTest::addColumn<int>("parts");
+    QTest::newRow("fixed 50") << "vtourfix" << "40000.00" << qint64(5000) << 3;
+    QTest::newRow("1 % + 10") << "vtourpct" << "44999.99" << qint64(46000) << 4;
+}
+
+void TestVoucherSchemes::travelCommissionOverTheParts()
+{
+    QFETCH(QString, providerId);
+    QFETCH(QString, charge);
+    QFETCH(qint64, commission);
+    QFETCH(int, parts);
+    world->gateway()->setPaymentParameters(QStringLiteral("check"), 0,
+                                           {Attribute(QStringLiteral("rur_charge"), charge)});
+    QVERIFY(prepareScheme(QStringLiteral("itur")));
+    window->onProviderSelected(providerId);
+    QTRY_VERIFY(form("iturFindForm"));
+    typeField(form("iturFindForm"), QStringLiteral("contract"), QStringLiteral("4455"));
+    click(button(form("iturFindForm"), QStringLiteral("pushButton")));
+    const qlonglong checkId = world->lastPaymentId();
+    QVERIFY(world->runUntilState(checkId, PaymentStateCode::PsChecked));
+    QTRY_VERIFY_WITH_TIMEOUT(form("iturPaymentForm"), 10000);
+    PaymentWidget *pay = form("iturPaymentForm");
+    qint64 due = 0;
+    QVERIFY(DocumentTemplate::parseCents(charge, due));
+    QCOMPARE(centsOf(toPayEdit(pay)), due);
+    QCOMPARE(centsOf(amountEdit(pay)), due + commission);
+
+    click(button(pay, QStringLiteral("pushButton")));
+    QCOMPARE(world->paymentRows(), 1 + parts);
+    QVERIFY(world->runUntilState(checkId + parts, PaymentStateCode::PsOk));
+    // The contract receives the sum due, the customer pays it with the one commission shown.
+    qint64 toPay = 0;
+    qint64 taken = 0;
+    qint64 received = 0;
+    for (int i = 1; i <= parts; ++i) {
+        const FindedPayment part = world->store()->findPaymentById(checkId + i, world->userId());
+        toPay += DocumentTemplate::cents(part.toPay);
+        taken += DocumentTemplate::cents(part.commission);
+        qint64 amount = 0;
+        QVERIFY(DocumentTemplate::parseCents(world->gateway()->ledger().entry(checkId + i).amount, amount));
+        received += amount;
+        QCOMPARE(world->gateway()->ledger().entry(checkId + i).timesPaid, 1);
+    }
+    QCOMPARE(toPay, due);
+    QCOMPARE(taken, commission);
+    QCOMPARE(received, due);
+    QCOMPARE(DocumentTemplate::cents(world->store()->getAmountInCashBox()), due + commission);
+    QTRY_COMPARE_WITH_TIMEOUT(finishes, QList<bool>{true}, 5000);
 }
 
 void TestVoucherSchemes::travelCheckRefused()

@@ -24,6 +24,9 @@ private slots:
     void encashmentRolledBackWhenLedgerFails();
     void ledgerListWithKinds();
     void fiscalNumbers();
+    void fiscalRecordAlongRepeats();
+    void deletionTakesCashBack_data();
+    void deletionTakesCashBack();
     void syncedCashIn();
     void syncedEncashment_data();
     void syncedEncashment();
@@ -213,6 +216,96 @@ void TestCashBox::fiscalNumbers()
     QCOMPARE(session, 12);
     QCOMPARE(document, 345);
     QVERIFY(!db()->getFiscalPayment(5, 2, session, document));
+}
+
+void TestCashBox::fiscalRecordAlongRepeats()
+{
+    // 1 registered; 2 repeats 1, 3 repeats 2; 4 is a payment of its own without a record.
+    QVERIFY(db()->addFiscalPayment(1, 1, 7, 70));
+    const QString link = QStringLiteral("INSERT INTO repay (ptId, userId, parentPtId, parentUserId) VALUES (?, 1, ?, 1)");
+    QVERIFY(execBound(base(), link, {2, 1}));
+    QVERIFY(execBound(base(), link, {3, 2}));
+    qint32 session = 0;
+    qint32 document = 0;
+    for (qlonglong id : {1, 2, 3}) {
+        QVERIFY(db()->getFiscalPayment(id, 1, session, document));
+        QCOMPARE(session, 7);
+        QCOMPARE(document, 70);
+    }
+    QVERIFY(!db()->getFiscalPayment(4, 1, session, document));
+    QCOMPARE(document, 0);
+    // A repetition with a record of its own is its own; a parent never takes its child's.
+    QVERIFY(db()->addFiscalPayment(3, 1, 8, 80));
+    QVERIFY(db()->getFiscalPayment(3, 1, session, document));
+    QCOMPARE(document, 80);
+    QVERIFY(db()->getFiscalPayment(2, 1, session, document));
+    QCOMPARE(document, 70);
+    // Damaged links that run in a circle end.
+    QVERIFY(execBound(base(), link, {5, 6}));
+    QVERIFY(execBound(base(), link, {6, 5}));
+    QVERIFY(!db()->getFiscalPayment(5, 1, session, document));
+}
+
+void TestCashBox::deletionTakesCashBack_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("returned"); // what leaves the cash box with the deletion
+    QTest::addColumn<double>("box");      // the cash box afterwards
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("payment") << "payment" << 25.5 << 10.0 << true;
+    QTest::newRow("pay-out: its cash comes back in") << "payout" << -4.0 << 10.0 << true;
+    QTest::newRow("check: no cash") << "check" << 0.0 << 10.0 << true;
+    QTest::newRow("repetition: the cash is its parent's") << "repeat" << 0.0 << 35.5 << true;
+    QTest::newRow("deleted already") << "twice" << 0.0 << 10.0 << false;
+    QTest::newRow("refunded") << "refunded" << 0.0 << 10.0 << false;
+    QTest::newRow("its cash is gone from the box") << "encashed" << 0.0 << 0.0 << false;
+    QTest::newRow("not stored") << "none" << 0.0 << 10.0 << false;
+}
+
+void TestCashBox::deletionTakesCashBack()
+{
+    QFETCH(QString, kind);
+    QVERIFY(db()->registerCashIn(10, QStringLiteral("inspector"), 0, 1) > 0);
+    qlonglong id = 0;
+    if (kind == QLatin1String("payout")) {
+        id = pay(QStringLiteral("PAID"), 0, {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("4.00"))});
+    } else if (kind == QLatin1String("check") || kind == QLatin1String("repeat")) {
+        Payment made = payment(QStringLiteral("0001"), 1, 25.5, 0, kind == QLatin1String("check"));
+        if (kind == QLatin1String("repeat")) {
+            made.parentPtId = pay(QStringLiteral("0001"), 25.5);
+            made.parentUserId = 1;
+        }
+        id = db()->addPayment(made);
+    } else if (kind != QLatin1String("none")) {
+        id = pay(QStringLiteral("0001"), 25.5);
+    }
+    if (kind == QLatin1String("twice")) {
+        double first = 0;
+        QVERIFY(db()->deletePayment(id, PaymentResultCode::Success, QString(), 1, first));
+    }
+    if (kind == QLatin1String("refunded")) {
+        Payment refund = db()->getPayment(id, 1);
+        QVERIFY(db()->refundPayment(refund));
+    }
+    if (kind == QLatin1String("encashed"))
+        QVERIFY(db()->registerEncashment(QStringLiteral("collector"), 0, 1) > 0);
+    const double before = db()->getAmountInCashBox();
+    double returned = -1;
+    QTEST(db()->deletePayment(kind == QLatin1String("none") ? 99 : id, PaymentResultCode::RequestError,
+                              QStringLiteral("operation timeout"), 1, returned),
+          "deleted");
+    QTEST(returned, "returned");
+    QTEST(db()->getAmountInCashBox(), "box");
+    QFETCH(bool, deleted);
+    if (deleted) {
+        QCOMPARE(column(*m_case, QStringLiteral("stateId"), id, 1).toString(), QStringLiteral("PsDeleted"));
+        QCOMPARE(column(*m_case, QStringLiteral("errorMsg"), id, 1).toString(), QStringLiteral("operation timeout"));
+        QCOMPARE(db()->findPaymentById(id, 1).result, PaymentResultCode::RequestError);
+    } else {
+        QCOMPARE(db()->getAmountInCashBox(), before);
+        if (kind == QLatin1String("encashed"))
+            QCOMPARE(column(*m_case, QStringLiteral("stateId"), id, 1).toString(), QStringLiteral("PsPrepared"));
+    }
 }
 
 void TestCashBox::syncedCashIn()

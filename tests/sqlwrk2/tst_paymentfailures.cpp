@@ -120,6 +120,8 @@ void TestPaymentFailures::failuresAreReported()
         {"addFiscalPayment", [&] { return !db->addFiscalPayment(1, 1, 1, 1); }, QStringLiteral("Error add command: \"")},
         {"getFiscalPayment", [&] { qint32 s = 5, d = 5; return !db->getFiscalPayment(1, 1, s, d) && s == 0 && d == 0; },
          QStringLiteral("Error add command: \"")},
+        {"deletePayment", [&] { double cash = 5; return !db->deletePayment(1, PaymentResultCode::Success, QString(), 1, cash) && cash == 0; },
+         QStringLiteral("Error delete payment 1: \"")},
         {"getStatistic", [&] { return db->getStatistic(1).isEmpty(); }, QStringLiteral("Error find encashment: error in query '")},
         {"getCurrentStatistic payments", [&] { return db->getCurrentStatistic().isEmpty(); },
          QStringLiteral("Error find payment operations in cashbox: error in query '")},

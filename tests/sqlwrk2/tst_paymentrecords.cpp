@@ -26,6 +26,7 @@ private slots:
     void priorityIsRaised();
     void attributesOfTheCheckAreCopied();
     void attributesAndRepeats();
+    void checkRepeatsOnlyOnceItPays();
     void rebuildsPayment();
     void refundOnceInOneTransaction();
     void refundRefusedWithoutCash();
@@ -243,6 +244,43 @@ void TestPaymentRecords::attributesAndRepeats()
     QCOMPARE(child.parentUserId, 1);
     QVERIFY(db()->getAttributesById(first, 1).isEmpty());
     QVERIFY(db()->getAttributesById(999, 1).isEmpty());
+}
+
+void TestPaymentRecords::checkRepeatsOnlyOnceItPays()
+{
+    Payment made = payment(QStringLiteral("0001"), 1, 10, 0);
+    const qlonglong original = db()->addPayment(made);
+    QVERIFY(db()->changePaymentState(original, PaymentStateCode::PsPayError, PaymentResultCode::UnknownError,
+                                     QStringLiteral("failed"), 1));
+    QList<PaymentStateCode::CodeId> failed{PaymentStateCode::PsPayError};
+    const auto listed = [&] {
+        for (const FindedPayment &found : db()->findPaymentByStatus(failed, false, 1)) {
+            if (found.ptId == original)
+                return true;
+        }
+        return false;
+    };
+    // A refused and an abandoned check of a repetition: the original stays as it was.
+    for (PaymentStateCode::CodeId end : {PaymentStateCode::PsCheckError, PaymentStateCode::PsDeleted}) {
+        Payment check = payment(QStringLiteral("0001"), 1, 10, 0, true);
+        check.parentPtId = original;
+        check.parentUserId = 1;
+        const qlonglong id = db()->addPayment(check);
+        QVERIFY(db()->changePaymentState(id, end, PaymentResultCode::Success, QString(), 1));
+        QVERIFY(!db()->isRepayed(original, 1));
+        QVERIFY(listed());
+        QVERIFY(db()->findIntermediatePayment(QStringLiteral("0001"), QDate()).isEmpty());
+    }
+    // A check of a repetition that becomes a payment to pay repeats it.
+    Payment check = payment(QStringLiteral("0001"), 1, 10, 0, true);
+    check.parentPtId = original;
+    check.parentUserId = 1;
+    const qlonglong id = db()->addPayment(check);
+    QVERIFY(!db()->isRepayed(original, 1));
+    db()->resetOnlyCheck(id, 1);
+    QVERIFY(db()->isRepayed(original, 1));
+    QVERIFY(!listed());
+    QCOMPARE(db()->findIntermediatePayment(QStringLiteral("0001"), QDate()).size(), 1);
 }
 
 void TestPaymentRecords::rebuildsPayment()

@@ -2,6 +2,7 @@
 
 #include "databaseupdater.h"
 #include "pluginsmanager.h"
+#include "utillity.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,13 @@ void StoreCase::close()
         delete m_store;
         m_store = nullptr;
     }
+}
+
+QString handBackNote(qint64 cents)
+{
+    // The sum as every screen writes roubles: its sign after a no-break space.
+    return QString::fromUtf8("The payment was deleted before it was sent: hand %1\u00A0₽ back to the customer.")
+        .arg(QString::number(double(cents) / 100, 'f', 2));
 }
 
 } // namespace StoreFixture

@@ -37,6 +37,10 @@ using SqlFile::value;
 // The messages without their "[signature]\n" head, as the store's texts give them.
 QStringList texts(const QStringList &messages);
 
+// What a scheme tells the operator when a deleted payment's cash went back out of the cash box
+// (amounts in roubles, as the schemes' receipts show them).
+QString handBackNote(qint64 cents);
+
 // One test case's store: fresh databases in a temporary folder, a fresh store connected to them.
 class StoreCase
 {

@@ -4,7 +4,6 @@
 #include "carpricescheme.h"
 
 #include "abstractdb.h"
-#include "abstractsetting.h"
 #include "cameraform.h"
 #include "commissioncalculatorview.h"
 #include "devicesmanager.h"
@@ -12,72 +11,39 @@
 #include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
-#include "lowercommissioncalculator.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
-#include "uppercommissioncalculator.h"
-#include "utillity.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QPixmap>
-#include <QTimer>
-
-#include <cmath>
 
 namespace {
 
-const int FinishDelay = 1000;
 const int HelpId = 90;
 
 // Money in whole cents, counted as the documents count it.
 const auto cents = &DocumentTemplate::cents;
 const auto fromCents = &DocumentTemplate::fromCents;
 
-int precheckSetting()
-{
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
-    if (!settings)
-        return 0;
-    bool ok = false;
-    const int value = settings->value(SettingKey::printers__printPreCheck).trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 CarPriceScheme::CarPriceScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
       openFileQuestion(DocumentFiles::fileDialogQuestion()),
-      lowerCalculator(new LowerCommissionCalculator),
-      upperCalculator(new UpperCommissionCalculator),
-      finishTimer(new QTimer(this))
+      coupling(this)
 {
-    finishTimer->setSingleShot(true);
-    finishTimer->setTimerType(Qt::PreciseTimer);
-    finishTimer->setInterval(FinishDelay);
-    connect(finishTimer, &QTimer::timeout, this, &CarPriceScheme::onFinishTimeout);
-}
-
-CarPriceScheme::~CarPriceScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool CarPriceScheme::start()
 {
     LOG_FN(Log::DefaultLogger);
-    finishTimer->stop();
+    cancelFinish();
     payment.clear();
     pages.clear();
     capturePath.clear();
     // Files of an earlier run stay where they are; this run removes only what it makes.
     files.release();
-    const Commission &commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    coupling.setCommission(m_provider.commission);
     active = true;
     showFieldsForm();
     return true;
@@ -93,20 +59,9 @@ bool CarPriceScheme::stop()
     return true;
 }
 
-bool CarPriceScheme::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool CarPriceScheme::duplicatePayment(const Payment &)
-{
-    return false;
-}
-
 double CarPriceScheme::minAmount() const
 {
-    const double minimum = m_provider.minAmount;
-    return fromCents(cents(minimum + upperCalculator->commission(minimum)));
+    return coupling.amountFor(m_provider.minAmount);
 }
 
 double CarPriceScheme::maxAmount() const
@@ -128,20 +83,8 @@ void CarPriceScheme::onClose()
     LOG_FN(Log::DefaultLogger);
     // A stored payment ends with its finish: a close in the last second adds no failure. The document
     // files stay in the documents folder.
-    if (phase == Phase::Finishing || phase == Phase::Idle || !fromCurrentForm())
-        return;
-    phase = Phase::Idle;
-    stop();
-    emit processFinished(false);
-}
-
-void CarPriceScheme::onFinishTimeout()
-{
-    if (phase != Phase::Finishing)
-        return;
-    phase = Phase::Idle;
-    stop();
-    emit processFinished(true);
+    if (fromCurrentForm() && closeRun())
+        phase = Phase::Idle;
 }
 
 void CarPriceScheme::showFieldsForm()
@@ -152,17 +95,10 @@ void CarPriceScheme::showFieldsForm()
     fields->addPaymentFieldList(m_provider.fields);
     connect(fields, &PaymentFieldListView::paymentFieldChanged, this, &CarPriceScheme::onFieldsChanged);
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("carpriceFieldsForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("carpriceFieldsForm"), tr("Proceed"));
     fieldsWidget = form;
     form->setPaymentFieldListView(fields);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Proceed"));
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
-    form->setProviderName(m_provider.name, true);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, true);
     connect(form, &BaseWidget::closeButtonClicked, this, &CarPriceScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &CarPriceScheme::onFieldsComplete);
     form->setButtonEnable(fields->isValid());
@@ -193,75 +129,21 @@ void CarPriceScheme::onFieldsComplete()
 void CarPriceScheme::showEnterSum()
 {
     LOG_FN(Log::DefaultLogger);
-    auto *calculator = new CommissionCalculatorView;
+    CommissionCalculatorView *calculator = coupling.newView();
     calculatorView = calculator;
-    connect(calculator, &CommissionCalculatorView::amountChanged, this,
-            &CarPriceScheme::onCommissionCalculatorViewAmountChanged);
-    connect(calculator, &CommissionCalculatorView::toPayChanged, this,
-            &CarPriceScheme::onCommissionCalculatorViewToPayChanged);
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("carpriceSumForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("carpriceSumForm"), tr("Pay"));
     sumWidget = form;
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Pay"));
     form->setCommissionCalculatorView(calculator);
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
     form->setProviderName(tr("Enter amount"), false);
     connect(form, &BaseWidget::closeButtonClicked, this, &CarPriceScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &CarPriceScheme::onEnterSumComplete);
-    if (precheckSetting() > 0) {
-        form->setSecondButtonText(tr("Print precheck"));
-        form->setSecondButtonVisible(true);
+    if (offerPrecheck(form))
         connect(form, &BaseWidget::secondButtonClicked, this, &CarPriceScheme::onPrintPrecheck);
-    }
     phase = Phase::Sum;
     showWidget(form);
-    updateCommissionCalculatorView(minAmount(), true, true);
+    coupling.update(minAmount(), true, true);
     calculator->focusAmount();
-}
-
-void CarPriceScheme::updateCommissionCalculatorView(double x, bool setAmount, bool setToPay)
-{
-    if (!calculatorView)
-        return;
-    const double low = minAmount();
-    const double high = maxAmount();
-    const auto lower = [this](double amount) { return fromCents(cents(lowerCalculator->toPay(amount))); };
-    calculatorView->setAmountRange(low, high);
-    calculatorView->setToPayRange(lower(low), lower(high));
-    const double value = x < low ? low : qMin(x, high);
-    if (setAmount)
-        calculatorView->setAmount(value);
-    if (setToPay)
-        calculatorView->setToPay(lower(value));
-}
-
-void CarPriceScheme::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    updateCommissionCalculatorView(amount, false, true);
-}
-
-void CarPriceScheme::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
-}
-
-QString CarPriceScheme::amountRefusal() const
-{
-    const qint64 amount = cents(calculatorView->amount());
-    const qint64 toPay = cents(calculatorView->toPay());
-    const qint64 low = cents(minAmount());
-    const qint64 high = cents(maxAmount());
-    if (amount < low || amount > high)
-        return tr("The amount must be from %1 to %2.")
-            .arg(Utillity::currencyToString(userCurrencyId(), fromCents(low), false),
-                 Utillity::currencyToString(userCurrencyId(), fromCents(high), false));
-    if (toPay <= 0 || toPay != cents(lowerCalculator->toPay(fromCents(amount))))
-        return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
-    return QString();
 }
 
 // The request carries the documents' content: a file gone or unreadable since its capture would
@@ -281,8 +163,8 @@ QString CarPriceScheme::documentsRefusal() const
 
 void CarPriceScheme::fillPayment()
 {
-    const qint64 amount = cents(calculatorView->amount());
-    const qint64 toPay = cents(calculatorView->toPay());
+    const qint64 amount = coupling.amountCents();
+    const qint64 toPay = coupling.toPayCents();
     payment.clear();
     payment.sum = fromCents(amount);
     payment.commission = fromCents(amount - toPay);
@@ -297,7 +179,7 @@ void CarPriceScheme::onPrintPrecheck()
     LOG_FN(Log::DefaultLogger);
     if (phase != Phase::Sum || !fromCurrentForm() || !calculatorView)
         return;
-    const QString refusal = amountRefusal();
+    const QString refusal = coupling.refusal(userCurrencyId());
     if (!refusal.isEmpty()) {
         refuseSum(refusal);
         return;
@@ -314,7 +196,7 @@ void CarPriceScheme::onEnterSumComplete()
     // One payment per press: a double click, a repeated "Pay" or Enter finds the run finishing.
     if (phase != Phase::Sum || !fromCurrentForm() || !calculatorView)
         return;
-    QString refusal = amountRefusal();
+    QString refusal = coupling.refusal(userCurrencyId());
     if (refusal.isEmpty())
         refusal = documentsRefusal();
     if (!refusal.isEmpty()) {
@@ -328,7 +210,7 @@ void CarPriceScheme::onEnterSumComplete()
     payment.ptId = db ? db->addPayment(payment) : -1;
     if (payment.ptId <= 0) {
         payment.ptId = 0;
-        showErrorForm(tr("The payment was not saved. Nothing was paid: try again."));
+        showErrorForm(notSavedText());
         connect(errorWidget, &BaseWidget::buttonClicked, this, &CarPriceScheme::onClose);
         return;
     }
@@ -337,7 +219,7 @@ void CarPriceScheme::onEnterSumComplete()
     phase = Phase::Finishing;
     sumWidget->setWaitState(true, 0);
     createPaymentReceipt(true);
-    finishTimer->start();
+    finishLater();
 }
 
 void CarPriceScheme::refuseSum(const QString &text)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "abstractpaymentprocess.h"
+#include "commissioncoupling.h"
 #include "documentfiles.h"
 
 #include <QPointer>
@@ -14,11 +15,8 @@
 class CameraForm;
 class CommissionCalculatorView;
 class DialogWidget;
-class LowerCommissionCalculator;
 class PaymentFieldListView;
 class PaymentWidget;
-class QTimer;
-class UpperCommissionCalculator;
 
 class CarPriceScheme : public AbstractPaymentProcess
 {
@@ -26,12 +24,10 @@ class CarPriceScheme : public AbstractPaymentProcess
 
 public:
     explicit CarPriceScheme(QObject *parent = nullptr);
-    ~CarPriceScheme() override;
 
+    // Payments of this scheme are neither retried nor duplicated (the base refuses both).
     bool start() override;
     bool stop() override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
 
@@ -55,11 +51,6 @@ public slots:
     void onPrintPrecheck();
     void onClose();
     void onFieldsComplete();
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
-
-private slots:
-    void onFinishTimeout();
 
 private:
     enum class Phase { Idle, Fields, Capture, Sum, ErrorShown, Finishing };
@@ -75,10 +66,7 @@ private:
     void warn(const QString &text);
     void nextDocument();
     void refuseSum(const QString &text);
-    void updateCommissionCalculatorView(double x, bool setAmount, bool setToPay);
     void fillPayment();
-    // Why the figures cannot be paid or prechecked; empty when they can.
-    QString amountRefusal() const;
     // Why a document the payment names cannot be sent; empty when all can.
     QString documentsRefusal() const;
     QString documentField() const;
@@ -91,8 +79,7 @@ private:
     QPointer<DialogWidget> confirmWidget;
     QPointer<DialogWidget> cameraWidget;
     QPointer<PaymentFieldListView> fieldListView;
-    LowerCommissionCalculator *lowerCalculator;
-    UpperCommissionCalculator *upperCalculator;
+    CommissionCoupling coupling;
     QPointer<CommissionCalculatorView> calculatorView;
     QPointer<CameraForm> cameraForm;
     bool passportStep = false;
@@ -104,5 +91,4 @@ private:
 
     DocumentFiles files;
     Phase phase = Phase::Idle;
-    QTimer *finishTimer;
 };

@@ -301,17 +301,7 @@ void CarPriceScheme::nextDocument()
 void CarPriceScheme::showErrorForm(const QString &text)
 {
     LOG_FN(Log::DefaultLogger);
-    auto *form = new DialogWidget;
-    form->setObjectName(QStringLiteral("errorForm"));
-    errorWidget = form;
-    form->setTitle(tr("Error"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(false);
-    form->setButtonText(tr("Close"));
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->getTextLabel()->setTextFormat(Qt::PlainText);
-    form->setText(text);
+    errorWidget = newErrorForm(QStringLiteral("errorForm"), text);
     phase = Phase::ErrorShown;
-    showWidget(form);
+    showWidget(errorWidget);
 }

@@ -1,6 +1,7 @@
 #include "checkidentification.h"
 
 #include "abstracthandler.h"
+#include "abstractpaymentprocess.h"
 #include "dialogwidget.h"
 #include "findpersonresult.h"
 #include "instanceholder.h"
@@ -26,14 +27,8 @@ QSharedPointer<AbstractHandler> handler()
 Field makeField(const QString &name, const QString &caption, const QString &type, const QString &regExp,
                 int minLength, int maxLength)
 {
-    Field field;
-    field.name = name;
-    field.caption = caption;
-    field.type = type;
+    Field field = AbstractPaymentProcess::inputField(name, caption, type, minLength, maxLength, true);
     field.regExp = regExp;
-    field.required = true;
-    field.minLength = minLength;
-    field.maxLength = maxLength;
     return field;
 }
 

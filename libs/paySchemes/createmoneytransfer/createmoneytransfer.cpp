@@ -2,40 +2,24 @@
 #include "createmoneytransfer.h"
 
 #include "abstractdb.h"
-#include "abstractsetting.h"
 #include "commissioncalculatorview.h"
 #include "dialogwidget.h"
 #include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
-#include "lowercommissioncalculator.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
 #include "abstractpaymentfieldview.h"
-#include "uppercommissioncalculator.h"
-#include "utillity.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QVariantMap>
-
-#include <cmath>
 
 namespace {
 
 const int DataHelpId = 130;
 const QString CommentField = QStringLiteral("TransferComment");
 const QString PhoneField = QStringLiteral("PhoneSender");
-
-int precheckSetting()
-{
-    const auto settings = InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
-    if (!settings)
-        return 0;
-    bool ok = false;
-    const int value = settings->value(SettingKey::printers__printPreCheck).trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
-}
 
 double money(qint64 cents)
 {
@@ -44,19 +28,16 @@ double money(qint64 cents)
 
 } // namespace
 
-CreateMoneyTransfer::CreateMoneyTransfer(QObject *parent) : AbstractPaymentProcess(parent)
+CreateMoneyTransfer::CreateMoneyTransfer(QObject *parent)
+    : AbstractPaymentProcess(parent),
+      coupling(this)
 {
-}
-
-CreateMoneyTransfer::~CreateMoneyTransfer()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool CreateMoneyTransfer::start()
 {
     LOG_FN(Log::DefaultLogger);
+    cancelFinish();
     payment.clear();
     active = true;
     phase = Phase::PersonCheck;
@@ -87,8 +68,7 @@ void CreateMoneyTransfer::finishSubProcess(bool ok)
     if (phase != Phase::PersonCheck)
         return;
     if (!ok) {
-        stop();
-        emit processFinished(false);
+        endRun(false);
         return;
     }
     const QVariantMap person = subProcess ? subProcess->getOutputData().toMap() : QVariantMap();
@@ -108,13 +88,7 @@ bool CreateMoneyTransfer::fromForm(QWidget *form) const
 void CreateMoneyTransfer::showInputForm()
 {
     LOG_FN(Log::DefaultLogger);
-    if (!lowerCalculator)
-        lowerCalculator = new LowerCommissionCalculator;
-    if (!upperCalculator)
-        upperCalculator = new UpperCommissionCalculator;
-    const Commission &commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    coupling.setCommission(m_provider.commission);
 
     Field comment;
     comment.name = CommentField;
@@ -129,16 +103,11 @@ void CreateMoneyTransfer::showInputForm()
     list->addPaymentField(comment);
     connect(list, &PaymentFieldListView::paymentFieldChanged, this, &CreateMoneyTransfer::onProviderFieldChanged);
 
-    auto *form = new PaymentWidget;
+    PaymentWidget *form = newPaymentForm(QString(), tr("Next"));
     dataForm = form;
-    form->setButtonText(tr("Next"));
     form->setPaymentFieldListView(list);
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
     form->setProviderName(tr("Money transfer"), false);
     form->setHelpId(DataHelpId);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
     if (AbstractPaymentFieldView *phone = list->getPaymentFieldViewByName(PhoneField))
         phone->setReadOnly(true);
     connect(form, &BaseWidget::closeButtonClicked, this, &CreateMoneyTransfer::onClose);
@@ -176,39 +145,25 @@ void CreateMoneyTransfer::onInputComplete()
 void CreateMoneyTransfer::showEnterSum()
 {
     LOG_FN(Log::DefaultLogger);
-    auto *view = new CommissionCalculatorView;
+    CommissionCalculatorView *view = coupling.newView();
     calculatorView = view;
-    connect(view, &CommissionCalculatorView::amountChanged, this,
-            &CreateMoneyTransfer::onCommissionCalculatorViewAmountChanged);
-    connect(view, &CommissionCalculatorView::toPayChanged, this,
-            &CreateMoneyTransfer::onCommissionCalculatorViewToPayChanged);
 
-    auto *form = new PaymentWidget;
+    PaymentWidget *form = newPaymentForm(QString(), tr("Accept"));
     sumForm = form;
-    form->setButtonText(tr("Accept"));
     form->setCommissionCalculatorView(view);
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
     form->setProviderName(tr("Enter transfer sum"), false);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
     connect(form, &BaseWidget::closeButtonClicked, this, &CreateMoneyTransfer::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onEnterSumComplete);
-    if (precheckSetting() > 0) {
-        form->setSecondButtonVisible(true);
-        form->setSecondButtonText(tr("Print precheck"));
+    if (offerPrecheck(form))
         connect(form, &BaseWidget::secondButtonClicked, this, &CreateMoneyTransfer::onPrintPrecheck);
-    }
     phase = Phase::Sum;
     showWidget(form);
-    updateCommissionCalculatorView(minAmount(), true, true);
+    coupling.update(minAmount(), true, true);
 }
 
 double CreateMoneyTransfer::minAmount() const
 {
-    const double minimum = m_provider.minAmount;
-    const double commission = upperCalculator ? upperCalculator->commission(minimum) : 0.0;
-    return money(DocumentTemplate::cents(minimum + commission));
+    return coupling.amountFor(m_provider.minAmount);
 }
 
 double CreateMoneyTransfer::maxAmount() const
@@ -216,56 +171,23 @@ double CreateMoneyTransfer::maxAmount() const
     return m_provider.maxAmount;
 }
 
-void CreateMoneyTransfer::updateCommissionCalculatorView(double value, bool setAmount, bool setToPay)
+bool CreateMoneyTransfer::takeSum()
 {
-    if (!calculatorView || !lowerCalculator)
-        return;
-    const double min = minAmount();
-    const double max = maxAmount();
-    calculatorView->setAmountRange(min, max);
-    calculatorView->setToPayRange(lowerCalculator->toPay(min), lowerCalculator->toPay(max));
-    double limited = std::isfinite(value) ? value : min;
-    if (limited < min)
-        limited = min;
-    else if (limited > max)
-        limited = max;
-    limited = money(DocumentTemplate::cents(limited));
-    if (setAmount)
-        calculatorView->setAmount(limited);
-    if (setToPay)
-        calculatorView->setToPay(money(DocumentTemplate::cents(lowerCalculator->toPay(limited))));
-}
-
-void CreateMoneyTransfer::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    updateCommissionCalculatorView(amount, false, true);
-}
-
-void CreateMoneyTransfer::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    const double typed = money(DocumentTemplate::cents(toPay));
-    updateCommissionCalculatorView(typed + upperCalculator->commission(typed), true, false);
-}
-
-QString CreateMoneyTransfer::amountRefusal() const
-{
-    const qint64 amount = DocumentTemplate::cents(calculatorView->amount());
-    const qint64 toPay = DocumentTemplate::cents(calculatorView->toPay());
-    const qint64 low = DocumentTemplate::cents(minAmount());
-    const qint64 high = DocumentTemplate::cents(maxAmount());
-    if (amount < low || amount > high)
-        return tr("The amount must be from %1 to %2.")
-            .arg(Utillity::currencyToString(userCurrencyId(), money(low), false),
-                 Utillity::currencyToString(userCurrencyId(), money(high), false));
-    if (toPay <= 0 || toPay != DocumentTemplate::cents(lowerCalculator->toPay(money(amount))))
-        return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
-    return QString();
+    const QString refusal = coupling.refusal(userCurrencyId());
+    if (!refusal.isEmpty()) {
+        showMessage(refusal);
+        return false;
+    }
+    if (!checkEnoughMoney(money(coupling.amountCents())))
+        return false;
+    fillPayment();
+    return true;
 }
 
 void CreateMoneyTransfer::fillPayment()
 {
-    const qint64 amount = DocumentTemplate::cents(calculatorView->amount());
-    const qint64 toPay = DocumentTemplate::cents(calculatorView->toPay());
+    const qint64 amount = coupling.amountCents();
+    const qint64 toPay = coupling.toPayCents();
     payment.parentPtId = 0;
     payment.parentUserId = 0;
     payment.userId = userId();
@@ -280,16 +202,8 @@ void CreateMoneyTransfer::onEnterSumComplete()
 {
     LOG_FN(Log::DefaultLogger);
     // One transfer per press: a double "Accept" finds the run already done.
-    if (phase != Phase::Sum || !fromForm(sumForm) || !calculatorView)
+    if (phase != Phase::Sum || !fromForm(sumForm) || !calculatorView || !takeSum())
         return;
-    const QString refusal = amountRefusal();
-    if (!refusal.isEmpty()) {
-        showMessage(refusal);
-        return;
-    }
-    if (!checkEnoughMoney(money(DocumentTemplate::cents(calculatorView->amount()))))
-        return;
-    fillPayment();
     const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
     const qlonglong id = db ? db->addPayment(payment) : -1;
     if (id <= 0) {
@@ -306,16 +220,8 @@ void CreateMoneyTransfer::onEnterSumComplete()
 
 void CreateMoneyTransfer::onPrintPrecheck()
 {
-    if (phase != Phase::Sum || !fromForm(sumForm) || !calculatorView)
+    if (phase != Phase::Sum || !fromForm(sumForm) || !calculatorView || !takeSum())
         return;
-    const QString refusal = amountRefusal();
-    if (!refusal.isEmpty()) {
-        showMessage(refusal);
-        return;
-    }
-    if (!checkEnoughMoney(money(DocumentTemplate::cents(calculatorView->amount()))))
-        return;
-    fillPayment();
     createPaymentReceipt(false);
 }
 
@@ -365,7 +271,7 @@ void CreateMoneyTransfer::onDoneComplete()
         return;
     phase = Phase::Finishing;
     doneDialog->setWaitState(true, 0);
-    delayedFinish(1000);
+    finishLater();
 }
 
 void CreateMoneyTransfer::onClose()
@@ -373,16 +279,5 @@ void CreateMoneyTransfer::onClose()
     LOG_FN(Log::DefaultLogger);
     if (phase != Phase::Input && phase != Phase::Sum)
         return;
-    stop();
-    emit processFinished(false);
-}
-
-bool CreateMoneyTransfer::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool CreateMoneyTransfer::duplicatePayment(const Payment &)
-{
-    return false;
+    endRun(false);
 }

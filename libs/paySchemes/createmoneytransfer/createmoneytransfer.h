@@ -5,15 +5,14 @@
 #pragma once
 
 #include "abstractpaymentprocess.h"
+#include "commissioncoupling.h"
 
 #include <QPointer>
 
 class CommissionCalculatorView;
 class DialogWidget;
-class LowerCommissionCalculator;
 class PaymentFieldListView;
 class PaymentWidget;
-class UpperCommissionCalculator;
 
 class CreateMoneyTransfer : public AbstractPaymentProcess
 {
@@ -21,14 +20,12 @@ class CreateMoneyTransfer : public AbstractPaymentProcess
 
 public:
     explicit CreateMoneyTransfer(QObject *parent = nullptr);
-    ~CreateMoneyTransfer() override;
 
     bool start() override;
     bool stop() override;
     void startSubProcess() override;
     void finishSubProcess(bool ok) override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
+    // Transfers are neither retried nor duplicated (the base refuses both).
     double minAmount() const override;
     double maxAmount() const override;
 
@@ -39,21 +36,19 @@ public slots:
     void onEnterSumComplete();
     void onDoneComplete();
     void onPrintPrecheck();
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
 
 protected:
     void showInputForm();
     void showEnterSum();
     void showDoneForm();
-    void updateCommissionCalculatorView(double value, bool setAmount, bool setToPay);
 
 private:
     enum class Phase { Idle, PersonCheck, Input, Sum, Done, Finishing };
 
     bool fromForm(QWidget *form) const;
-    // Why the figures cannot be accepted or prechecked; empty when they can.
-    QString amountRefusal() const;
+    // The sum form's figures filled into the payment when they can be accepted or prechecked;
+    // otherwise false, the reason shown.
+    bool takeSum();
     void fillPayment();
     void showMessage(const QString &text);
 
@@ -62,8 +57,7 @@ private:
     QPointer<PaymentWidget> sumForm;
     QPointer<DialogWidget> doneDialog;
     QPointer<DialogWidget> messageDialog;
-    LowerCommissionCalculator *lowerCalculator = nullptr;
-    UpperCommissionCalculator *upperCalculator = nullptr;
+    CommissionCoupling coupling;
     QPointer<CommissionCalculatorView> calculatorView;
     Phase phase = Phase::Idle;
 };

@@ -8,43 +8,13 @@
 #include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
-#include "lowercommissioncalculator.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
-#include "uppercommissioncalculator.h"
-#include "utillity.h"
-
-#include <QLabel>
-#include <QPixmap>
-#include <QTimer>
-
-#include <cmath>
-
-namespace {
-
-const int FinishDelay = 1000;
-
-} // namespace
 
 DefaultPaymentScheme::DefaultPaymentScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
-      lowerCalculator(new LowerCommissionCalculator),
-      upperCalculator(new UpperCommissionCalculator),
-      finishTimer(new QTimer(this))
+      coupling(this)
 {
-    // The finish is the scheme's own timer, so that a run stopped and replaced in its last second
-    // is not ended by the finish of the run before.
-    finishTimer->setSingleShot(true);
-    // A coarse timer may fire early; the finish comes a full second after the payment.
-    finishTimer->setTimerType(Qt::PreciseTimer);
-    finishTimer->setInterval(FinishDelay);
-    connect(finishTimer, &QTimer::timeout, this, &DefaultPaymentScheme::onFinishTimeout);
-}
-
-DefaultPaymentScheme::~DefaultPaymentScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 qint64 DefaultPaymentScheme::cents(double value)
@@ -67,7 +37,7 @@ bool DefaultPaymentScheme::start()
     keepCheckOnReturn = false;
     payment.clear();
     createPaymentWidget();
-    updateCommissionCalculatorView(minAmount(), true, true);
+    coupling.update(minAmount(), true, true);
     updatePaymentWidgetButton();
     phase = Phase::Entering;
     showWidget(paymentWidget.data());
@@ -82,15 +52,14 @@ bool DefaultPaymentScheme::stop()
         stopChecking();
     active = false;
     // A payment already stored still ends with its finish.
-    if (phase != Phase::Finishing)
+    if (!isFinishing())
         phase = Phase::Idle;
     return true;
 }
 
 double DefaultPaymentScheme::minAmount() const
 {
-    const double minimum = m_provider.minAmount;
-    return fromCents(cents(minimum + upperCalculator->commission(minimum)));
+    return coupling.amountFor(m_provider.minAmount);
 }
 
 double DefaultPaymentScheme::maxAmount() const
@@ -105,25 +74,10 @@ bool DefaultPaymentScheme::fromCurrentForm() const
     return !from || from == paymentWidget.data() || from == errorForm.data();
 }
 
-QString DefaultPaymentScheme::amountRefusal() const
-{
-    const qint64 amount = cents(commissionCalculatorView->amount());
-    const qint64 toPay = cents(commissionCalculatorView->toPay());
-    const qint64 low = cents(minAmount());
-    const qint64 high = cents(maxAmount());
-    if (amount < low || amount > high)
-        return tr("The amount must be from %1 to %2.")
-            .arg(Utillity::currencyToString(userCurrencyId(), fromCents(low), false),
-                 Utillity::currencyToString(userCurrencyId(), fromCents(high), false));
-    if (toPay <= 0 || toPay != cents(lowerCalculator->toPay(fromCents(amount))))
-        return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
-    return QString();
-}
-
 void DefaultPaymentScheme::buildPayment()
 {
-    const qint64 amount = cents(commissionCalculatorView->amount());
-    const qint64 toPay = cents(commissionCalculatorView->toPay());
+    const qint64 amount = coupling.amountCents();
+    const qint64 toPay = coupling.toPayCents();
     payment.userId = userId();
     payment.provider = m_provider;
     payment.sum = fromCents(amount);
@@ -140,7 +94,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
         return;
     if (!checkPassed)
         m_provider.fields = paymentListView->fields();
-    const QString refusal = amountRefusal();
+    const QString refusal = coupling.refusal(userCurrencyId());
     if (!refusal.isEmpty()) {
         refuse(refusal);
         return;
@@ -177,24 +131,14 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
     phase = Phase::Finishing;
     paymentWidget->setWaitState(true, 0);
     createPaymentReceipt(payment.parentPtId == 0);
-    finishTimer->start();
+    finishLater();
 }
 
 void DefaultPaymentScheme::cancelPendingFinish()
 {
-    finishTimer->stop();
+    cancelFinish();
     if (phase == Phase::Finishing)
         phase = Phase::Idle;
-}
-
-void DefaultPaymentScheme::onFinishTimeout()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (phase != Phase::Finishing)
-        return;
-    phase = Phase::Idle;
-    stop();
-    emit processFinished(true);
 }
 
 void DefaultPaymentScheme::onCheckingComplete()
@@ -204,7 +148,7 @@ void DefaultPaymentScheme::onCheckingComplete()
         return;
     checkPassed = true;
     createPaymentWidget();
-    updateCommissionCalculatorView(payment.sum, true, true);
+    coupling.update(payment.sum, true, true);
     paymentListView->setEnabled(false);
     commissionCalculatorView->setEnabled(false);
     updatePaymentWidgetButton();
@@ -243,23 +187,14 @@ void DefaultPaymentScheme::showNotSaved()
 {
     // A check that cannot be paid is checked again after the error form.
     keepCheckOnReturn = false;
-    showErrorForm(tr("The payment was not saved. Nothing was paid: try again."));
+    showErrorForm(notSavedText());
 }
 
 void DefaultPaymentScheme::showErrorForm(const QString &text)
 {
     LOG_INFO(Log::DefaultLogger, text);
-    auto *form = new DialogWidget;
+    DialogWidget *form = newErrorForm(QString(), text, true);
     errorForm = form;
-    errorForm->setTitle(tr("Error"));
-    errorForm->setLeftButtonVisible(false);
-    errorForm->setRightButtonVisible(false);
-    errorForm->setCloseButtonVisible(true);
-    errorForm->setButtonText(tr("Close"));
-    errorForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    // Gateway texts are data, never markup.
-    errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
-    errorForm->setText(text);
     connect(form, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onCheckErrorDone);
     connect(form, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
     phase = Phase::ErrorShown;
@@ -280,7 +215,7 @@ void DefaultPaymentScheme::onCheckErrorDone()
 void DefaultPaymentScheme::rebuildForm()
 {
     createPaymentWidget();
-    updateCommissionCalculatorView(payment.sum, true, true);
+    coupling.update(payment.sum, true, true);
     if (checkPassed)
         paymentListView->setEnabled(false);
     // A repetition keeps its amount, as after "Correct".
@@ -295,10 +230,9 @@ void DefaultPaymentScheme::onPaymentWidgetCloseClicked()
 {
     LOG_FN(Log::DefaultLogger);
     // A stored payment ends with its finish; a closed run ends once.
-    if (!active || phase == Phase::Finishing || phase == Phase::Idle || !fromCurrentForm())
+    if (!active || isFinishing() || phase == Phase::Idle || !fromCurrentForm())
         return;
-    stop();
-    emit processFinished(false);
+    endRun(false);
 }
 
 bool DefaultPaymentScheme::repeatPayment(const Payment &old)
@@ -310,8 +244,7 @@ bool DefaultPaymentScheme::repeatPayment(const Payment &old)
 bool DefaultPaymentScheme::repeatAfterStart(const Payment &old, bool started)
 {
     if (!started) {
-        stop();
-        emit processFinished(false);
+        endRun(false);
         return false;
     }
     payment.parentPtId = old.ptId;
@@ -319,7 +252,7 @@ bool DefaultPaymentScheme::repeatAfterStart(const Payment &old, bool started)
     payment.comment = tr("repeat payment %1").arg(old.ptId);
     payment.sum = fromCents(cents(old.sum));
     commissionCalculatorView->setEnabled(false);
-    updateCommissionCalculatorView(payment.sum, true, true);
+    coupling.update(payment.sum, true, true);
     updatePaymentWidgetButton();
     return true;
 }
@@ -333,12 +266,11 @@ bool DefaultPaymentScheme::duplicatePayment(const Payment &old)
 bool DefaultPaymentScheme::duplicateAfterStart(const Payment &old, bool started)
 {
     if (!started) {
-        stop();
-        emit processFinished(false);
+        endRun(false);
         return false;
     }
     payment.sum = fromCents(cents(old.sum));
-    updateCommissionCalculatorView(payment.sum, true, true);
+    coupling.update(payment.sum, true, true);
     updatePaymentWidgetButton();
     return true;
 }

@@ -5,16 +5,14 @@
 #pragma once
 
 #include "abstractpaymentprocess.h"
+#include "commissioncoupling.h"
 
 #include <QPointer>
 
 class CommissionCalculatorView;
 class DialogWidget;
-class LowerCommissionCalculator;
 class PaymentFieldListView;
 class PaymentWidget;
-class QTimer;
-class UpperCommissionCalculator;
 
 class DefaultPaymentScheme : public AbstractPaymentProcess
 {
@@ -22,7 +20,6 @@ class DefaultPaymentScheme : public AbstractPaymentProcess
 
 public:
     explicit DefaultPaymentScheme(QObject *parent = nullptr);
-    ~DefaultPaymentScheme() override;
 
     // False while a payment of this object is still open.
     bool start() override;
@@ -41,8 +38,6 @@ public slots:
     void onPaymentWidgetCloseClicked();
     void onSecondButtonClick();
     virtual void onPaymentListViewFieldChanged(const QString &name, const QString &value);
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
     void onCheckErrorDone();
     void onCheckingComplete() override;
     void onCheckingError(QString errorMsg) override;
@@ -50,11 +45,10 @@ public slots:
 
 protected:
     virtual void updatePaymentWidgetButton();
-    // Both calculators from the provider's commission; variants add what their fields carry.
+    // The commission from the provider's; variants add what their fields carry.
     virtual void configureCalculators();
 
     void createPaymentWidget();
-    void updateCommissionCalculatorView(double value, bool setAmount, bool setToPay);
     void showErrorForm(const QString &text);
 
     // A new run begins: the finish still pending from the run before is dropped.
@@ -63,8 +57,7 @@ protected:
     bool repeatAfterStart(const Payment &old, bool started);
     bool duplicateAfterStart(const Payment &old, bool started);
 
-    LowerCommissionCalculator *lowerCalculator;
-    UpperCommissionCalculator *upperCalculator;
+    CommissionCoupling coupling;
     // The forms belong to the host once shown: it may delete a replaced one.
     QPointer<DialogWidget> errorForm;
     QPointer<PaymentWidget> paymentWidget;
@@ -73,15 +66,10 @@ protected:
     bool checkPassed = false;
     bool precheckMode = false;
 
-private slots:
-    void onFinishTimeout();
-
 private:
     enum class Phase { Idle, Entering, Checking, ErrorShown, Finishing };
 
     bool fromCurrentForm() const;
-    // Why the figures cannot be checked, paid or prechecked; empty when they can.
-    QString amountRefusal() const;
     void buildPayment();
     void refuse(const QString &text);
     void showNotSaved();
@@ -90,5 +78,4 @@ private:
     Phase phase = Phase::Idle;
     // After a refusal the form comes back as it was, a passed check included.
     bool keepCheckOnReturn = false;
-    QTimer *finishTimer;
 };

@@ -3,44 +3,24 @@
 #include "defaultpaymentscheme.h"
 
 #include "abstractdb.h"
-#include "abstractsetting.h"
 #include "commissioncalculatorview.h"
 #include "instanceholder.h"
 #include "labelfieldview.h"
 #include "log.h"
-#include "lowercommissioncalculator.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
-#include "uppercommissioncalculator.h"
-#include "utillity.h"
 
 #include <QLabel>
-#include <QPixmap>
-
-#include <cmath>
 
 namespace {
 
 const int PaymentHelpId = 90;
 
-int precheckSetting()
-{
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
-    if (!settings)
-        return 0;
-    bool ok = false;
-    const int value = settings->value(SettingKey::printers__printPreCheck).trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 void DefaultPaymentScheme::configureCalculators()
 {
-    const Commission &commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    coupling.setCommission(m_provider.commission);
 }
 
 void DefaultPaymentScheme::createPaymentWidget()
@@ -48,12 +28,8 @@ void DefaultPaymentScheme::createPaymentWidget()
     LOG_FN(Log::DefaultLogger);
     configureCalculators();
 
-    auto *calculator = new CommissionCalculatorView;
+    CommissionCalculatorView *calculator = coupling.newView();
     commissionCalculatorView = calculator;
-    connect(calculator, &CommissionCalculatorView::amountChanged, this,
-            &DefaultPaymentScheme::onCommissionCalculatorViewAmountChanged);
-    connect(calculator, &CommissionCalculatorView::toPayChanged, this,
-            &DefaultPaymentScheme::onCommissionCalculatorViewToPayChanged);
 
     auto *list = new PaymentFieldListView;
     paymentListView = list;
@@ -75,67 +51,23 @@ void DefaultPaymentScheme::createPaymentWidget()
     connect(list, &PaymentFieldListView::paymentFieldChanged, this,
             &DefaultPaymentScheme::onPaymentListViewFieldChanged);
 
-    auto *form = new PaymentWidget;
+    const bool checking = m_provider.isCheck(QString()) && !checkPassed;
+    PaymentWidget *form = newPaymentForm(QString(), checking ? tr("Check") : tr("Pay"));
     paymentWidget = form;
     form->setCommissionCalculatorView(calculator);
     form->setPaymentFieldListView(list);
-    paymentWidget->setLeftButtonVisible(false);
-    paymentWidget->setRightButtonVisible(false);
-    paymentWidget->setCloseButtonVisible(true);
     paymentWidget->setButtonEnable(false);
     paymentWidget->setHelpId(PaymentHelpId);
 
-    precheckMode = false;
-    if (precheckSetting() > 0) {
-        precheckMode = true;
-        paymentWidget->setSecondButtonVisible(true);
-        paymentWidget->setSecondButtonText(tr("Print precheck"));
+    precheckMode = offerPrecheck(form);
+    if (precheckMode)
         connect(form, &BaseWidget::secondButtonClicked, this, &DefaultPaymentScheme::onSecondButtonClick);
-    }
-    if (m_provider.isCheck(QString()) && !checkPassed) {
+    if (checking)
         paymentWidget->setSecondButtonVisible(false);
-        paymentWidget->setButtonText(tr("Check"));
-    } else {
-        paymentWidget->setButtonText(tr("Pay"));
-    }
-    paymentWidget->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ")
-                                     + m_provider.getAmountText());
-    paymentWidget->setProviderName(m_provider.getCaption(), true);
-    paymentWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, true);
     connect(form, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onPaymentWidgetButtonClicked);
     connect(form, &BaseWidget::closeButtonClicked, this,
             &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
-}
-
-void DefaultPaymentScheme::updateCommissionCalculatorView(double value, bool setAmount, bool setToPay)
-{
-    if (!commissionCalculatorView)
-        return;
-    const double min = minAmount();
-    const double max = maxAmount();
-    commissionCalculatorView->setAmountRange(min, max);
-    commissionCalculatorView->setToPayRange(lowerCalculator->toPay(min), lowerCalculator->toPay(max));
-    double limited = std::isfinite(value) ? value : min;
-    if (limited < min)
-        limited = min;
-    else if (limited > max)
-        limited = max;
-    limited = fromCents(cents(limited));
-    if (setAmount)
-        commissionCalculatorView->setAmount(limited);
-    if (setToPay)
-        commissionCalculatorView->setToPay(fromCents(cents(lowerCalculator->toPay(limited))));
-}
-
-void DefaultPaymentScheme::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    updateCommissionCalculatorView(amount, false, true);
-}
-
-void DefaultPaymentScheme::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    const double typed = fromCents(cents(toPay));
-    updateCommissionCalculatorView(typed + upperCalculator->commission(typed), true, false);
 }
 
 void DefaultPaymentScheme::updatePaymentWidgetButton()
@@ -163,7 +95,7 @@ void DefaultPaymentScheme::onSecondButtonClick()
     if (precheckMode) {
         if (!checkPassed)
             m_provider.fields = paymentListView->fields();
-        const QString refusal = amountRefusal();
+        const QString refusal = coupling.refusal(userCurrencyId());
         if (!refusal.isEmpty()) {
             refuse(refusal);
             return;

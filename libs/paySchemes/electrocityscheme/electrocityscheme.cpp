@@ -1,9 +1,9 @@
 #include "electrocityscheme.h"
 
 #include "abstractdb.h"
+#include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
-#include "utillity.h"
 
 #include "commissioncalculatorview.h"
 #include "dialogwidget.h"
@@ -12,7 +12,6 @@
 #include "paymentwidget.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QRegularExpression>
 
 namespace {
@@ -25,88 +24,32 @@ QSharedPointer<AbstractDb> store()
     return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
 }
 
-qint64 cents(double value)
-{
-    return qRound64(value * 100);
-}
-
 bool isFailure(PaymentStateCode::CodeId state)
 {
     return state == PaymentStateCode::PsCheckError || state == PaymentStateCode::PsCanceled
            || state == PaymentStateCode::PsPayError;
 }
 
-// Nothing of the payment can be paid yet: marking it deleted keeps the handler from sending it.
-// Once its pay request is out (paying, status) or it has ended, the mark would only make the
-// handler ignore what the gateway answers.
-bool mayBeDeleted(PaymentStateCode::CodeId state)
-{
-    return state == PaymentStateCode::PsPrepared || state == PaymentStateCode::PsPayLater
-           || state == PaymentStateCode::PsChecking || state == PaymentStateCode::PsChecked;
-}
-
 } // namespace
 
 ElectrocityScheme::ElectrocityScheme()
-    : lowerCalculator(new LowerCommissionCalculator)
-    , upperCalculator(new UpperCommissionCalculator)
+    : coupling(this)
 {
-}
-
-ElectrocityScheme::~ElectrocityScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool ElectrocityScheme::start()
 {
     LOG_FN(Log::DefaultLogger);
+    cancelFinish();
     payment.clear();
     showCheckingForm();
     active = true;
     return true;
 }
 
-bool ElectrocityScheme::stop()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (isChecking())
-        endPoll();
-    active = false;
-    return true;
-}
-
-void ElectrocityScheme::endPoll()
-{
-    const QSharedPointer<AbstractDb> db = store();
-    const PaymentStateCode::CodeId state =
-        db && payment.ptId > 0 ? db->getPaymentState(payment.ptId, -1) : PaymentStateCode::PsPrepared;
-    if (mayBeDeleted(state)) {
-        stopChecking();
-        return;
-    }
-    stopTimer();
-    LOG_INFO(Log::DefaultLogger, QStringLiteral("Payment (id = %1) in state %2 is left to the gateway")
-                                     .arg(payment.ptId)
-                                     .arg(PaymentStateCode::getCodeName(state)));
-}
-
-bool ElectrocityScheme::repeatPayment(const Payment &)
-{
-    LOG_FN(Log::DefaultLogger);
-    return false;
-}
-
-bool ElectrocityScheme::duplicatePayment(const Payment &)
-{
-    LOG_FN(Log::DefaultLogger);
-    return false;
-}
-
 double ElectrocityScheme::minAmount() const
 {
-    return Utillity::roundOur(m_provider.minAmount + upperCalculator->commission(m_provider.minAmount), 2);
+    return coupling.amountFor(m_provider.minAmount);
 }
 
 double ElectrocityScheme::maxAmount() const
@@ -114,34 +57,20 @@ double ElectrocityScheme::maxAmount() const
     return m_provider.maxAmount;
 }
 
-QString ElectrocityScheme::commissionText() const
-{
-    return m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText();
-}
-
 void ElectrocityScheme::showCheckingForm()
 {
     LOG_FN(Log::DefaultLogger);
-    const Commission &commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    coupling.setCommission(m_provider.commission);
 
     checkListView = new PaymentFieldListView;
     checkListView->addPaymentFieldList(m_provider.fields);
     connect(checkListView, &PaymentFieldListView::paymentFieldChanged, this,
             &ElectrocityScheme::onCheckingFieldChanged);
 
-    checkWidget = new PaymentWidget;
-    checkWidget->setObjectName(QStringLiteral("electrocityCheckForm"));
+    checkWidget = newPaymentForm(QStringLiteral("electrocityCheckForm"), tr("Check"));
     checkWidget->setPaymentFieldListView(checkListView);
-    checkWidget->setLeftButtonVisible(false);
-    checkWidget->setRightButtonVisible(false);
-    checkWidget->setCloseButtonVisible(true);
     checkWidget->setButtonEnable(false);
-    checkWidget->setButtonText(tr("Check"));
-    checkWidget->setCommissionText(commissionText());
-    checkWidget->setProviderName(m_provider.name, false);
-    checkWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(checkWidget, false);
     connect(checkWidget, &BaseWidget::closeButtonClicked, this, &ElectrocityScheme::onClose);
     connect(checkWidget, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onCheckingClick);
     phase = Phase::Check;
@@ -164,12 +93,12 @@ void ElectrocityScheme::onCheckingClick()
     phase = Phase::Checking;
     m_provider.fields = checkListView->fields();
     payment.sum = minAmount();
-    payment.commission = upperCalculator->commission(m_provider.minAmount);
+    payment.commission = coupling.commissionOn(m_provider.minAmount);
     checkWidget->setWaitState(true, 60);
     processChecking();
     if (payment.ptId <= 0) {
         stopTimer();
-        showErrorForm(tr("The check could not be saved. Nothing was sent; please try again."));
+        showErrorForm(checkNotSavedText());
     }
 }
 
@@ -215,20 +144,17 @@ void ElectrocityScheme::onCheckingCheck()
     // While paying, a checked payment is a step on the handler's way to paying it.
     if (--checkTicks > 0)
         return;
-    pollTimedOut(state);
+    pollTimedOut();
 }
 
-void ElectrocityScheme::pollTimedOut(PaymentStateCode::CodeId state)
+void ElectrocityScheme::pollTimedOut()
 {
-    const qlonglong id = payment.ptId;
-    LOG_INFO(Log::DefaultLogger, QStringLiteral("Checking payment (id = %1) timeout").arg(id));
-    if (phase == Phase::Paying && !mayBeDeleted(state)) {
-        stopTimer();
+    LOG_INFO(Log::DefaultLogger, QStringLiteral("Checking payment (id = %1) timeout").arg(payment.ptId));
+    if (!stopChecking() && phase == Phase::Paying) {
         showErrorForm(tr("The gateway has not finished the payment yet. The payment goes on; "
                          "its result will show in the payment statuses."));
         return;
     }
-    stopChecking();
     onCheckingTimeout();
 }
 
@@ -266,20 +192,10 @@ void ElectrocityScheme::onCheckingError(QString errorMsg)
     showErrorForm(errorMsg);
 }
 
-void ElectrocityScheme::onCheckingTimeout()
-{
-    LOG_FN(Log::DefaultLogger);
-    showErrorForm(tr("Response waiting timeout"));
-}
-
 void ElectrocityScheme::showPayForm(QString text)
 {
     LOG_FN(Log::DefaultLogger);
-    commissionCalculatorView = new CommissionCalculatorView;
-    connect(commissionCalculatorView, &CommissionCalculatorView::amountChanged, this,
-            &ElectrocityScheme::onCommissionCalculatorViewAmountChanged);
-    connect(commissionCalculatorView, &CommissionCalculatorView::toPayChanged, this,
-            &ElectrocityScheme::onCommissionCalculatorViewToPayChanged);
+    commissionCalculatorView = coupling.newView();
 
     payListView = new PaymentFieldListView;
     payListView->addPaymentFieldList(m_provider.fields);
@@ -290,67 +206,18 @@ void ElectrocityScheme::showPayForm(QString text)
         arrears->textLabel()->setText(text);
         payListView->addFieldView(arrears);
     }
-    auto *message = new LabelFieldView;
-    message->setObjectName(QStringLiteral("payMessage"));
-    message->textLabel()->setTextFormat(Qt::PlainText);
-    payListView->addFieldView(message);
-    message->hide();
+    addMessageRow(payListView);
     payListView->setReadOnly(true);
 
-    payWidget = new PaymentWidget;
-    payWidget->setObjectName(QStringLiteral("electrocityPayForm"));
+    payWidget = newPaymentForm(QStringLiteral("electrocityPayForm"), tr("Pay"));
     payWidget->setCommissionCalculatorView(commissionCalculatorView);
     payWidget->setPaymentFieldListView(payListView);
-    payWidget->setLeftButtonVisible(false);
-    payWidget->setRightButtonVisible(false);
-    payWidget->setCloseButtonVisible(true);
-    payWidget->setButtonText(tr("Pay"));
-    payWidget->setCommissionText(commissionText());
-    payWidget->setProviderName(m_provider.name, false);
-    payWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(payWidget, false);
     connect(payWidget, &BaseWidget::closeButtonClicked, this, &ElectrocityScheme::onClose);
     connect(payWidget, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onPayClick);
     phase = Phase::Pay;
     showWidget(payWidget);
-    updateCommissionCalculatorView(minAmount(), true, true);
-}
-
-void ElectrocityScheme::updateCommissionCalculatorView(double value, bool setAmount, bool setToPay)
-{
-    LOG_FN(Log::DefaultLogger);
-    if (!commissionCalculatorView)
-        return;
-    const double min = minAmount();
-    const double max = maxAmount();
-    commissionCalculatorView->setAmountRange(min, max);
-    commissionCalculatorView->setToPayRange(lowerCalculator->toPay(min), lowerCalculator->toPay(max));
-    const double clamped = value < min ? min : (value > max ? max : value);
-    if (setAmount)
-        commissionCalculatorView->setAmount(clamped);
-    if (setToPay)
-        commissionCalculatorView->setToPay(lowerCalculator->toPay(clamped));
-}
-
-void ElectrocityScheme::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    LOG_FN(Log::DefaultLogger);
-    updateCommissionCalculatorView(amount, false, true);
-}
-
-void ElectrocityScheme::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    LOG_FN(Log::DefaultLogger);
-    updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
-}
-
-void ElectrocityScheme::showPayMessage(const QString &text)
-{
-    if (!payListView)
-        return;
-    if (auto *message = payListView->findChild<LabelFieldView *>(QStringLiteral("payMessage"))) {
-        message->textLabel()->setText(text);
-        message->setVisible(!text.isEmpty());
-    }
+    coupling.update(minAmount(), true, true);
 }
 
 void ElectrocityScheme::onPayClick()
@@ -358,31 +225,28 @@ void ElectrocityScheme::onPayClick()
     LOG_FN(Log::DefaultLogger);
     if (phase != Phase::Pay || !payWidget || sender() != payWidget.data())
         return;
-    const double amount = Utillity::roundOur(commissionCalculatorView->amount(), 2);
-    const double toPay = lowerCalculator->toPay(amount);
     // A typed figure may stand outside its range, and amount and to-pay may then disagree.
-    if (cents(amount) < cents(minAmount()) || cents(amount) > cents(maxAmount())
-        || cents(commissionCalculatorView->toPay()) != cents(toPay)) {
-        showPayMessage(tr("The amount must lie between %1 and %2, and the sum to pay must follow from it.")
-                           .arg(Utillity::currencyToString(userCurrencyId(), minAmount(), false),
-                                Utillity::currencyToString(userCurrencyId(), maxAmount(), false)));
+    const QString refusal = coupling.refusal(userCurrencyId());
+    if (!refusal.isEmpty()) {
+        showMessageRow(payListView, refusal);
         return;
     }
+    const double amount = DocumentTemplate::fromCents(coupling.amountCents());
     if (!checkEnoughMoney(amount))
         return;
-    showPayMessage(QString());
+    showMessageRow(payListView, QString());
     payment.clear();
     payment.userId = userId();
     payment.provider = m_provider;
     payment.sum = amount;
-    payment.commission = Utillity::roundOur(amount - toPay, 2);
+    payment.commission = DocumentTemplate::fromCents(coupling.amountCents() - coupling.toPayCents());
     payment.state = PaymentStateCode::PsPrepared;
     payment.onlyCheck = false;
     const QSharedPointer<AbstractDb> db = store();
     payment.ptId = db ? db->addPayment(payment) : -1;
     if (payment.ptId <= 0) {
         LOG_ERROR(Log::DefaultLogger, QStringLiteral("Electricity payment is not stored"));
-        showErrorForm(tr("The payment was not saved and will not be sent. No receipt was printed."));
+        showErrorForm(notSavedText());
         return;
     }
     phase = Phase::Paying;
@@ -393,33 +257,15 @@ void ElectrocityScheme::onPayClick()
 void ElectrocityScheme::showWaitForm()
 {
     LOG_FN(Log::DefaultLogger);
-    waitForm = new DialogWidget;
-    waitForm->setObjectName(QStringLiteral("electrocityWaitForm"));
-    waitForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    waitForm->setTitle(tr("Processing of payment..."));
-    waitForm->setText(tr("Payment in process. Please, wait"));
-    waitForm->setLeftButtonVisible(false);
-    waitForm->setRightButtonVisible(false);
-    waitForm->setButtonText(tr("Close"));
+    waitForm = newWaitForm(QStringLiteral("electrocityWaitForm"));
     connect(waitForm, &BaseWidget::closeButtonClicked, this, &ElectrocityScheme::onClose);
-    waitForm->setWaitState(true, 0);
     showWidget(waitForm);
 }
 
 void ElectrocityScheme::showErrorForm(const QString &message)
 {
     LOG_INFO(Log::DefaultLogger, message);
-    errorForm = new DialogWidget;
-    errorForm->setObjectName(QStringLiteral("electrocityErrorForm"));
-    errorForm->setTitle(tr("Error"));
-    errorForm->setLeftButtonVisible(false);
-    errorForm->setRightButtonVisible(false);
-    errorForm->setCloseButtonVisible(false);
-    errorForm->setButtonText(tr("Close"));
-    errorForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    // Texts from the gateway are shown as they are, never as markup.
-    errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
-    errorForm->setText(message);
+    errorForm = newErrorForm(QStringLiteral("electrocityErrorForm"), message);
     connect(errorForm, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onClose);
     phase = Phase::Error;
     showWidget(errorForm);
@@ -432,7 +278,7 @@ void ElectrocityScheme::onPaymentComplete()
         return;
     phase = Phase::Paid;
     createPaymentReceipt(true);
-    delayedFinish(1000);
+    finishLater();
 }
 
 void ElectrocityScheme::onClose()
@@ -441,12 +287,16 @@ void ElectrocityScheme::onClose()
     // The paid run ends by itself a second later; an ended run ends only once.
     if (phase == Phase::Paid || phase == Phase::Finished || phase == Phase::Idle)
         return;
+    // A payment taken back out of the cash box ends with the note to hand its money back.
+    if (phase == Phase::Paying && takeBackOnClose()) {
+        showErrorForm(handBackText());
+        return;
+    }
     finish(false);
 }
 
 void ElectrocityScheme::finish(bool ok)
 {
     phase = Phase::Finished;
-    stop();
-    emit processFinished(ok);
+    endRun(ok);
 }

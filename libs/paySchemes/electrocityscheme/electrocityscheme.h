@@ -6,9 +6,8 @@
 
 #include "abstractpaymentprocess.h"
 #include "attribute.h"
-#include "lowercommissioncalculator.h"
+#include "commissioncoupling.h"
 #include "paymentstatecode.h"
-#include "uppercommissioncalculator.h"
 
 #include <QList>
 #include <QPair>
@@ -27,13 +26,9 @@ class ElectrocityScheme : public AbstractPaymentProcess
 
 public:
     ElectrocityScheme();
-    ~ElectrocityScheme() override;
 
+    // Journal payments of this scheme are neither retried nor duplicated (the base refuses both).
     bool start() override;
-    bool stop() override;
-    // Journal payments of this scheme are neither retried nor duplicated.
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
 
@@ -65,26 +60,17 @@ public slots:
     void onPayClick();
     void onCheckingComplete() override;
     void onCheckingError(QString errorMsg) override;
-    void onCheckingTimeout() override;
     void onCheckingCheck() override;
     void onPaymentComplete();
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
 
 protected:
     // Where a run stands: a state read from the store counts only in the phase it belongs to.
     enum class Phase { Idle, Check, Checking, Pay, Paying, Paid, Error, Finished };
     Phase phase = Phase::Idle;
 
-    void updateCommissionCalculatorView(double value, bool setAmount, bool setToPay);
-
 private:
-    // Ends the poll; the watched payment is marked deleted only while nothing of it can be paid.
-    void endPoll();
-    void pollTimedOut(PaymentStateCode::CodeId state);
-    void showPayMessage(const QString &text);
+    void pollTimedOut();
     void finish(bool ok);
-    QString commissionText() const;
 
     QPointer<PaymentWidget> checkWidget;
     QPointer<PaymentFieldListView> checkListView;
@@ -94,6 +80,5 @@ private:
     QPointer<DialogWidget> errorForm;
     QPointer<DialogWidget> waitForm;
 
-    LowerCommissionCalculator *lowerCalculator;
-    UpperCommissionCalculator *upperCalculator;
+    CommissionCoupling coupling;
 };

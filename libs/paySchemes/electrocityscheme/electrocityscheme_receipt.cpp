@@ -6,14 +6,10 @@
 
 #include "abstractdb.h"
 #include "abstractsetting.h"
+#include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
 #include "utillity.h"
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTextCodec>
 
 namespace {
 
@@ -41,14 +37,7 @@ QString settingValue(SettingKey::Id key)
 QList<Attribute> ElectrocityScheme::parseJSON(QString text)
 {
     LOG_FN(Log::DefaultLogger);
-    QList<Attribute> members;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject())
-        return members;
-    const QJsonObject object = document.object();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        members.append(Attribute(it.key(), it.value().isString() ? it.value().toString() : QString()));
-    return members;
+    return jsonMembers(text);
 }
 
 QString ElectrocityScheme::parseToken(QString text)
@@ -116,19 +105,11 @@ QPair<QString, QString> ElectrocityScheme::receiptLines(const QList<Attribute> &
 QString ElectrocityScheme::loadReceiptTempate()
 {
     LOG_FN(Log::DefaultLogger);
-    if (!QFile::exists(TemplatePath)) {
-        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Not found check template for provider '%1'")
-                                          .arg(m_provider.providerId));
-        return QString();
-    }
-    QFile file(TemplatePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Can't open check template file: %1").arg(TemplatePath));
-        return QString();
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    return QTextCodec::codecForName("UTF-8")->toUnicode(bytes);
+    QString error;
+    const QString text = readTemplate(TemplatePath, error);
+    if (!error.isEmpty())
+        LOG_ERROR(Log::DefaultLogger, error);
+    return text;
 }
 
 QString ElectrocityScheme::getReceiptText()
@@ -144,14 +125,6 @@ QString ElectrocityScheme::getReceiptText()
     const FindedPayment stored = db ? db->findPaymentById(payment.ptId, payment.userId) : FindedPayment();
     const QPair<QString, QString> lines = receiptLines(stored.attributes);
 
-    QString fields;
-    for (const Field &field : m_provider.fields) {
-        if (field.value.isEmpty())
-            continue;
-        const QString value = field.type == QLatin1String("list") ? field.getCurrentAttributeName() : field.value;
-        fields += QStringLiteral("%1: %2\n").arg(field.caption, value);
-    }
-
     QString currency;
     QString currencyName;
     bool before = false;
@@ -164,22 +137,22 @@ QString ElectrocityScheme::getReceiptText()
         db->getUserInfo(payment.userId, user);
 
     const QHash<QString, QString> values = {
-        {QStringLiteral("%%providerName%%"), m_provider.name},
-        {QStringLiteral("%%dealerName%%"), settingValue(SettingKey::info__dealerName)},
-        {QStringLiteral("%%fieldList%%"), fields},
-        {QStringLiteral("%%attrList%%"), lines.first},
-        {QStringLiteral("%%amount%%"), money(payment.sum)},
-        {QStringLiteral("%%commission%%"), money(payment.commission)},
-        {QStringLiteral("%%toPay%%"), money(Utillity::roundOur(payment.sum - payment.commission, 2))},
-        {QStringLiteral("%%pointID%%"), QString::number(user.pointId)},
-        {QStringLiteral("%%userID%%"), QString::number(user.userId)},
-        {QStringLiteral("%%transactionID%%"), QString::number(payment.ptId)},
-        {QStringLiteral("%%dateTime%%"), stored.postDate.toString(QStringLiteral("dd.MM.yyyy hh:mm"))},
-        {QStringLiteral("%%sgc%%"), lines.second},
-        {QStringLiteral("%%INN%%"), settingValue(SettingKey::info__inn)},
-        {QStringLiteral("%%officeAddress%%"), settingValue(SettingKey::info__officeAddress)},
-        {QStringLiteral("%%address%%"), settingValue(SettingKey::info__pointAddress)},
-        {QStringLiteral("%%supportPhone%%"), settingValue(SettingKey::info__supportPhone)},
+        {QStringLiteral("providerName"), m_provider.name},
+        {QStringLiteral("dealerName"), settingValue(SettingKey::info__dealerName)},
+        {QStringLiteral("fieldList"), fieldListText()},
+        {QStringLiteral("attrList"), lines.first},
+        {QStringLiteral("amount"), money(payment.sum)},
+        {QStringLiteral("commission"), money(payment.commission)},
+        {QStringLiteral("toPay"), money(Utillity::roundOur(payment.sum - payment.commission, 2))},
+        {QStringLiteral("pointID"), QString::number(user.pointId)},
+        {QStringLiteral("userID"), QString::number(user.userId)},
+        {QStringLiteral("transactionID"), QString::number(payment.ptId)},
+        {QStringLiteral("dateTime"), stored.postDate.toString(QStringLiteral("dd.MM.yyyy hh:mm"))},
+        {QStringLiteral("sgc"), lines.second},
+        {QStringLiteral("INN"), settingValue(SettingKey::info__inn)},
+        {QStringLiteral("officeAddress"), settingValue(SettingKey::info__officeAddress)},
+        {QStringLiteral("address"), settingValue(SettingKey::info__pointAddress)},
+        {QStringLiteral("supportPhone"), settingValue(SettingKey::info__supportPhone)},
     };
-    return fillPlaceholders(text, values);
+    return DocumentTemplate::fill(text, values, false, false);
 }

@@ -2,10 +2,8 @@
 
 #include "commissioncalculatorview.h"
 #include "log.h"
-#include "lowercommissioncalculator.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
-#include "uppercommissioncalculator.h"
 
 #include <QLocale>
 
@@ -118,9 +116,7 @@ void EnspScheme::configureCalculators()
 void EnspScheme::applyPenalty(double penalty)
 {
     const Commission &commission = m_provider.commission;
-    const double fixed = fromCents(cents(commission.fix + penalty));
-    lowerCalculator->setCommission(commission.percent, commission.min, fixed);
-    upperCalculator->setCommission(commission.percent, commission.min, fixed);
+    coupling.setCommission(commission.percent, commission.min, fromCents(cents(commission.fix + penalty)));
 }
 
 void EnspScheme::updatePaymentWidgetButton()
@@ -154,7 +150,7 @@ void EnspScheme::onPaymentListViewFieldChanged(const QString &name, const QStrin
         return;
     applyPenalty(penalty);
     if (commissionCalculatorView)
-        updateCommissionCalculatorView(commissionCalculatorView->amount(), true, true);
+        coupling.update(commissionCalculatorView->amount(), true, true);
     // The to-pay follows the new penalty and may reach 0.
     updatePaymentWidgetButton();
 }

@@ -1,7 +1,7 @@
 #include "gisgmpscheme.h"
 
 #include "abstractdb.h"
-#include "abstractsetting.h"
+#include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
 #include "utillity.h"
@@ -17,7 +17,6 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QPixmap>
 
 namespace {
 
@@ -28,10 +27,8 @@ QSharedPointer<AbstractDb> store()
     return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
 }
 
-qint64 cents(double value)
-{
-    return qRound64(value * 100);
-}
+const auto cents = &DocumentTemplate::cents;
+const auto fromCents = &DocumentTemplate::fromCents;
 
 // Copies of the named catalogue fields, each required, in the order asked for.
 FieldList requiredFields(const FieldList &catalogue, const QStringList &names)
@@ -50,15 +47,12 @@ FieldList requiredFields(const FieldList &catalogue, const QStringList &names)
 } // namespace
 
 GisgmpScheme::GisgmpScheme()
-    : lowerCalculator(new LowerCommissionCalculator)
-    , upperCalculator(new UpperCommissionCalculator)
+    : coupling([this](double &minimum, double &maximum) {
+          // Exactly the chosen bill plus its commission.
+          minimum = smallestAmount;
+          maximum = largestAmount;
+      })
 {
-}
-
-GisgmpScheme::~GisgmpScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool GisgmpScheme::start()
@@ -67,33 +61,13 @@ bool GisgmpScheme::start()
     // The host hands the provider over again before every run; its catalogue list is kept apart,
     // since the provider's own list carries the entered values from here on.
     catalogueFields = m_provider.fields;
+    cancelFinish();
     payment.clear();
     selectedBillNumber.clear();
     chargeRefused = false;
     showFindForm();
     active = true;
     return true;
-}
-
-bool GisgmpScheme::stop()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (isChecking())
-        stopChecking();
-    active = false;
-    return true;
-}
-
-bool GisgmpScheme::repeatPayment(const Payment &)
-{
-    LOG_FN(Log::DefaultLogger);
-    return false;
-}
-
-bool GisgmpScheme::duplicatePayment(const Payment &)
-{
-    LOG_FN(Log::DefaultLogger);
-    return false;
 }
 
 double GisgmpScheme::minAmount() const
@@ -106,35 +80,21 @@ double GisgmpScheme::maxAmount() const
     return m_provider.maxAmount;
 }
 
-QString GisgmpScheme::commissionText() const
-{
-    return m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText();
-}
-
 void GisgmpScheme::showFindForm()
 {
     LOG_FN(Log::DefaultLogger);
     largestAmount = maxAmount();
     smallestAmount = minAmount();
-    const Commission &commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    coupling.setCommission(m_provider.commission);
 
     FieldList fields = requiredFields(catalogueFields, {QStringLiteral("doc_type"), QStringLiteral("doc_number")});
     findListView = new PaymentFieldListView;
     findListView->addPaymentFieldList(fields);
     connect(findListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onFindFieldChanged);
 
-    findWidget = new PaymentWidget;
-    findWidget->setObjectName(QStringLiteral("gisgmpFindForm"));
+    findWidget = newPaymentForm(QStringLiteral("gisgmpFindForm"), tr("Find"));
     findWidget->setPaymentFieldListView(findListView);
-    findWidget->setLeftButtonVisible(false);
-    findWidget->setRightButtonVisible(false);
-    findWidget->setCloseButtonVisible(true);
-    findWidget->setButtonText(tr("Find"));
-    findWidget->setCommissionText(commissionText());
-    findWidget->setProviderName(m_provider.name, false);
-    findWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(findWidget, false);
     findWidget->setHelpId(HelpId);
     connect(findWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(findWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onFindClick);
@@ -160,14 +120,14 @@ void GisgmpScheme::onFindClick()
     phase = Phase::Searching;
     const FieldList saved = m_provider.fields;
     m_provider.fields = findListView->fields();
-    payment.commission = upperCalculator->commission(minAmount());
-    payment.sum = Utillity::roundOur(minAmount() + payment.commission, 2);
+    payment.commission = coupling.commissionOn(minAmount());
+    payment.sum = coupling.amountFor(minAmount());
     findWidget->setWaitState(true, 0);
     processChecking();
     m_provider.fields = saved;
     if (payment.ptId <= 0) {
         stopTimer();
-        showErrorForm(tr("The search could not be saved. Nothing was sent; please try again."));
+        showErrorForm(checkNotSavedText());
     }
 }
 
@@ -196,13 +156,6 @@ void GisgmpScheme::onCheckingError(QString errorMsg)
     LOG_FN(Log::DefaultLogger);
     if (phase == Phase::Searching)
         showErrorForm(errorMsg);
-}
-
-void GisgmpScheme::onCheckingTimeout()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (phase == Phase::Searching)
-        showErrorForm(tr("Response waiting timeout"));
 }
 
 LabelFieldView *GisgmpScheme::addLabelField(QString caption, QString text)
@@ -255,17 +208,10 @@ void GisgmpScheme::showInfoForm()
     showBillInfo(bills.getBillByNumber(selectedBillNumber));
     connect(infoListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onInfoFieldChanged);
 
-    infoWidget = new PaymentWidget;
-    infoWidget->setObjectName(QStringLiteral("gisgmpInfoForm"));
+    infoWidget = newPaymentForm(QStringLiteral("gisgmpInfoForm"), tr("Next"));
     infoWidget->setContentWidget(infoListView, false);
-    infoWidget->setLeftButtonVisible(false);
-    infoWidget->setRightButtonVisible(false);
-    infoWidget->setCloseButtonVisible(true);
-    infoWidget->setButtonText(tr("Next"));
     infoWidget->setButtonEnable(true);
-    infoWidget->setCommissionText(commissionText());
-    infoWidget->setProviderName(m_provider.name, false);
-    infoWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(infoWidget, false);
     connect(infoWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(infoWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onNextClick);
     phase = Phase::Choosing;
@@ -279,7 +225,7 @@ void GisgmpScheme::showBillInfo(const BillInfo &bill)
         if (member.name == QLatin1String("ChargeAmount")) {
             double charge = 0;
             chargeRefused = !GisgmpBills::readCharge(member.value, charge);
-            const double total = chargeRefused ? 0 : Utillity::roundOur(charge + upperCalculator->commission(charge), 2);
+            const double total = chargeRefused ? 0 : coupling.amountFor(charge);
             smallestAmount = total;
             largestAmount = total;
             if (chargeAmountLabel)
@@ -320,11 +266,7 @@ void GisgmpScheme::onNextClick()
 void GisgmpScheme::showPayForm()
 {
     LOG_FN(Log::DefaultLogger);
-    commissionCalculatorView = new CommissionCalculatorView;
-    connect(commissionCalculatorView, &CommissionCalculatorView::amountChanged, this,
-            &GisgmpScheme::onCommissionCalculatorViewAmountChanged);
-    connect(commissionCalculatorView, &CommissionCalculatorView::toPayChanged, this,
-            &GisgmpScheme::onCommissionCalculatorViewToPayChanged);
+    commissionCalculatorView = coupling.newView();
 
     FieldList fields = requiredFields(
         catalogueFields, {QStringLiteral("fio"), QStringLiteral("birth_date"), QStringLiteral("bill_number")});
@@ -333,39 +275,24 @@ void GisgmpScheme::showPayForm()
     payListView->addPaymentFieldList(fields);
     if (AbstractPaymentFieldView *number = payListView->getPaymentFieldViewByName(QStringLiteral("bill_number")))
         number->setReadOnly(true);
-    LabelFieldView *message = addLabelField(QString(), QString());
-    message->setObjectName(QStringLiteral("payMessage"));
-    message->hide();
-    payListView->addFieldView(message);
-    message->hide();
+    addMessageRow(payListView);
     connect(payListView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onPayFieldChanged);
 
-    payWidget = new PaymentWidget;
-    payWidget->setObjectName(QStringLiteral("gisgmpPayForm"));
+    payWidget = newPaymentForm(QStringLiteral("gisgmpPayForm"), tr("Pay"));
     payWidget->setCommissionCalculatorView(commissionCalculatorView);
     payWidget->setPaymentFieldListView(payListView);
-    payWidget->setLeftButtonVisible(false);
-    payWidget->setRightButtonVisible(false);
-    payWidget->setCloseButtonVisible(true);
-    payWidget->setButtonText(tr("Pay"));
-    payWidget->setCommissionText(commissionText());
-    payWidget->setProviderName(m_provider.name, false);
-    payWidget->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(payWidget, false);
     connect(payWidget, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(payWidget, &BaseWidget::buttonClicked, this, &GisgmpScheme::onPayClick);
     payWidget->setButtonEnable(payListView->isValid());
 
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
-    if (settings && settings->value(SettingKey::printers__printPreCheck).toInt() > 0) {
-        payWidget->setSecondButtonVisible(true);
-        payWidget->setSecondButtonText(tr("Print precheck"));
+    if (offerPrecheck(payWidget)) {
         connect(payWidget, &BaseWidget::secondButtonClicked, this, &GisgmpScheme::onPrintPrecheck);
         payWidget->setSecondButtonEnable(payWidget->isButtonEnable());
     }
     phase = Phase::Pay;
     showWidget(payWidget);
-    updateCommissionCalculatorView(largestAmount, true, true);
+    coupling.update(largestAmount, true, true);
 }
 
 void GisgmpScheme::onPayFieldChanged(QString, QString)
@@ -377,131 +304,77 @@ void GisgmpScheme::onPayFieldChanged(QString, QString)
     payWidget->setSecondButtonEnable(payWidget->isButtonEnable());
 }
 
-void GisgmpScheme::updateCommissionCalculatorView(double value, bool setAmount, bool setToPay)
-{
-    LOG_FN(Log::DefaultLogger);
-    if (!commissionCalculatorView)
-        return;
-    commissionCalculatorView->setAmountRange(smallestAmount, largestAmount);
-    commissionCalculatorView->setToPayRange(lowerCalculator->toPay(smallestAmount), lowerCalculator->toPay(largestAmount));
-    const double clamped = value < smallestAmount ? smallestAmount : (value > largestAmount ? largestAmount : value);
-    if (setAmount)
-        commissionCalculatorView->setAmount(clamped);
-    if (setToPay)
-        commissionCalculatorView->setToPay(lowerCalculator->toPay(clamped));
-}
-
-void GisgmpScheme::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    LOG_FN(Log::DefaultLogger);
-    updateCommissionCalculatorView(amount, false, true);
-}
-
-void GisgmpScheme::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    LOG_FN(Log::DefaultLogger);
-    updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
-}
-
-void GisgmpScheme::showPayMessage(const QString &text)
-{
-    if (!payListView)
-        return;
-    if (auto *message = payListView->findChild<LabelFieldView *>(QStringLiteral("payMessage"))) {
-        message->textLabel()->setText(text);
-        message->setVisible(!text.isEmpty());
-    }
-}
-
 bool GisgmpScheme::payableAmount(double &amount, double &toPay)
 {
     if (chargeRefused) {
-        showPayMessage(tr("The amount of this bill is not valid; it cannot be paid."));
+        showMessageRow(payListView, tr("The amount of this bill is not valid; it cannot be paid."));
         return false;
     }
-    amount = Utillity::roundOur(commissionCalculatorView->amount(), 2);
-    toPay = lowerCalculator->toPay(amount);
     // Exactly the chosen bill plus its commission: a typed figure may stand outside its range.
-    if (cents(amount) != cents(largestAmount) || cents(commissionCalculatorView->toPay()) != cents(toPay)) {
-        showPayMessage(tr("The amount must be the bill's total: %1.")
-                           .arg(Utillity::currencyToString(userCurrencyId(), largestAmount, false)));
-        updateCommissionCalculatorView(largestAmount, true, true);
+    if (!coupling.refusal(userCurrencyId()).isEmpty()) {
+        showMessageRow(payListView, tr("The amount must be the bill's total: %1.")
+                                        .arg(Utillity::currencyToString(userCurrencyId(), largestAmount, false)));
+        coupling.update(largestAmount, true, true);
         return false;
     }
-    showPayMessage(QString());
+    amount = fromCents(coupling.amountCents());
+    toPay = fromCents(coupling.toPayCents());
+    showMessageRow(payListView, QString());
     return true;
 }
 
-void GisgmpScheme::preparePayment(double amount, double toPay)
+bool GisgmpScheme::takeBill(bool paying)
 {
+    if (phase != Phase::Pay || !payWidget || sender() != payWidget.data() || !payListView->isValid())
+        return false;
+    if (paying && cents(largestAmount) == 0 && !chargeRefused) {
+        onClose();
+        return false;
+    }
+    double amount = 0;
+    double toPay = 0;
+    if (!payableAmount(amount, toPay) || !checkEnoughMoney(amount))
+        return false;
     m_provider.fields = payListView->fields();
     payment.clear();
     payment.userId = userId();
     payment.provider = m_provider;
     payment.sum = amount;
-    payment.commission = Utillity::roundOur(amount - toPay, 2);
+    payment.commission = fromCents(cents(amount) - cents(toPay));
     payment.state = PaymentStateCode::PsPrepared;
     payment.onlyCheck = false;
+    return true;
 }
 
 void GisgmpScheme::onPayClick()
 {
     LOG_FN(Log::DefaultLogger);
-    if (phase != Phase::Pay || !payWidget || sender() != payWidget.data() || !payListView->isValid())
+    if (!takeBill(true))
         return;
-    if (cents(largestAmount) == 0 && !chargeRefused) {
-        onClose();
-        return;
-    }
-    double amount = 0;
-    double toPay = 0;
-    if (!payableAmount(amount, toPay))
-        return;
-    if (!checkEnoughMoney(amount))
-        return;
-    preparePayment(amount, toPay);
     const QSharedPointer<AbstractDb> db = store();
     payment.ptId = db ? db->addPayment(payment) : -1;
     if (payment.ptId <= 0) {
         LOG_ERROR(Log::DefaultLogger, QStringLiteral("Payment of bill %1 is not stored").arg(selectedBillNumber));
-        showErrorForm(tr("The payment was not saved and will not be sent. No receipt was printed."));
+        showErrorForm(notSavedText());
         return;
     }
     phase = Phase::Paid;
     payWidget->setWaitState(true, 0);
     createPaymentReceipt(true);
-    delayedFinish(1000);
+    finishLater();
 }
 
 void GisgmpScheme::onPrintPrecheck()
 {
     LOG_FN(Log::DefaultLogger);
-    if (phase != Phase::Pay || !payWidget || sender() != payWidget.data() || !payListView->isValid())
-        return;
-    double amount = 0;
-    double toPay = 0;
-    if (!payableAmount(amount, toPay))
-        return;
-    if (!checkEnoughMoney(amount))
-        return;
-    preparePayment(amount, toPay);
-    createPaymentReceipt(false);
+    if (takeBill(false))
+        createPaymentReceipt(false);
 }
 
 void GisgmpScheme::showErrorForm(const QString &message)
 {
     LOG_INFO(Log::DefaultLogger, message);
-    errorForm = new DialogWidget;
-    errorForm->setObjectName(QStringLiteral("gisgmpErrorForm"));
-    errorForm->setTitle(tr("Error"));
-    errorForm->setLeftButtonVisible(false);
-    errorForm->setRightButtonVisible(false);
-    errorForm->setCloseButtonVisible(false);
-    errorForm->setButtonText(tr("Close"));
-    errorForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    // Texts from the gateway are shown as they are, never as markup.
-    errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
-    errorForm->setText(message);
+    errorForm = newErrorForm(QStringLiteral("gisgmpErrorForm"), message);
     connect(errorForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onClose);
     phase = Phase::Error;
     showWidget(errorForm);
@@ -519,6 +392,5 @@ void GisgmpScheme::onClose()
 void GisgmpScheme::finish(bool ok)
 {
     phase = Phase::Finished;
-    stop();
-    emit processFinished(ok);
+    endRun(ok);
 }

@@ -8,9 +8,8 @@
 #include "gisgmpbills.h"
 
 #include "abstractpaymentprocess.h"
+#include "commissioncoupling.h"
 #include "fieldlist.h"
-#include "lowercommissioncalculator.h"
-#include "uppercommissioncalculator.h"
 
 #include <QPointer>
 #include <QString>
@@ -27,13 +26,9 @@ class GisgmpScheme : public AbstractPaymentProcess
 
 public:
     GisgmpScheme();
-    ~GisgmpScheme() override;
 
+    // Journal payments of this scheme are neither retried nor duplicated (the base refuses both).
     bool start() override;
-    bool stop() override;
-    // Journal payments of this scheme are neither retried nor duplicated.
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
 
@@ -57,9 +52,6 @@ public slots:
     void onPrintPrecheck();
     void onCheckingComplete() override;
     void onCheckingError(QString errorMsg) override;
-    void onCheckingTimeout() override;
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
 
 protected:
     // Where a run stands: a click or an answer counts only in the phase it belongs to.
@@ -67,17 +59,16 @@ protected:
     Phase phase = Phase::Idle;
 
     LabelFieldView *addLabelField(QString caption, QString text);
-    void updateCommissionCalculatorView(double value, bool setAmount, bool setToPay);
 
 private:
     // False (and a message on the pay form) when the amount on the pay form is not the chosen
     // bill's total or the bill cannot be paid.
     bool payableAmount(double &amount, double &toPay);
-    // Fills the payment record from the pay form as the pay and precheck steps share it.
-    void preparePayment(double amount, double toPay);
-    void showPayMessage(const QString &text);
+    // The pay form's bill taken into the payment record, as the pay and precheck steps share it;
+    // false when a click does not belong to the pay form or the bill cannot be paid. A pay on a
+    // bill of nothing ends the run.
+    bool takeBill(bool paying);
     void finish(bool ok);
-    QString commissionText() const;
 
     QPointer<PaymentWidget> findWidget;
     QPointer<PaymentFieldListView> findListView;
@@ -102,6 +93,5 @@ private:
     // copied from here, since the provider's list carries the entered values.
     FieldList catalogueFields;
 
-    LowerCommissionCalculator *lowerCalculator;
-    UpperCommissionCalculator *upperCalculator;
+    CommissionCoupling coupling;
 };

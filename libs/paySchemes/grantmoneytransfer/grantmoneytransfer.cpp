@@ -14,7 +14,6 @@
 #include "utillity.h"
 
 #include <QDate>
-#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
@@ -48,14 +47,7 @@ QString setting(SettingKey::Id key)
 
 Field field(const QString &name, const QString &caption, const QString &type, int minLength, int maxLength)
 {
-    Field item;
-    item.name = name;
-    item.caption = caption;
-    item.type = type;
-    item.required = true;
-    item.minLength = minLength;
-    item.maxLength = maxLength;
-    return item;
+    return AbstractPaymentProcess::inputField(name, caption, type, minLength, maxLength, true);
 }
 
 bool hasControl(const QString &text)
@@ -78,6 +70,7 @@ GrantMoneyTransfer::~GrantMoneyTransfer() = default;
 bool GrantMoneyTransfer::start()
 {
     LOG_FN(Log::DefaultLogger);
+    cancelFinish();
     payment.clear();
     outputData = QVariant();
     attempts = 0;
@@ -103,8 +96,7 @@ void GrantMoneyTransfer::onClose()
     // One end per run: a second close, or a close after the finish began, finds the run over.
     if (phase == Phase::Idle || phase == Phase::Finishing)
         return;
-    stop();
-    emit processFinished(false);
+    endRun(false);
 }
 
 void GrantMoneyTransfer::setValueForName(const QString &name, const QString &value, QVariant &map)
@@ -139,14 +131,8 @@ void GrantMoneyTransfer::showTransferInput()
     view->addPaymentFieldList(fields);
     connect(view, &PaymentFieldListView::paymentFieldChanged, this, &GrantMoneyTransfer::onFieldChanged);
 
-    auto *form = new DialogWidget;
+    DialogWidget *form = newDialogForm(tr("Transfer cashout"), view, tr("Next"));
     inputForm = form;
-    form->setTitle(tr("Transfer cashout"));
-    form->setContentWidget(view, false);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Next"));
     form->setHelpId(InputHelpId);
     form->setButtonEnable(view->isValid());
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onTranserInputComplete);
@@ -348,14 +334,8 @@ void GrantMoneyTransfer::showEnterCode()
     layout->addWidget(label);
     layout->addWidget(view);
 
-    auto *form = new DialogWidget;
+    DialogWidget *form = newDialogForm(tr("Transfer cashout"), content, tr("Cashout"));
     codeForm = form;
-    form->setTitle(tr("Transfer cashout"));
-    form->setContentWidget(content, false);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Cashout"));
     form->setButtonEnable(false);
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onEnterCodeComplete);
     connect(form, &BaseWidget::closeButtonClicked, this, &GrantMoneyTransfer::onClose);
@@ -426,16 +406,8 @@ void GrantMoneyTransfer::onCheckingError(QString errorMsg)
         return;
     ++attempts;
     phase = Phase::CheckError;
-    auto *form = new DialogWidget;
+    DialogWidget *form = newErrorForm(QString(), errorMsg);
     errorForm = form;
-    form->setTitle(tr("Error"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(false);
-    form->setButtonText(tr("Close"));
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->getTextLabel()->setTextFormat(Qt::PlainText);
-    form->setText(errorMsg);
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::showEnterCode);
     showWidget(form);
 }
@@ -470,16 +442,8 @@ void GrantMoneyTransfer::endWithError(const QString &text)
 void GrantMoneyTransfer::showErrorForm(const QString &text)
 {
     LOG_INFO(Log::DefaultLogger, text);
-    auto *form = new DialogWidget;
+    DialogWidget *form = newErrorForm(QString(), text);
     errorForm = form;
-    form->setTitle(tr("Error"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(false);
-    form->setButtonText(tr("Close"));
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->getTextLabel()->setTextFormat(Qt::PlainText);
-    form->setText(text);
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onClose);
     showWidget(form);
 }
@@ -515,17 +479,7 @@ void GrantMoneyTransfer::onDoneComplete()
     phase = Phase::Finishing;
     doneForm->setWaitState(true, 0);
     createPaymentReceipt(false);
-    delayedFinish(1000);
-}
-
-bool GrantMoneyTransfer::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool GrantMoneyTransfer::duplicatePayment(const Payment &)
-{
-    return false;
+    finishLater();
 }
 
 bool GrantMoneyTransfer::copyRecipe(const Payment &, bool)
@@ -560,16 +514,11 @@ void GrantMoneyTransfer::createPaymentReceipt(bool needRegister)
 
 QString GrantMoneyTransfer::loadReceiptTempate()
 {
-    QFile file(RkoTemplate);
-    if (!file.exists()) {
-        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId));
-        return QString();
-    }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Can't open check template file: %1").arg(RkoTemplate));
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
+    QString error;
+    const QString text = readTemplate(RkoTemplate, error);
+    if (!error.isEmpty())
+        LOG_ERROR(Log::DefaultLogger, error);
+    return text;
 }
 
 QString GrantMoneyTransfer::getReceiptText()

@@ -30,8 +30,7 @@ public:
     bool stop() override;
     void startSubProcess() override;
     void finishSubProcess(bool ok) override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
+    // Pay-outs are neither retried, duplicated nor copied (the base refuses the first two).
     bool copyRecipe(const Payment &payment, bool needRegister) override;
     double minAmount() const override;
     double maxAmount() const override;

@@ -101,6 +101,8 @@ private:
     DialogWidget *newForm(const QString &title, const QString &objectName, int helpId);
     QWidget *imageView(const QString &path);
     bool isPdf(const QString &path) const;
+    // The last captured page on a confirm form, with its "Next" and "Back" buttons.
+    void showLastPage(DialogWidget *form);
     QVariantMap personMap() const;
 
     QPointer<DialogWidget> waitForm;

@@ -104,13 +104,11 @@ QWidget *IdentificationScheme::imageView(const QString &path)
     return DocumentFiles::imageView(path);
 }
 
-void IdentificationScheme::showConfirmImageForm()
+void IdentificationScheme::showLastPage(DialogWidget *form)
 {
-    LOG_FN(Log::DefaultLogger);
-    auto *form = newForm(tr("Photo"), QStringLiteral("photoConfirmForm"), HelpId);
     const QString page = pages.isEmpty() ? QString() : pages.last();
     if (isPdf(page)) {
-        // A PDF photo is shown as the document form shows one: the picture and the path.
+        // A PDF page is shown as the document form shows one: the picture and the path.
         form->setIcon(QPixmap(QStringLiteral(":/scan.png")));
         form->setText(page);
     } else {
@@ -119,6 +117,13 @@ void IdentificationScheme::showConfirmImageForm()
     form->setButtonText(tr("Next"));
     form->setLeftButtonText(tr("Back"));
     form->setLeftButtonVisible(true);
+}
+
+void IdentificationScheme::showConfirmImageForm()
+{
+    LOG_FN(Log::DefaultLogger);
+    auto *form = newForm(tr("Photo"), QStringLiteral("photoConfirmForm"), HelpId);
+    showLastPage(form);
     connect(form, &BaseWidget::buttonClicked, this, &IdentificationScheme::onSaveScan);
     connect(form, &BaseWidget::leftButtonClicked, this, &IdentificationScheme::onPhotoBack);
     connect(form, &BaseWidget::closeButtonClicked, this, &IdentificationScheme::onClose);
@@ -178,16 +183,7 @@ void IdentificationScheme::showConfirmScanForm()
 {
     LOG_FN(Log::DefaultLogger);
     auto *form = newForm(tr("Document scan"), QStringLiteral("pageConfirmForm"), HelpId);
-    const QString page = pages.isEmpty() ? QString() : pages.last();
-    if (isPdf(page)) {
-        form->setIcon(QPixmap(QStringLiteral(":/scan.png")));
-        form->setText(page);
-    } else {
-        form->setContentWidget(imageView(page), false);
-    }
-    form->setButtonText(tr("Next"));
-    form->setLeftButtonText(tr("Back"));
-    form->setLeftButtonVisible(true);
+    showLastPage(form);
     form->setRightButtonText(tr("Add page"));
     form->setRightButtonVisible(true);
     connect(form, &BaseWidget::buttonClicked, this, &IdentificationScheme::onSaveScan);

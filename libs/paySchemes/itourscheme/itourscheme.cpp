@@ -1,29 +1,23 @@
 #include "itourscheme.h"
 
 #include "abstractdb.h"
-#include "abstractsetting.h"
 #include "commissioncalculatorview.h"
 #include "dialogwidget.h"
 #include "documenttemplate.h"
 #include "instanceholder.h"
 #include "labelfieldview.h"
 #include "log.h"
-#include "lowercommissioncalculator.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
-#include "uppercommissioncalculator.h"
 #include "utillity.h"
 
 #include <QLabel>
-#include <QPixmap>
-#include <QTimer>
 
 #include <cmath>
 
 namespace {
 
 const int FindWaitSeconds = 60;
-const int FinishDelay = 1000;
 const int HelpId = 90;
 // More parts than this is no payment a cash desk makes: the limits are wrong.
 const qint64 MaxParts = 1000;
@@ -42,65 +36,23 @@ QSharedPointer<AbstractDb> store()
     return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
 }
 
-int precheckSetting()
-{
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
-    if (!settings)
-        return 0;
-    bool ok = false;
-    const int value = settings->value(SettingKey::printers__printPreCheck).trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 ItourScheme::ItourScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
-      lowerCalculator(new LowerCommissionCalculator),
-      upperCalculator(new UpperCommissionCalculator),
-      finishTimer(new QTimer(this))
+      coupling(this)
 {
-    finishTimer->setSingleShot(true);
-    finishTimer->setTimerType(Qt::PreciseTimer);
-    finishTimer->setInterval(FinishDelay);
-    connect(finishTimer, &QTimer::timeout, this, &ItourScheme::onFinishTimeout);
-}
-
-ItourScheme::~ItourScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool ItourScheme::start()
 {
     LOG_FN(Log::DefaultLogger);
-    finishTimer->stop();
+    cancelFinish();
     stopTimer();
     payment.clear();
     active = true;
     showFindForm();
     return true;
-}
-
-bool ItourScheme::stop()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (isChecking())
-        stopChecking();
-    active = false;
-    return true;
-}
-
-bool ItourScheme::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool ItourScheme::duplicatePayment(const Payment &)
-{
-    return false;
 }
 
 double ItourScheme::minAmount() const
@@ -124,20 +76,8 @@ void ItourScheme::onClose()
 {
     LOG_FN(Log::DefaultLogger);
     // Stored parts end with their finish: a close in the last second adds no failure.
-    if (phase == Phase::Finishing || phase == Phase::Idle || !fromCurrentForm())
-        return;
-    phase = Phase::Idle;
-    stop();
-    emit processFinished(false);
-}
-
-void ItourScheme::onFinishTimeout()
-{
-    if (phase != Phase::Finishing)
-        return;
-    phase = Phase::Idle;
-    stop();
-    emit processFinished(true);
+    if (fromCurrentForm() && closeRun())
+        phase = Phase::Idle;
 }
 
 void ItourScheme::showFindForm()
@@ -149,17 +89,10 @@ void ItourScheme::showFindForm()
     fields->addPaymentFieldList(m_provider.fields);
     connect(fields, &PaymentFieldListView::paymentFieldChanged, this, &ItourScheme::onFindFieldChanged);
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("iturFindForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("iturFindForm"), tr("Find"));
     findWidget = form;
     form->setContentWidget(fields, false);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Find"));
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
-    form->setProviderName(m_provider.name, true);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, true);
     form->setHelpId(HelpId);
     connect(form, &BaseWidget::closeButtonClicked, this, &ItourScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &ItourScheme::onFindClick);
@@ -189,7 +122,7 @@ void ItourScheme::onFindClick()
     if (payment.ptId <= 0) {
         stopTimer();
         payment.ptId = 0;
-        showErrorForm(tr("The payment was not saved. Nothing was paid: try again."));
+        showErrorForm(notSavedText());
     }
 }
 
@@ -211,13 +144,6 @@ void ItourScheme::onCheckingError(QString errorMsg)
     LOG_FN(Log::DefaultLogger);
     if (phase == Phase::Checking)
         showErrorForm(errorMsg);
-}
-
-void ItourScheme::onCheckingTimeout()
-{
-    LOG_FN(Log::DefaultLogger);
-    if (phase == Phase::Checking)
-        showErrorForm(tr("Response waiting timeout"));
 }
 
 QString ItourScheme::findAttributeValue(const QString &name, const AttributeList &attributes)
@@ -244,16 +170,9 @@ void ItourScheme::addLabelField(const QString &caption, const QString &text)
 void ItourScheme::showPayForm(const AttributeList &attributes)
 {
     LOG_FN(Log::DefaultLogger);
-    const Commission &commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
-
-    auto *calculator = new CommissionCalculatorView;
+    coupling.setCommission(m_provider.commission);
+    CommissionCalculatorView *calculator = coupling.newView();
     calculatorView = calculator;
-    connect(calculator, &CommissionCalculatorView::amountChanged, this,
-            &ItourScheme::onCommissionCalculatorViewAmountChanged);
-    connect(calculator, &CommissionCalculatorView::toPayChanged, this,
-            &ItourScheme::onCommissionCalculatorViewToPayChanged);
 
     fieldListView = new PaymentFieldListView;
     bool ok = false;
@@ -263,55 +182,19 @@ void ItourScheme::showPayForm(const AttributeList &attributes)
     addLabelField(tr("Last name"), findAttributeValue(QStringLiteral("dogovor_surname"), attributes));
     addLabelField(tr("To pay"), Utillity::currencyToString(userCurrencyId(), charge, false));
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("iturPaymentForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("iturPaymentForm"), tr("Pay"));
     paymentWidget = form;
     form->setCommissionCalculatorView(calculator);
     form->setPaymentFieldListView(fieldListView);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Pay"));
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
-    form->setProviderName(m_provider.name, true);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, true);
     connect(form, &BaseWidget::closeButtonClicked, this, &ItourScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &ItourScheme::onPayClick);
-    if (precheckSetting() > 0) {
-        form->setSecondButtonText(tr("Print precheck"));
-        form->setSecondButtonVisible(true);
+    if (offerPrecheck(form))
         connect(form, &BaseWidget::secondButtonClicked, this, &ItourScheme::onPrintPrecheck);
-    }
     phase = Phase::Paying;
     showWidget(form);
-    maximumAmount = fromCents(cents(charge + upperCalculator->commission(charge)));
-    updateCommissionCalculatorView(maximumAmount, true, true);
-}
-
-void ItourScheme::updateCommissionCalculatorView(double x, bool setAmount, bool setToPay)
-{
-    if (!calculatorView)
-        return;
-    const double low = minAmount();
-    const double high = maxAmount();
-    const auto lower = [this](double amount) { return fromCents(cents(lowerCalculator->toPay(amount))); };
-    calculatorView->setAmountRange(low, high);
-    calculatorView->setToPayRange(lower(low), lower(high));
-    const double value = x < low ? low : qMin(x, high);
-    if (setAmount)
-        calculatorView->setAmount(value);
-    if (setToPay)
-        calculatorView->setToPay(lower(value));
-}
-
-void ItourScheme::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    updateCommissionCalculatorView(amount, false, true);
-}
-
-void ItourScheme::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
+    maximumAmount = coupling.amountFor(charge);
+    coupling.update(maximumAmount, true, true);
 }
 
 QList<qint64> ItourScheme::splitAmount(qint64 amount, qint64 minimum, qint64 maximum)
@@ -345,30 +228,49 @@ QList<qint64> ItourScheme::splitAmount(qint64 amount, qint64 minimum, qint64 max
     return parts;
 }
 
+QList<qint64> ItourScheme::splitCommission(const QList<qint64> &parts, qint64 commission)
+{
+    qint64 amount = 0;
+    for (const qint64 part : parts)
+        amount += part;
+    QList<qint64> shares;
+    if (amount <= 0)
+        return shares;
+    qint64 left = commission;
+    for (const qint64 part : parts) {
+        // Exact for any amount a desk takes: the product stays far below 2^64.
+        const qint64 share = qint64(static_cast<long double>(commission) * part / amount);
+        shares << share;
+        left -= share;
+    }
+    for (int i = 0; left > 0 && i < shares.size(); ++i, --left)
+        ++shares[i];
+    return shares;
+}
+
 QString ItourScheme::amountRefusal(qint64 amount) const
 {
     const qint64 low = cents(m_provider.minAmount);
     const qint64 high = cents(m_provider.maxAmount);
     const int currency = userCurrencyId();
     if (high <= 0 || low > high)
-        return tr("The provider's payment limits (from %1 to %2) admit no payment.")
-            .arg(money(currency, low), money(currency, high));
-    if (amount < low || amount > cents(maximumAmount))
-        return tr("The amount must be from %1 to %2.")
-            .arg(money(currency, low), money(currency, cents(maximumAmount)));
+        return tr("The provider's payment limits (from %1 to %2) admit no payment.").arg(money(currency, low), money(currency, high));
+    const QString range = coupling.refusal(userCurrencyId());
+    if (!range.isEmpty())
+        return range;
     if (splitAmount(amount, low, high).isEmpty())
         return tr("The amount %1 cannot be split into payments from %2 to %3.")
             .arg(money(currency, amount), money(currency, low), money(currency, high));
     return QString();
 }
 
-void ItourScheme::fillPayment(qint64 amount)
+void ItourScheme::fillPayment(qint64 amount, qint64 commission)
 {
     payment.clear();
     payment.userId = userId();
     payment.provider = m_provider;
     payment.sum = fromCents(amount);
-    payment.commission = fromCents(amount - cents(lowerCalculator->toPay(fromCents(amount))));
+    payment.commission = fromCents(commission);
     payment.state = PaymentStateCode::PsPrepared;
     payment.onlyCheck = false;
 }
@@ -383,7 +285,7 @@ void ItourScheme::onPayClick()
         onClose();
         return;
     }
-    const qint64 amount = cents(calculatorView->amount());
+    const qint64 amount = coupling.amountCents();
     const QString refusal = amountRefusal(amount);
     if (!refusal.isEmpty()) {
         showErrorForm(refusal);
@@ -393,10 +295,13 @@ void ItourScheme::onPayClick()
         return;
     paymentWidget->setWaitState(true, 0);
     const QList<qint64> parts = splitAmount(amount, cents(m_provider.minAmount), cents(m_provider.maxAmount));
+    // One commission, the one the form shows, over all the parts.
+    const QList<qint64> commissions = splitCommission(parts, amount - coupling.toPayCents());
     const QSharedPointer<AbstractDb> db = store();
     qint64 stored = 0;
-    for (const qint64 part : parts) {
-        fillPayment(part);
+    for (int i = 0; i < parts.size(); ++i) {
+        const qint64 part = parts.at(i);
+        fillPayment(part, commissions.at(i));
         payment.ptId = db ? db->addPayment(payment) : -1;
         if (payment.ptId <= 0) {
             payment.ptId = 0;
@@ -409,7 +314,7 @@ void ItourScheme::onPayClick()
         createPaymentReceipt(true);
     }
     phase = Phase::Finishing;
-    finishTimer->start();
+    finishLater();
 }
 
 void ItourScheme::onPrintPrecheck()
@@ -417,27 +322,18 @@ void ItourScheme::onPrintPrecheck()
     LOG_FN(Log::DefaultLogger);
     if (phase != Phase::Paying || !fromCurrentForm() || !calculatorView)
         return;
-    const qint64 amount = cents(calculatorView->amount());
+    const qint64 amount = coupling.amountCents();
     if (!checkEnoughMoney(fromCents(amount)))
         return;
-    fillPayment(amount);
+    fillPayment(amount, amount - cents(coupling.toPay(fromCents(amount))));
     createPaymentReceipt(false);
 }
 
 void ItourScheme::showErrorForm(const QString &text)
 {
     LOG_FN(Log::DefaultLogger);
-    auto *form = new DialogWidget;
-    form->setObjectName(QStringLiteral("errorForm"));
+    DialogWidget *form = newErrorForm(QStringLiteral("errorForm"), text);
     errorWidget = form;
-    form->setTitle(tr("Error"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(false);
-    form->setButtonText(tr("Close"));
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->getTextLabel()->setTextFormat(Qt::PlainText);
-    form->setText(text);
     connect(form, &BaseWidget::buttonClicked, this, &ItourScheme::onClose);
     phase = Phase::ErrorShown;
     showWidget(form);

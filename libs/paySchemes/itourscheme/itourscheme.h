@@ -6,17 +6,15 @@
 
 #include "abstractpaymentprocess.h"
 #include "attribute.h"
+#include "commissioncoupling.h"
 
 #include <QList>
 #include <QPointer>
 
 class CommissionCalculatorView;
 class DialogWidget;
-class LowerCommissionCalculator;
 class PaymentFieldListView;
 class PaymentWidget;
-class QTimer;
-class UpperCommissionCalculator;
 
 class ItourScheme : public AbstractPaymentProcess
 {
@@ -24,12 +22,9 @@ class ItourScheme : public AbstractPaymentProcess
 
 public:
     explicit ItourScheme(QObject *parent = nullptr);
-    ~ItourScheme() override;
 
+    // Payments of this scheme are neither retried nor duplicated (the base refuses both).
     bool start() override;
-    bool stop() override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
 
@@ -37,6 +32,10 @@ public:
     // Empty when the limits admit no such split (a maximum of 0 or less, a minimum above the maximum,
     // an amount below the minimum).
     static QList<qint64> splitAmount(qint64 amount, qint64 minimum, qint64 maximum);
+    // The commission of the whole amount shared out over its parts in proportion to them, the odd
+    // cents to the first ones: the shares add up to the commission, so the parts' provider amounts
+    // add up to the whole amount's to-pay. Empty for no parts.
+    static QList<qint64> splitCommission(const QList<qint64> &parts, qint64 commission);
 
 public slots:
     void onFindFieldChanged(QString name, QString value);
@@ -46,25 +45,18 @@ public slots:
     void onPrintPrecheck();
     void onCheckingComplete() override;
     void onCheckingError(QString errorMsg) override;
-    void onCheckingTimeout() override;
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
-
-private slots:
-    void onFinishTimeout();
 
 private:
     enum class Phase { Idle, Finding, Checking, Paying, ErrorShown, Finishing };
 
     void addLabelField(const QString &caption, const QString &text);
-    void updateCommissionCalculatorView(double x, bool setAmount, bool setToPay);
     static QString findAttributeValue(const QString &name, const AttributeList &attributes);
     void showFindForm();
     void showErrorForm(const QString &text);
     void showPayForm(const AttributeList &attributes);
     // Why the amount cannot be paid; empty when it can.
     QString amountRefusal(qint64 amount) const;
-    void fillPayment(qint64 amount);
+    void fillPayment(qint64 amount, qint64 commission);
     bool fromCurrentForm() const;
 
     QPointer<PaymentWidget> findWidget;
@@ -72,10 +64,8 @@ private:
     QPointer<DialogWidget> errorWidget;
     QPointer<PaymentFieldListView> findFieldListView;
     QPointer<PaymentFieldListView> fieldListView;
-    LowerCommissionCalculator *lowerCalculator;
-    UpperCommissionCalculator *upperCalculator;
+    CommissionCoupling coupling;
     QPointer<CommissionCalculatorView> calculatorView;
     double maximumAmount = 0;
     Phase phase = Phase::Idle;
-    QTimer *finishTimer;
 };

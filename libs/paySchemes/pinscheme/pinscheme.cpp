@@ -8,18 +8,12 @@
 #include "getvouchersresult.h"
 #include "instanceholder.h"
 #include "log.h"
-#include "lowercommissioncalculator.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
 #include "response.h"
-#include "uppercommissioncalculator.h"
 #include "utillity.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QPixmap>
-#include <QTimer>
 
 #include <cmath>
 
@@ -27,7 +21,6 @@ namespace {
 
 const int VouchersWaitSeconds = 120;
 const int PaymentPolls = 300;
-const int FinishDelay = 1000;
 const QString NominationName = QStringLiteral("nomination");
 
 // Money in whole cents: every figure the scheme shows, stores or prints passes through here.
@@ -59,30 +52,22 @@ double faceAmount(const QString &face)
 
 PinScheme::PinScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
-      lowerCalculator(new LowerCommissionCalculator),
-      upperCalculator(new UpperCommissionCalculator),
-      finishTimer(new QTimer(this))
+      coupling([this](double &minimum, double &maximum) {
+          // The chosen voucher fixes the amount.
+          minimum = nominalAmount;
+          maximum = nominalAmount;
+      })
 {
     vouchersCommand.type = CommandType::GetVouchers;
     vouchersCommand.state = 1;
     vouchersCommand.runOrder = 0;
     placeholdersIgnoreCase = true;
-    finishTimer->setSingleShot(true);
-    finishTimer->setTimerType(Qt::PreciseTimer);
-    finishTimer->setInterval(FinishDelay);
-    connect(finishTimer, &QTimer::timeout, this, &PinScheme::onFinishTimeout);
-}
-
-PinScheme::~PinScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool PinScheme::start()
 {
     LOG_FN(Log::DefaultLogger);
-    finishTimer->stop();
+    cancelFinish();
     stopTimer();
     payment.clear();
     nominalAmount = 0;
@@ -100,39 +85,6 @@ bool PinScheme::start()
     connect(gate.data(), &AbstractHandler::getResponse, this, &PinScheme::checkCommandResponse, Qt::UniqueConnection);
     gate->doCommand(vouchersCommand);
     return true;
-}
-
-bool PinScheme::stop()
-{
-    LOG_FN(Log::DefaultLogger);
-    endPolling();
-    active = false;
-    return true;
-}
-
-void PinScheme::endPolling()
-{
-    if (isChecking()) {
-        // A pay request that has gone out is answered by the gateway whatever the window does: marked
-        // deleted, its answer would be ignored and the PIN lost. It goes on under the payment statuses.
-        const QSharedPointer<AbstractDb> db = store();
-        const PaymentStateCode::CodeId state =
-            db && payment.ptId > 0 ? db->getPaymentState(payment.ptId, -1) : PaymentStateCode::PsPrepared;
-        if (state == PaymentStateCode::PsPrepared || state == PaymentStateCode::PsPayLater)
-            stopChecking();
-        else
-            stopTimer();
-    }
-}
-
-bool PinScheme::repeatPayment(const Payment &)
-{
-    return false;
-}
-
-bool PinScheme::duplicatePayment(const Payment &)
-{
-    return false;
 }
 
 double PinScheme::minAmount() const
@@ -157,8 +109,7 @@ void PinScheme::finish(bool ok)
     if (phase == Phase::Idle)
         return;
     phase = Phase::Idle;
-    stop();
-    emit processFinished(ok);
+    endRun(ok);
 }
 
 void PinScheme::onClose()
@@ -167,24 +118,22 @@ void PinScheme::onClose()
     // A paid voucher ends with its finish: a close in the last second adds no failure.
     if (phase == Phase::Finishing || !fromCurrentForm())
         return;
+    // A payment taken back out of the cash box ends with the note to hand its money back.
+    if (phase == Phase::Paying && takeBackOnClose()) {
+        showErrorForm(handBackText());
+        return;
+    }
     finish(false);
 }
 
 void PinScheme::showGetVouchersForm()
 {
     LOG_FN(Log::DefaultLogger);
-    auto *form = new DialogWidget;
-    form->setObjectName(QStringLiteral("vouchersWaitForm"));
+    DialogWidget *form = newWaitForm(QStringLiteral("vouchersWaitForm"), tr("Initialization..."),
+                                     tr("Checking available vouchers. Please, wait"), VouchersWaitSeconds);
     waitWidget = form;
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->setTitle(tr("Initialization..."));
-    form->setText(tr("Checking available vouchers. Please, wait"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setButtonText(tr("Close"));
     connect(form, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
     connect(form, &BaseWidget::waitTimeout, this, &PinScheme::onGetVouchersTimeout);
-    form->setWaitState(true, VouchersWaitSeconds);
     showWidget(form);
 }
 
@@ -240,23 +189,15 @@ AttributeList PinScheme::offered(const AttributeList &vouchers) const
 
 void PinScheme::setNominal(const QString &face)
 {
-    const double value = faceAmount(face);
-    nominalAmount = fromCents(cents(value + upperCalculator->commission(value)));
+    nominalAmount = coupling.amountFor(faceAmount(face));
 }
 
 void PinScheme::showPayForm(const AttributeList &list)
 {
     LOG_FN(Log::DefaultLogger);
-    const Commission &commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
-
-    auto *calculator = new CommissionCalculatorView;
+    coupling.setCommission(m_provider.commission);
+    CommissionCalculatorView *calculator = coupling.newView();
     calculatorView = calculator;
-    connect(calculator, &CommissionCalculatorView::amountChanged, this,
-            &PinScheme::onCommissionCalculatorViewAmountChanged);
-    connect(calculator, &CommissionCalculatorView::toPayChanged, this,
-            &PinScheme::onCommissionCalculatorViewToPayChanged);
 
     auto *fields = new PaymentFieldListView;
     fieldListView = fields;
@@ -275,50 +216,17 @@ void PinScheme::showPayForm(const AttributeList &list)
     }
     connect(fields, &PaymentFieldListView::paymentFieldChanged, this, &PinScheme::onPayFieldChanged);
 
-    auto *form = new PaymentWidget;
-    form->setObjectName(QStringLiteral("pinPaymentForm"));
+    PaymentWidget *form = newPaymentForm(QStringLiteral("pinPaymentForm"), tr("Pay"));
     paymentWidget = form;
     form->setCommissionCalculatorView(calculator);
     form->setPaymentFieldListView(fields);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(tr("Pay"));
-    form->setCommissionText(m_provider.getCommissionText() + QStringLiteral(". ") + m_provider.getAmountText());
-    form->setProviderName(m_provider.name, false);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
+    showProvider(form, false);
     form->setButtonEnable(fields->isValid());
     connect(form, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
     connect(form, &BaseWidget::buttonClicked, this, &PinScheme::onPayClick);
     phase = Phase::Choosing;
     showWidget(form);
-    updateCommissionCalculatorView(minAmount(), true, true);
-}
-
-void PinScheme::updateCommissionCalculatorView(double x, bool setAmount, bool setToPay)
-{
-    if (!calculatorView)
-        return;
-    const double low = minAmount();
-    const double high = maxAmount();
-    const auto lower = [this](double amount) { return fromCents(cents(lowerCalculator->toPay(amount))); };
-    calculatorView->setAmountRange(low, high);
-    calculatorView->setToPayRange(lower(low), lower(high));
-    const double value = x < low ? low : qMin(x, high);
-    if (setAmount)
-        calculatorView->setAmount(value);
-    if (setToPay)
-        calculatorView->setToPay(lower(value));
-}
-
-void PinScheme::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    updateCommissionCalculatorView(amount, false, true);
-}
-
-void PinScheme::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    updateCommissionCalculatorView(toPay + upperCalculator->commission(toPay), true, false);
+    coupling.update(minAmount(), true, true);
 }
 
 void PinScheme::onPayFieldChanged(QString name, QString value)
@@ -329,7 +237,7 @@ void PinScheme::onPayFieldChanged(QString name, QString value)
     if (name != NominationName)
         return;
     setNominal(value);
-    updateCommissionCalculatorView(minAmount(), true, true);
+    coupling.update(minAmount(), true, true);
 }
 
 void PinScheme::onPayClick()
@@ -345,8 +253,10 @@ void PinScheme::onPayClick()
         if (entered.haveField(field.name))
             field.value = entered.fieldValue(field.name);
     }
-    const qint64 amount = cents(nominalAmount);
-    const qint64 toPay = cents(calculatorView->toPay());
+    // The voucher fixes the amount: a to-pay typed over it gives way to the one that follows from it.
+    coupling.update(nominalAmount, true, true);
+    const qint64 amount = coupling.amountCents();
+    const qint64 toPay = coupling.toPayCents();
     payment.clear();
     payment.userId = userId();
     payment.provider = m_provider;
@@ -358,7 +268,7 @@ void PinScheme::onPayClick()
     payment.ptId = db ? db->addPayment(payment) : -1;
     if (payment.ptId <= 0) {
         payment.ptId = 0;
-        showErrorForm(tr("The payment was not saved. Nothing was paid: try again."));
+        showErrorForm(notSavedText());
         return;
     }
     phase = Phase::Paying;
@@ -369,17 +279,9 @@ void PinScheme::onPayClick()
 void PinScheme::showWaitForm()
 {
     LOG_FN(Log::DefaultLogger);
-    auto *form = new DialogWidget;
-    form->setObjectName(QStringLiteral("pinWaitForm"));
+    DialogWidget *form = newWaitForm(QStringLiteral("pinWaitForm"));
     waitWidget = form;
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->setTitle(tr("Processing of payment..."));
-    form->setText(tr("Payment in process. Please, wait"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setButtonText(tr("Close"));
     connect(form, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
-    form->setWaitState(true, 0);
     showWidget(form);
 }
 
@@ -406,7 +308,7 @@ void PinScheme::onCheckingCheck()
         return;
     }
     if (--checkTicks < 1) {
-        endPolling();
+        stopChecking();
         LOG_INFO(Log::DefaultLogger, QStringLiteral("Checking payment (id = %1) timeout").arg(payment.ptId));
         onCheckingTimeout();
     }
@@ -426,7 +328,7 @@ void PinScheme::onCheckingTimeout()
     const QSharedPointer<AbstractDb> db = store();
     const PaymentStateCode::CodeId state = db ? db->getPaymentState(payment.ptId, -1) : PaymentStateCode::PsNone;
     if (state == PaymentStateCode::PsDeleted)
-        showErrorForm(tr("Response waiting timeout"));
+        showErrorForm(withHandBack(tr("Response waiting timeout")));
     else
         showErrorForm(tr("Response waiting timeout. The payment goes on: its state and the receipt copy with "
                          "the PIN are in the payment statuses."));
@@ -439,49 +341,22 @@ void PinScheme::onPaymentComplete()
         return;
     phase = Phase::Finishing;
     createPaymentReceipt(true);
-    finishTimer->start();
-}
-
-void PinScheme::onFinishTimeout()
-{
-    if (phase != Phase::Finishing)
-        return;
-    phase = Phase::Idle;
-    stop();
-    emit processFinished(true);
+    finishLater();
 }
 
 void PinScheme::showErrorForm(const QString &text)
 {
     LOG_FN(Log::DefaultLogger);
-    auto *form = new DialogWidget;
-    form->setObjectName(QStringLiteral("errorForm"));
+    DialogWidget *form = newErrorForm(QStringLiteral("errorForm"), text);
     errorWidget = form;
-    form->setTitle(tr("Error"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(false);
-    form->setButtonText(tr("Close"));
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    // Gateway texts are data, never markup.
-    form->getTextLabel()->setTextFormat(Qt::PlainText);
-    form->setText(text);
     connect(form, &BaseWidget::buttonClicked, this, &PinScheme::onClose);
     phase = Phase::ErrorShown;
     showWidget(form);
 }
 
-// UTF-8, as the gateway's XML carries it: read as Latin-1, one accented letter breaks the object.
 AttributeList PinScheme::parseJSON(const QString &text)
 {
-    AttributeList list;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (document.isNull() || !document.isObject())
-        return list;
-    const QJsonObject object = document.object();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        list << Attribute(it.key(), it.value().isString() ? it.value().toString() : QString());
-    return list;
+    return jsonMembers(text);
 }
 
 QString PinScheme::storedAttributesText(const FindedPayment &stored) const

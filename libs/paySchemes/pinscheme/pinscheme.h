@@ -7,17 +7,15 @@
 #include "abstractpaymentprocess.h"
 #include "attribute.h"
 #include "command.h"
+#include "commissioncoupling.h"
 
 #include <QPointer>
 
 class CommissionCalculatorView;
 class DialogWidget;
-class LowerCommissionCalculator;
 class PaymentFieldListView;
 class PaymentWidget;
-class QTimer;
 class Response;
-class UpperCommissionCalculator;
 
 class PinScheme : public AbstractPaymentProcess
 {
@@ -25,12 +23,10 @@ class PinScheme : public AbstractPaymentProcess
 
 public:
     explicit PinScheme(QObject *parent = nullptr);
-    ~PinScheme() override;
 
+    // Vouchers are neither retried nor duplicated (the base refuses both); a stop leaves a voucher
+    // whose pay request may be out to the gateway, its PIN to the payment statuses.
     bool start() override;
-    bool stop() override;
-    bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     double minAmount() const override;
     double maxAmount() const override;
     void onCheckingError(QString errorMsg) override;
@@ -46,21 +42,15 @@ public slots:
     void onCheckingCheck() override;
     void onPaymentComplete();
     void onGetVouchersTimeout();
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
     void checkCommandResponse(QString commandId, Response *response);
     void onPayFieldChanged(QString name, QString value);
 
 protected:
     QString storedAttributesText(const FindedPayment &stored) const override;
 
-private slots:
-    void onFinishTimeout();
-
 private:
     enum class Phase { Idle, WaitingVouchers, VouchersTimedOut, Choosing, Paying, ErrorShown, Finishing };
 
-    void updateCommissionCalculatorView(double x, bool setAmount, bool setToPay);
     void showGetVouchersForm();
     void showErrorForm(const QString &text);
     void showPayForm(const AttributeList &list);
@@ -70,8 +60,6 @@ private:
     void setNominal(const QString &face);
     // Ends the run once: a finished or closed run ignores its forms' late signals.
     void finish(bool ok);
-    // Stops the poll; the stored payment is marked deleted only while its pay request is not out.
-    void endPolling();
     bool fromCurrentForm() const;
 
     QPointer<PaymentWidget> paymentWidget;
@@ -80,9 +68,7 @@ private:
     QPointer<PaymentFieldListView> fieldListView;
     Command vouchersCommand;
     double nominalAmount = 0;
-    LowerCommissionCalculator *lowerCalculator;
-    UpperCommissionCalculator *upperCalculator;
+    CommissionCoupling coupling;
     QPointer<CommissionCalculatorView> calculatorView;
     Phase phase = Phase::Idle;
-    QTimer *finishTimer;
 };

@@ -27,14 +27,7 @@ QSharedPointer<AbstractDb> store()
 
 Field field(const QString &name, const QString &caption, const QString &type, int minLength, int maxLength)
 {
-    Field item;
-    item.name = name;
-    item.caption = caption;
-    item.type = type;
-    item.required = false;
-    item.minLength = minLength;
-    item.maxLength = maxLength;
-    return item;
+    return AbstractPaymentProcess::inputField(name, caption, type, minLength, maxLength, false);
 }
 
 } // namespace
@@ -57,11 +50,6 @@ bool RefundScheme::stop()
     active = false;
     phase = Phase::Idle;
     return true;
-}
-
-bool RefundScheme::duplicatePayment(const Payment &)
-{
-    return false;
 }
 
 double RefundScheme::minAmount() const
@@ -237,27 +225,24 @@ void RefundScheme::showRefundLaterForm()
 void RefundScheme::showRefundTodayForm()
 {
     LOG_FN(Log::DefaultLogger);
-    DialogWidget *form = newDialog(tr("Payment refund"), QStringLiteral(":/error.png"),
-                                   tr("Do you want to refund money?"));
-    form->setButtonText(tr("Yes"));
-    form->setLeftButtonVisible(true);
-    form->setLeftButtonText(tr("No"));
-    form->setHelpId(RefundHelpId);
-    connect(form, &BaseWidget::buttonClicked, this, &RefundScheme::onRefundAccept);
-    connect(form, &BaseWidget::leftButtonClicked, this, &RefundScheme::onClose);
-    phase = Phase::Asking;
-    showWidget(form);
+    ask(tr("Payment refund"), tr("Do you want to refund money?"), &RefundScheme::onRefundAccept, RefundHelpId);
 }
 
 void RefundScheme::showRefundPrintForm()
 {
     LOG_FN(Log::DefaultLogger);
-    DialogWidget *form = newDialog(tr("Payment refunded"), QStringLiteral(":/error.png"),
-                                   tr("Do you want to print documents for refund?"));
+    ask(tr("Payment refunded"), tr("Do you want to print documents for refund?"), &RefundScheme::onRefundPrint, -1);
+}
+
+void RefundScheme::ask(const QString &title, const QString &question, void (RefundScheme::*yes)(), int helpId)
+{
+    DialogWidget *form = newDialog(title, QStringLiteral(":/error.png"), question);
+    if (helpId >= 0)
+        form->setHelpId(helpId);
     form->setButtonText(tr("Yes"));
     form->setLeftButtonVisible(true);
     form->setLeftButtonText(tr("No"));
-    connect(form, &BaseWidget::buttonClicked, this, &RefundScheme::onRefundPrint);
+    connect(form, &BaseWidget::buttonClicked, this, yes);
     connect(form, &BaseWidget::leftButtonClicked, this, &RefundScheme::onClose);
     phase = Phase::Asking;
     showWidget(form);

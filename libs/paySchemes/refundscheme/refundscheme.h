@@ -25,7 +25,6 @@ public:
     bool start() override;
     bool stop() override;
     bool repeatPayment(const Payment &payment) override;
-    bool duplicatePayment(const Payment &payment) override;
     bool copyRecipe(const Payment &payment, bool needRegister) override;
     double minAmount() const override;
     double maxAmount() const override;
@@ -55,6 +54,8 @@ private:
     enum class Phase { Idle, Asking, Printing, Message, Finishing };
 
     DialogWidget *newDialog(const QString &title, const QString &icon, const QString &text);
+    // A question shown with "Yes" (to the slot) and "No" (the run ends); help where helpId is 0 or more.
+    void ask(const QString &title, const QString &question, void (RefundScheme::*yes)(), int helpId);
     void showMessage(const QString &text);
     bool fromDialog() const;
     // Why the store refused the refund, as far as it can be seen from outside.

@@ -39,6 +39,28 @@ void AbstractPaymentProcess::setUserCurrencyId(int currencyId)
     m_userCurrencyId = currencyId;
 }
 
+bool AbstractPaymentProcess::stop()
+{
+    // A payment whose paying request may be out goes on whatever the window does; the gateway's
+    // answer is recorded and shows under the payment statuses.
+    if (isChecking())
+        stopChecking();
+    active = false;
+    return true;
+}
+
+bool AbstractPaymentProcess::repeatPayment(const Payment &)
+{
+    LOG_FN(Log::DefaultLogger);
+    return false;
+}
+
+bool AbstractPaymentProcess::duplicatePayment(const Payment &)
+{
+    LOG_FN(Log::DefaultLogger);
+    return false;
+}
+
 void AbstractPaymentProcess::onCheckingComplete()
 {
 }
@@ -50,6 +72,7 @@ void AbstractPaymentProcess::onCheckingError(QString errorText)
 
 void AbstractPaymentProcess::onCheckingTimeout()
 {
+    onCheckingError(withHandBack(tr("Response waiting timeout")));
 }
 
 bool AbstractPaymentProcess::checkEnoughMoney(double amount)

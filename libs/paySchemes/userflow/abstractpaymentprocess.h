@@ -1,7 +1,9 @@
 // Base of every payment scheme: the provider being paid, the payment being built, the operator's
 // currency, the cash check against balance and overdraft, the online check of a payment by polling
-// its state in the store, and the receipt text from templates. Services are looked up in the
-// registry ("database", "handler", "settings") at each use. GUI thread only.
+// its state in the store, the receipt text from templates, and the steps every run ends with (the
+// finish, the deletion of a payment nothing of which can be paid, the error and wait forms).
+// Services are looked up in the registry ("database", "handler", "settings") at each use. GUI
+// thread only.
 #pragma once
 
 #include "userflow_global.h"
@@ -16,7 +18,11 @@
 #include <QObject>
 #include <QString>
 
+class DialogWidget;
+class PaymentFieldListView;
+class PaymentWidget;
 class QTimer;
+class QWidget;
 
 class USERFLOW_EXPORT AbstractPaymentProcess : public UserFlow
 {
@@ -27,15 +33,18 @@ public:
     // Stops a running check timer; the stored payment is left as it is.
     ~AbstractPaymentProcess() override;
 
-    // False: not supported for this payment.
-    virtual bool repeatPayment(const Payment &payment) = 0;
-    virtual bool duplicatePayment(const Payment &payment) = 0;
+    // Ends the poll as stopChecking ends it; the run is no longer active. Always true.
+    bool stop() override;
+    // False: not supported for this payment (the base supports neither).
+    virtual bool repeatPayment(const Payment &payment);
+    virtual bool duplicatePayment(const Payment &payment);
     // Prints the receipt of a stored payment again and ends the flow 100 ms later; always true.
     virtual bool copyRecipe(const Payment &payment, bool needRegister);
     virtual double minAmount() const = 0;
     virtual double maxAmount() const = 0;
 
-    // Outcomes of the online check; empty in the base.
+    // Outcomes of the online check; the first two are empty in the base, a time-out is an error
+    // "Response waiting timeout" (with the note to hand back the cash of a payment deleted with it).
     virtual void onCheckingComplete();
     virtual void onCheckingError(QString errorText);
     virtual void onCheckingTimeout();
@@ -65,26 +74,88 @@ public:
     void startTimer(int ticks);
     void stopTimer();
     bool isChecking() const;
-    // Stops polling and marks the stored payment deleted ("operation timeout").
-    void stopChecking();
+    // Stops polling. The stored payment is marked deleted ("operation timeout") only while it may
+    // be, its cash then leaving the cash box with it; otherwise it is left to the gateway, whose
+    // answer the handler still records. True: marked deleted.
+    bool stopChecking();
     // Turns the checked payment into a payment to pay. False when it is not a stored check-only
     // payment of a known operator or the store refused: the payment has then not been sent.
     bool sendCheckedPayment();
+    // Marks a stored check the operator rejected deleted, as stopChecking would.
     void cancelCheckedPayment();
+
+    // Whether the request that pays a stored payment may be at the gateway.
+    static bool payingRequestMayHaveLeft(const FindedPayment &stored);
+    // A payment may be marked deleted only while nothing of it can be paid any more.
+    static bool mayBeDeleted(PaymentStateCode::CodeId state, bool payingRequestMayHaveLeft);
+
+    // A field of a form a scheme builds itself, beside the catalogue's.
+    static Field inputField(const QString &name, const QString &caption, const QString &type, int minLength,
+                            int maxLength, bool required);
 
 signals:
     void printReceipt(PrintablePaymentReceipt receipt);
 
 protected:
-    // A value bound for a printer: control characters other than the line break dropped.
-    static QString printable(const QString &value);
-    // Fills every "%%name%%" of the table in one pass: a value holding a placeholder prints as it
-    // stands. Values are made printable; names not in the table stay as they are. With ignoreCase
-    // the table's names are lower case and the template's are matched in any case.
-    static QString fillPlaceholders(const QString &text, const QHash<QString, QString> &values,
-                                    bool ignoreCase = false);
+    // The end of a run whose payment is stored: stop() and processFinished(true) one second later,
+    // once. A close in that second is no end of its own (isFinishing); a new start drops it
+    // (cancelFinish), so that a run replaced in its last second is not ended by the one before.
+    void finishLater();
+    void cancelFinish();
+    bool isFinishing() const;
+    // Ends the run now: stop(), processFinished(ok).
+    void endRun(bool ok);
+    // The operator's close: ends the run with failure unless it has ended already or its stored
+    // payment is finishing (a close in the last second adds no failure). True when it ended it.
+    bool closeRun();
+    // The second button "Print precheck" on the form, where the settings ask for one
+    // ("printers__printPreCheck" above 0); true when it is offered, for the caller to connect.
+    static bool offerPrecheck(PaymentWidget *form);
+
+    // What the operator is to do with the cash of the payment the last deletion took back out of
+    // the cash box; empty when it took none.
+    QString handBackText() const;
+    // The text with the hand-back note, when there is one, on a line of its own.
+    QString withHandBack(const QString &text) const;
+    // A close while the stored payment is polled: the poll ends as stopChecking ends it. True when
+    // the payment's cash went back out of the cash box: the run then shows handBackText() before it
+    // ends.
+    bool takeBackOnClose();
+    static QString notSavedText();
+    static QString checkNotSavedText();
+    // The run's error window: title "Error", the text as plain text, one "Close" button for the
+    // caller to connect; the frame's close button only when asked.
+    static DialogWidget *newErrorForm(const QString &objectName, const QString &text, bool closeVisible = false);
+    // The wait while a stored payment is paid; its "Close" button is the caller's to connect.
+    static DialogWidget *newWaitForm(const QString &objectName);
+    // A wait of the run with its own title and text; seconds 0: no time limit.
+    static DialogWidget *newWaitForm(const QString &objectName, const QString &title, const QString &text,
+                                     int seconds);
+    // A dialog of the run: the title, the content, one main button with this text and the frame's
+    // close button; the caller connects them.
+    static DialogWidget *newDialogForm(const QString &title, QWidget *content, const QString &buttonText);
+    // A form of the payment: the provider's commission and limits, one main button with this text
+    // and the frame's close button; the caller connects them.
+    PaymentWidget *newPaymentForm(const QString &objectName, const QString &buttonText) const;
+    // The provider's name (its id when it has none; with its group where asked) and logo at the head
+    // of a form.
+    void showProvider(PaymentWidget *form, bool withGroup) const;
+    // The hidden message row ("payMessage") at the end of a form's field list, and the text it
+    // shows; an empty text hides it again.
+    static void addMessageRow(PaymentFieldListView *list);
+    static void showMessageRow(PaymentFieldListView *list, const QString &text);
+
+    // The members of the JSON object in text (read as UTF-8, as the gateway's XML carries it), in
+    // ascending order of their names; values that are no JSON string are empty. Empty for anything
+    // but an object.
+    static AttributeList jsonMembers(const QString &text);
     // The receipt lines the stored payment's attributes add to the field list.
     virtual QString storedAttributesText(const FindedPayment &stored) const;
+    // The entered fields as receipt lines ("caption: value"); empty and image fields left out.
+    QString fieldListText() const;
+    // A template file's text (UTF-8); empty when it is missing or unreadable, error then telling why
+    // for the caller's log.
+    QString readTemplate(const QString &path, QString &error) const;
     QString moneyText(double amount) const;
 
     int m_userCurrencyId = -1;
@@ -96,7 +167,15 @@ protected:
     bool placeholdersIgnoreCase = false;
 
 private:
+    QTimer *finishTimer = nullptr;
+    bool finishing = false;
+    double m_cashReturned = 0;
+
+private slots:
+    void onFinishTimeout();
+
+private:
+    bool deleteStoredPayment(PaymentResultCode::CodeId result, const QString &text);
     bool isStoredCheck() const;
-    QString fieldListText() const;
     QString templatePath() const;
 };

@@ -97,16 +97,6 @@ void AbstractPaymentProcess::onCheckingCheck()
     onCheckingError(text);
 }
 
-void AbstractPaymentProcess::stopChecking()
-{
-    stopTimer();
-    if (payment.ptId <= 0)
-        return;
-    if (const QSharedPointer<AbstractDb> db = store())
-        db->changePaymentState(payment.ptId, PaymentStateCode::PsDeleted, PaymentResultCode::RequestError,
-                               QStringLiteral("operation timeout"), -1);
-}
-
 bool AbstractPaymentProcess::isStoredCheck() const
 {
     return payment.ptId > 0 && payment.userId > 0 && payment.onlyCheck;
@@ -129,13 +119,4 @@ bool AbstractPaymentProcess::sendCheckedPayment()
     LOG_ERROR(Log::DefaultLogger, QStringLiteral("Checked payment (id = %1) is not turned into a payment to pay")
                                       .arg(payment.ptId));
     return false;
-}
-
-void AbstractPaymentProcess::cancelCheckedPayment()
-{
-    if (!isStoredCheck())
-        return;
-    if (const QSharedPointer<AbstractDb> db = store())
-        db->changePaymentState(payment.ptId, PaymentStateCode::PsDeleted, PaymentResultCode::Success,
-                               QStringLiteral("Payment rejected by operator after check"), -1);
 }

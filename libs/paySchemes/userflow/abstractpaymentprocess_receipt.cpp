@@ -5,6 +5,7 @@
 
 #include "abstractdb.h"
 #include "abstractsetting.h"
+#include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
 #include "utillity.h"
@@ -12,6 +13,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QTextCodec>
@@ -43,48 +46,17 @@ QString settingValue(const QSharedPointer<AbstractSetting> &settings, SettingKey
 
 } // namespace
 
-// Values reach a printer: control characters other than the line break could drive it.
-QString AbstractPaymentProcess::printable(const QString &value)
+// UTF-8: read as Latin-1, one accented letter would break the object.
+AttributeList AbstractPaymentProcess::jsonMembers(const QString &text)
 {
-    QString text;
-    text.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\n') || c.category() != QChar::Other_Control)
-            text += c;
-    }
-    return text;
-}
-
-// All placeholders in one pass over the template: a value that itself holds "%%name%%" is printed
-// as it stands, never filled again.
-QString AbstractPaymentProcess::fillPlaceholders(const QString &text, const QHash<QString, QString> &values,
-                                                 bool ignoreCase)
-{
-    QString result;
-    result.reserve(text.size());
-    int from = 0;
-    while (from < text.size()) {
-        const int open = text.indexOf(QLatin1String("%%"), from);
-        if (open < 0)
-            break;
-        const int close = text.indexOf(QLatin1String("%%"), open + 2);
-        if (close < 0)
-            break;
-        const QString written = text.mid(open, close + 2 - open);
-        const QString key = ignoreCase ? written.toLower() : written;
-        const auto value = values.constFind(key);
-        if (value == values.constEnd()) {
-            // Not a placeholder: keep the first "%%" and look again from the second.
-            result += text.midRef(from, close - from);
-            from = close;
-            continue;
-        }
-        result += text.midRef(from, open - from);
-        result += printable(value.value());
-        from = close + 2;
-    }
-    result += text.midRef(from);
-    return result;
+    AttributeList members;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        return members;
+    const QJsonObject object = document.object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        members << Attribute(it.key(), it.value().isString() ? it.value().toString() : QString());
+    return members;
 }
 
 QString AbstractPaymentProcess::templatePath() const
@@ -108,22 +80,30 @@ QString AbstractPaymentProcess::templatePath() const
 
 QString AbstractPaymentProcess::loadReceiptTempate()
 {
-    const QString path = templatePath();
-    if (path.isEmpty()) {
-        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Not found check template for provider '%1'")
-                                          .arg(m_provider.providerId));
+    QString error;
+    const QString text = readTemplate(templatePath(), error);
+    if (!error.isEmpty())
+        LOG_ERROR(Log::DefaultLogger, error);
+    return text;
+}
+
+QString AbstractPaymentProcess::readTemplate(const QString &path, QString &error) const
+{
+    error.clear();
+    if (path.isEmpty() || !QFile::exists(path)) {
+        error = QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId);
         return QString();
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Can't open check template file: %1").arg(path));
+        error = QStringLiteral("Can't open check template file: %1").arg(path);
         return QString();
     }
     const QByteArray bytes = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
     if (readFailed) {
-        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Can't read check template file: %1").arg(path));
+        error = QStringLiteral("Can't read check template file: %1").arg(path);
         return QString();
     }
     // Templates are UTF-8, the locale codec the program sets at start-up.
@@ -195,33 +175,33 @@ QString AbstractPaymentProcess::getReceiptText()
         date = QDateTime::currentDateTime();
 
     const QList<QPair<QString, QString>> values = {
-        {QStringLiteral("%%providerLogo%%"), Utillity::getProviderIcon(m_provider.providerId)},
-        {QStringLiteral("%%providerName%%"), m_provider.getCaption()},
-        {QStringLiteral("%%fieldList%%"), fields},
-        {QStringLiteral("%%amount%%"), amount},
-        {QStringLiteral("%%commission%%"), commission},
-        {QStringLiteral("%%toPay%%"), toPay},
-        {QStringLiteral("%%transactionID%%"), QString::number(transaction)},
-        {QStringLiteral("%%userID%%"), QString::number(payment.userId)},
-        {QStringLiteral("%%dateTime%%"), date.toString(QStringLiteral("dd.MM.yyyy hh:mm"))},
+        {QStringLiteral("providerLogo"), Utillity::getProviderIcon(m_provider.providerId)},
+        {QStringLiteral("providerName"), m_provider.getCaption()},
+        {QStringLiteral("fieldList"), fields},
+        {QStringLiteral("amount"), amount},
+        {QStringLiteral("commission"), commission},
+        {QStringLiteral("toPay"), toPay},
+        {QStringLiteral("transactionID"), QString::number(transaction)},
+        {QStringLiteral("userID"), QString::number(payment.userId)},
+        {QStringLiteral("dateTime"), date.toString(QStringLiteral("dd.MM.yyyy hh:mm"))},
     };
     const QSharedPointer<AbstractSetting> settings =
         InstanceHolder::instance()->get<AbstractSetting>(QStringLiteral("settings"));
     const QList<QPair<QString, QString>> dealer = {
-        {QStringLiteral("%%pointID%%"), QString::number(user.pointId)},
-        {QStringLiteral("%%pointName%%"), user.pointName},
-        {QStringLiteral("%%userName%%"), user.userName},
-        {QStringLiteral("%%dealerName%%"), settingValue(settings, SettingKey::info__dealerName)},
-        {QStringLiteral("%%INN%%"), settingValue(settings, SettingKey::info__inn)},
-        {QStringLiteral("%%officeAddress%%"), settingValue(settings, SettingKey::info__officeAddress)},
-        {QStringLiteral("%%supportEMail%%"), settingValue(settings, SettingKey::info__supportEMail)},
-        {QStringLiteral("%%supportPhone%%"), settingValue(settings, SettingKey::info__supportPhone)},
-        {QStringLiteral("%%pointAddress%%"), settingValue(settings, SettingKey::info__pointAddress)},
+        {QStringLiteral("pointID"), QString::number(user.pointId)},
+        {QStringLiteral("pointName"), user.pointName},
+        {QStringLiteral("userName"), user.userName},
+        {QStringLiteral("dealerName"), settingValue(settings, SettingKey::info__dealerName)},
+        {QStringLiteral("INN"), settingValue(settings, SettingKey::info__inn)},
+        {QStringLiteral("officeAddress"), settingValue(settings, SettingKey::info__officeAddress)},
+        {QStringLiteral("supportEMail"), settingValue(settings, SettingKey::info__supportEMail)},
+        {QStringLiteral("supportPhone"), settingValue(settings, SettingKey::info__supportPhone)},
+        {QStringLiteral("pointAddress"), settingValue(settings, SettingKey::info__pointAddress)},
     };
     QHash<QString, QString> all;
     for (const auto &value : values + dealer)
         all.insert(placeholdersIgnoreCase ? value.first.toLower() : value.first, value.second);
-    return fillPlaceholders(text, all, placeholdersIgnoreCase);
+    return DocumentTemplate::fill(text, all, false, placeholdersIgnoreCase);
 }
 
 void AbstractPaymentProcess::createPaymentReceipt(bool needRegister)

@@ -15,7 +15,8 @@ QString DocumentTemplate::printable(const QString &value)
     return text;
 }
 
-QString DocumentTemplate::fill(const QString &text, const QHash<QString, QString> &values, bool html)
+QString DocumentTemplate::fill(const QString &text, const QHash<QString, QString> &values, bool html,
+                               bool ignoreCase)
 {
     QString result;
     result.reserve(text.size());
@@ -27,7 +28,8 @@ QString DocumentTemplate::fill(const QString &text, const QHash<QString, QString
         const int close = text.indexOf(QLatin1String("%%"), open + 2);
         if (close < 0)
             break;
-        const auto value = values.constFind(text.mid(open + 2, close - open - 2).toLower());
+        const QString name = text.mid(open + 2, close - open - 2);
+        const auto value = values.constFind(ignoreCase ? name.toLower() : name);
         if (value == values.constEnd()) {
             // Not a placeholder: keep the first "%%" and look again from the second.
             result += text.midRef(from, close - from);

@@ -1,4 +1,4 @@
-// Documents filled from templates: "%%name%%" placeholders, letter case ignored, replaced in one pass
+// Documents filled from templates: "%%name%%" placeholders, letter case ignored unless asked, replaced in one pass
 // (a value holding "%%x%%" stays as it is); values escaped for HTML documents, control characters
 // other than the line break dropped for printers. Money figures in whole cents.
 #pragma once
@@ -11,8 +11,9 @@
 class USERFLOW_EXPORT DocumentTemplate
 {
 public:
-    // values: placeholder names in lower case, without the percent signs.
-    static QString fill(const QString &text, const QHash<QString, QString> &values, bool html);
+    // values: placeholder names without the percent signs, in lower case where ignoreCase.
+    static QString fill(const QString &text, const QHash<QString, QString> &values, bool html,
+                        bool ignoreCase = true);
     static QString printable(const QString &value);
 
     // A figure of the document or the cash box in cents; 0 for a value that is not finite.

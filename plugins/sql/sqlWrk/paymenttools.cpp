@@ -12,6 +12,12 @@ const QString ServiceProviderId = QStringLiteral("____");
 const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
 
+QString repeatTakesEffect()
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM payTransaction child WHERE child.ptId = r.ptId "
+                          "AND child.userId = r.userId AND child.onlyCheck <> 0)");
+}
+
 QDateTime now()
 {
     const QDateTime current = QDateTime::currentDateTime();

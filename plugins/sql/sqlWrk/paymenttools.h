@@ -16,6 +16,10 @@ namespace PaymentTools {
 extern const QString ServiceProviderId; // "____": a service row, no payment
 extern const QString DateFormat;        // "yyyy-MM-dd hh:mm:ss"
 extern const QString DayFormat;         // "yyyy-MM-dd"
+// A condition on a repay row "r": its payment repeats its parent in earnest. A repetition with an
+// online check links its parent from its check on, but repeats it only once the check has become a
+// payment to pay; a check refused or abandoned leaves the parent as it was.
+QString repeatTakesEffect();
 
 // Local time to the whole second, as every row the store writes is dated.
 QDateTime now();

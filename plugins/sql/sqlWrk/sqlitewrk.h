@@ -174,6 +174,9 @@ public:
     bool beginPaymentChanges() override;
     bool commitPaymentChanges() override;
 
+    bool deletePayment(qlonglong paymentId, PaymentResultCode::CodeId result, QString errorText,
+                       qint32 userId, double &cashReturned) override;
+
     // Internal operations, not part of AbstractDb.
     bool createAndOpenConnection(QString const &folder, QString const &name, QString &error);
     void closeAndRemoveConnection(QString const &name);
@@ -230,6 +233,8 @@ private:
     QVariant paymentColumn(const QString &column, qlonglong paymentId, qint32 userId,
                            const QString &errorPrefix);
     int bookCheckedPayment(qlonglong paymentId, qint32 userId);
+    // The cash a payment's own ledger rows moved: in minus out, in cents.
+    bool paymentCash(qlonglong paymentId, qint32 userId, qint64 &cents);
     qlonglong bookPaymentOperation(qlonglong ptId, double sum, const QString &providerId,
                                    const QList<FieldShortInfo> &fields, qint32 userId);
     bool updateFindedPayment(const FindedPayment &record);

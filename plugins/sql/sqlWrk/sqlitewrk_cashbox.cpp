@@ -277,10 +277,18 @@ bool SQLiteWrk::getFiscalPayment(qlonglong paymentId, qint32 userId, qint32 &ses
 {
     sessionNumber = 0;
     documentNumber = 0;
+    // A repetition prints without a sale: its money was registered with the payment it repeats, so
+    // the record is looked up along the chain of repeated payments, the nearest first.
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral("SELECT sessionNumber, documentNumber FROM fiscalPayment "
-                                 "WHERE ptId = ? AND userId = ?"));
-    SqlTools::bindAll(query, {paymentId, userId});
+    query.prepare(QStringLiteral(
+        "WITH RECURSIVE chain(ptId, userId, depth) AS (SELECT ?, ?, 0 UNION ALL "
+        "SELECT r.parentPtId, r.parentUserId, c.depth + 1 FROM repay r JOIN chain c "
+        "ON r.ptId = c.ptId AND r.userId = c.userId WHERE c.depth < ?) "
+        "SELECT f.sessionNumber, f.documentNumber FROM chain c JOIN fiscalPayment f "
+        "ON f.ptId = c.ptId AND f.userId = c.userId ORDER BY c.depth LIMIT 1"));
+    // Links only ever point back to older payments; the bound keeps damaged data from looping.
+    const int longestChain = 64;
+    SqlTools::bindAll(query, {paymentId, userId, longestChain});
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add command: %1\n%2")
                                       .arg(quotedError(query), executed(query)));

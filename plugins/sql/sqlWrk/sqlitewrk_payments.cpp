@@ -1,5 +1,6 @@
 // Payment records: storing a payment with its ledger row, reading a row back, attributes, repeats,
-// the id counters, rebuilding a Payment and the refund. All on "base" unless a statement says else.
+// the id counters, rebuilding a Payment, the refund and the deletion of a payment that will never
+// be paid. All on "base" unless a statement says else.
 #include "sqlitewrk.h"
 
 #include "log.h"
@@ -292,8 +293,8 @@ AttributeList SQLiteWrk::getAttributesById(qlonglong paymentId, qint32 userId)
 bool SQLiteWrk::isRepayed(qlonglong paymentId, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.prepare(QStringLiteral("SELECT 1 FROM repay WHERE parentPtId = ? AND parentUserId = ? "
-                                 "LIMIT 1"));
+    query.prepare(QStringLiteral("SELECT 1 FROM repay r WHERE r.parentPtId = ? AND r.parentUserId = ? AND ")
+                  + repeatTakesEffect() + QStringLiteral(" LIMIT 1"));
     SqlTools::bindAll(query, {paymentId, userId});
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error checking repay: error in query '%1': %2")
@@ -376,4 +377,72 @@ bool SQLiteWrk::refundInTransaction(Payment &payment)
         return false;
     return changePaymentState(payment.ptId, PaymentStateCode::PsRefunded, stored.result,
                               stored.errorMsg, payment.userId);
+}
+
+bool SQLiteWrk::paymentCash(qlonglong paymentId, qint32 userId, qint64 &cents)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral("SELECT IFNULL(SUM(CASE WHEN toBox > 0 THEN amount ELSE -amount END), 0) "
+                                 "FROM cashbox WHERE ptId = ? AND userId = ? AND operationId = 0 AND encId = 0"));
+    SqlTools::bindAll(query, {paymentId, userId});
+    if (!query.exec() || !query.next()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find cash of payment %1 of user %2: %3")
+                                      .arg(paymentId).arg(userId).arg(quotedError(query)));
+        return false;
+    }
+    cents = qRound64(query.value(0).toDouble() * 100);
+    return true;
+}
+
+// The cash box holds only money of payments that are, or may still become, paid: a deleted
+// payment's cash goes back with its deletion, or the deletion does not happen.
+bool SQLiteWrk::deletePayment(qlonglong paymentId, PaymentResultCode::CodeId result, QString errorText,
+                              qint32 userId, double &cashReturned)
+{
+    cashReturned = 0;
+    const qint32 user = resolveUser(userId);
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error delete payment %1: \"%2\"")
+                                      .arg(paymentId).arg(db.lastError().text()));
+        return false;
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("UPDATE payTransaction SET stateId = ?, payResultCode = ?, errorMsg = ?, "
+                                 "stateUpdate = datetime('now','localtime') "
+                                 "WHERE ptId = ? AND userId = ? AND stateId NOT IN (?, ?)"));
+    SqlTools::bindAll(query, {stateKey(PaymentStateCode::PsDeleted), resultKey(result), errorText, paymentId,
+                              user, stateKey(PaymentStateCode::PsDeleted), stateKey(PaymentStateCode::PsRefunded)});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error delete payment %1: %2\n%3")
+                                      .arg(paymentId).arg(quotedError(query), executed(query)));
+        db.rollback();
+        return false;
+    }
+    if (query.numRowsAffected() <= 0) {
+        LOG_WARN(Log::SqlLogger, QStringLiteral("Payment %1 of user %2 is not deleted: not stored, or deleted "
+                                                "or refunded already")
+                                     .arg(paymentId).arg(user));
+        db.rollback();
+        return false;
+    }
+    qint64 cents = 0;
+    if (!paymentCash(paymentId, user, cents)
+        || (cents != 0 && registerCashOperation(double(qAbs(cents)) / 100, cents < 0, paymentId, 0, 0, user) < 0)) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Payment %1 of user %2 is not deleted: its cash cannot be "
+                                                 "taken back out of the cash box")
+                                      .arg(paymentId).arg(user));
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error delete payment %1: \"%2\"")
+                                      .arg(paymentId).arg(db.lastError().text()));
+        db.rollback();
+        return false;
+    }
+    cashReturned = double(cents) / 100;
+    LOG_INFO(Log::SqlLogger, QStringLiteral("Payment %1 of user %2 deleted: %3 handed back from the cash box")
+                                 .arg(paymentId).arg(user).arg(QString::number(cashReturned, 'f', 2)));
+    return true;
 }

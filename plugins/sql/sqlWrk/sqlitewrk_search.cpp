@@ -23,8 +23,12 @@ const QString PaymentRowSelect = QStringLiteral(
     "repay.parentUserId FROM payTransaction p LEFT JOIN repay ON p.ptId = repay.ptId "
     "AND p.userId = repay.userId");
 
-const QString NotRepeated = QStringLiteral(
-    "NOT EXISTS (SELECT 1 FROM repay r WHERE r.parentPtId = p.ptId AND r.parentUserId = p.userId)");
+QString notRepeated()
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM repay r WHERE r.parentPtId = p.ptId AND r.parentUserId = p.userId "
+                          "AND ")
+           + repeatTakesEffect() + QLatin1Char(')');
+}
 
 // "p.stateId IN (:state0, ...)" with the key names added to values. `unindexed` keeps SQLite off
 // the state index where the listed states are most of the table (paid payments by period).
@@ -81,7 +85,7 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
     QString condition = statesCondition(states, values, keys, true);
     if (!withOnlyCheck)
         condition += QStringLiteral(" AND p.onlyCheck = 0");
-    condition += QStringLiteral(" AND p.providerId <> :service AND ") + NotRepeated
+    condition += QStringLiteral(" AND p.providerId <> :service AND ") + notRepeated()
                  + QStringLiteral(" AND p.postDate BETWEEN :from AND :to");
     values.insert(QStringLiteral(":service"), ServiceProviderId);
     values.insert(QStringLiteral(":from"), from.date().toString(DayFormat));
@@ -146,7 +150,7 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
     if (!withOnlyCheck)
         text += QStringLiteral("p.onlyCheck = 0 AND ");
     text += QStringLiteral("p.providerId <> :service AND ") + statesCondition(states, values, keys)
-            + QStringLiteral(" AND ") + NotRepeated + QStringLiteral(" ORDER BY p.ptId");
+            + QStringLiteral(" AND ") + notRepeated() + QStringLiteral(" ORDER BY p.ptId");
     values.insert(QStringLiteral(":service"), ServiceProviderId);
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.prepare(text);
@@ -166,7 +170,7 @@ FindedPaymentList SQLiteWrk::findPayment(QString text, AbstractDb::SearchFields 
     QVariantMap values;
     QString statement = QStringLiteral("SELECT p.ptId, p.userId FROM payTransaction p WHERE ")
                         + userCondition(userId, false, values)
-                        + QStringLiteral("p.providerId <> :service AND ") + NotRepeated;
+                        + QStringLiteral("p.providerId <> :service AND ") + notRepeated();
     values.insert(QStringLiteral(":service"), ServiceProviderId);
     if (int(fields) != 0) {
         QStringList clauses;
@@ -223,9 +227,9 @@ FindedPaymentList SQLiteWrk::findIntermediatePayment(QString providerId, QDate d
 {
     QVariantMap values;
     QString text = QStringLiteral(
-        "SELECT p.ptId, p.userId FROM payTransaction p INNER JOIN repay "
-        "ON p.ptId = repay.parentPtId AND p.userId = repay.parentUserId "
-        "WHERE p.providerId <> :service");
+        "SELECT p.ptId, p.userId FROM payTransaction p INNER JOIN repay r "
+        "ON p.ptId = r.parentPtId AND p.userId = r.parentUserId "
+        "WHERE p.providerId <> :service AND ") + repeatTakesEffect();
     values.insert(QStringLiteral(":service"), ServiceProviderId);
     if (!providerId.isEmpty()) {
         text += QStringLiteral(" AND p.providerId = :providerId");
