@@ -6,7 +6,7 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qtbase5-dev libqt5sql5-sqlite libsqlite3-dev
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
-    openssl
+    openssl qttranslations5-l10n
     qttools5-dev qttools5-dev-tools fonts-open-sans fonts-dejavu-core
     libqt5serialport5-dev cups-daemon cups-client
     libsane-dev libsane1 sane-utils

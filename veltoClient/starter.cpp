@@ -115,11 +115,7 @@ Starter::~Starter()
     delete m_helpView;
     m_helpView = nullptr;
 #endif
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator);
-        delete m_translator;
-        m_translator = nullptr;
-    }
+    dropTranslators();
     delete m_activeUser;
     m_activeUser = nullptr;
 }

@@ -116,7 +116,10 @@ private:
     // The code window's wait: shows it, hands the operator's choice to the handler.
     void askForDisposableCode();
 
+    void dropTranslators();
+
     QTranslator *m_translator = nullptr;
+    QTranslator *m_qtTranslator = nullptr;
     ArchLogs *m_archLogs = nullptr;
     QApplication *m_application = nullptr;
     AuthorizationProcess *m_authorizationProcess = nullptr;

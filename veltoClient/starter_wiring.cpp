@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace {
@@ -109,15 +110,27 @@ void Starter::connectHandler()
 
 void Starter::setLanguage(QString lang)
 {
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator);
-        delete m_translator;
-        m_translator = nullptr;
-    }
+    dropTranslators();
     LOG_INFO(Log::DefaultLogger, QStringLiteral("Change language to ") + lang.toUpper());
+    // Qt's own texts first (the standard buttons and the file dialog), so that ours win where
+    // both know a text.
+    m_qtTranslator = new QTranslator();
+    if (m_qtTranslator->load(QStringLiteral("qtbase_") + lang, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_qtTranslator);
     m_translator = new QTranslator();
     m_translator->load(QStringLiteral("../language/lang_") + lang);
     QCoreApplication::installTranslator(m_translator);
+}
+
+void Starter::dropTranslators()
+{
+    for (QTranslator **translator : {&m_translator, &m_qtTranslator}) {
+        if (*translator) {
+            QCoreApplication::removeTranslator(*translator);
+            delete *translator;
+            *translator = nullptr;
+        }
+    }
 }
 
 void Starter::setSkin(QString skinFileName)

@@ -271,6 +271,12 @@ void TestStarter::languageSwitches()
     QCOMPARE(QCoreApplication::translate("Starter", "Close"), QStringLiteral("Закрыть"));
     m_starter->setLanguage(QStringLiteral("yy"));
     QCOMPARE(QCoreApplication::translate("Starter", "Close"), QStringLiteral("Close"));
+
+    // Qt's own texts (standard buttons, the file dialog) follow the language too, and go with it.
+    m_starter->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    m_starter->setLanguage(QStringLiteral("yy"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 void TestStarter::skins_data()
