@@ -187,13 +187,15 @@ GroupList SQLiteWrk::getGroup(QStringList schemes, qint32 userId)
                                      ? QString()
                                      : QStringLiteral(" WHERE lower(s.paySchema) IN (%1)")
                                            .arg(SqlTools::placeholders(names.size()));
+    // The scheme table has no index on providerId: as a join it was scanned once per provider;
+    // as a sub-select it is read once into a list.
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.prepare(QStringLiteral(
                       "SELECT DISTINCT g.groupId FROM prvGrp g "
                       "WHERE g.groupId IN (SELECT groupId FROM providerGroup) "
                       "AND g.providerId IN (SELECT p.providerId FROM provider p "
                       "JOIN prvUser u ON u.providerId = p.providerId AND u.userId = ? "
-                      "JOIN providerPaySchemas s ON s.providerId = p.providerId%1) "
+                      "WHERE p.providerId IN (SELECT s.providerId FROM providerPaySchemas s%1)) "
                       "ORDER BY g.groupId ASC")
                       .arg(schemeFilter));
     query.addBindValue(user);
