@@ -224,6 +224,14 @@ public:
     // commit returns false; outside such a group every change stands on its own.
     virtual bool beginPaymentChanges() = 0;
     virtual bool commitPaymentChanges() = 0;
+
+    // The period search (findPaymentByStatus with a period) handed over in slices, so that a long
+    // read leaves its reader's window answering between them: at most `limit` payments, in that
+    // search's order, after the payment (afterId, afterUserId) that ended the previous slice; an
+    // afterId of 0 starts with the newest.
+    virtual FindedPaymentList findPaymentSlice(QList<PaymentStateCode::CodeId> &states, QDateTime from,
+                                               QDateTime to, bool withOnlyCheck, int userId, int limit,
+                                               qlonglong afterId, qint32 afterUserId) = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AbstractDb::SearchFields)

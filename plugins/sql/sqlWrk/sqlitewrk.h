@@ -174,6 +174,10 @@ public:
     bool beginPaymentChanges() override;
     bool commitPaymentChanges() override;
 
+    FindedPaymentList findPaymentSlice(QList<PaymentStateCode::CodeId> &states, QDateTime from, QDateTime to,
+                                       bool withOnlyCheck, int userId, int limit, qlonglong afterId,
+                                       qint32 afterUserId) override;
+
     // Internal operations, not part of AbstractDb.
     bool createAndOpenConnection(QString const &folder, QString const &name, QString &error);
     void closeAndRemoveConnection(QString const &name);
@@ -185,6 +189,7 @@ public:
 
     // Payment half: internal operations, not part of AbstractDb.
     FindedPayment parsePaymentQuery(QSqlQuery &query);
+    void readRows(QSqlQuery &query, FindedPaymentList &payments);
     QString sqlPaymentForCheck(const QString &alias);
     QString sqlPaymentForPay(const QString &alias);
     QString sqlPaymentForStatus(const QString &alias);
