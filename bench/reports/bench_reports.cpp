@@ -249,13 +249,17 @@ int main(int argc, char **argv)
 
     QTemporaryDir out;
     auto *exportButton = page->findChild<QPushButton *>(QStringLiteral("exportButton"));
+    double exportBlocked = 0;
     for (const QString &suffix : {QStringLiteral("xml"), QStringLiteral("txt"), QStringLiteral("csv")}) {
         const QString path = out.filePath(QStringLiteral("report.") + suffix);
         SaveFileQuestion::setAnswerer([path](QWidget *, const QString &, const QString &) { return path; });
+        BlockWatch exportWatch;
+        exportWatch.start();
         const double written = median(3, [&] {
-            exportButton->click();
-            return QFileInfo(path).size() > 0;
+            return runInLoop([&] { exportButton->click(); }, [&] { return QFileInfo(path).size() > 0; });
         });
+        exportWatch.stop();
+        exportBlocked = qMax(exportBlocked, exportWatch.longestMs());
         QFile made(path);
         made.open(QIODevice::ReadOnly);
         const QByteArray bytes = made.readAll();
@@ -272,6 +276,8 @@ int main(int argc, char **argv)
                            QStringLiteral("ms"), QStringLiteral("<= 3x"));
     }
     SaveFileQuestion::setAnswerer({});
+    // The exports write their file in one stretch of the window's thread; shown for reading.
+    row(QStringLiteral("export, window's thread blocked at most"), exportBlocked, 0, 0, QStringLiteral("(for reading)"));
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
