@@ -13,6 +13,7 @@
 #include "benchfigure.h"
 #include "catalogueanswers.h"
 #include "clientfolders.h"
+#include "shownwidget.h"
 #include "testcashservice.h"
 #include "testgateway.h"
 #include "testlogoserver.h"
@@ -61,20 +62,6 @@ void print(const QString &text)
 {
     std::fprintf(stdout, "%s\n", qPrintable(text));
     std::fflush(stdout);
-}
-
-template <typename T>
-T *shown()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible())
-            continue;
-        if (auto *found = qobject_cast<T *>(widget))
-            return found;
-        if (auto *found = widget->findChild<T *>())
-            return found;
-    }
-    return nullptr;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
