@@ -214,7 +214,8 @@ private:
     // variants, schemes, tags) for a whole list of providers at once, while `readList` runs: one
     // pass over each table instead of one per provider.
     ProviderList readList(const QStringList &ids, qint32 userId);
-    QSharedPointer<Prefetch> prefetch(const QStringList &ids);
+    QSharedPointer<Prefetch> prefetch(const QStringList &ids, qint32 userId);
+    bool prefetchProviders(Prefetch &rows, const QStringList &ids, qint32 userId);
 
     // -1 becomes the cached active id; `anyNegative` widens that to every negative id.
     qint32 resolveUser(qint32 userId, bool anyNegative = false) const;
@@ -222,6 +223,8 @@ private:
     Provider readProvider(const QString &providerId, qint32 userId, bool &complete,
                           const char *where);
     bool readProviderFields(Provider &provider, const char *where);
+    bool readProviderHead(const QString &providerId, qint32 userId, Provider &provider, const char *where);
+    bool prefetchedHead(const Prefetch &rows, const QString &providerId, Provider &provider, const char *where);
     // Parent ids of the groups, by group id, in relation order (QMultiMap lists them reversed).
     QMultiMap<int, int> parentGroups(const GroupList &groups);
     bool sealSecret(const QString &plain, const QString &column, QString &stored);
