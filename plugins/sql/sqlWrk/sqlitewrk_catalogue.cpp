@@ -81,6 +81,39 @@ void addGroupRow(GroupList &groups, int groupId, const QString &name, int parent
         parents << parent;
 }
 
+// Row readers shared by the reads of one provider and of a list.
+Provider providerHead(const QSqlQuery &query)
+{
+    Provider provider;
+    provider.providerId = query.value(0).toString();
+    provider.name = query.value(1).toString();
+    provider.currencyId = query.value(2).toInt();
+    provider.minAmount = query.value(3).toDouble();
+    provider.maxAmount = query.value(4).toDouble();
+    provider.active = query.value(5).toInt() != 0;
+    provider.priority = query.value(6).toInt();
+    return provider;
+}
+
+Commission commissionRow(const QSqlQuery &query)
+{
+    Commission commission;
+    commission.providerId = query.value(0).toString();
+    commission.min = query.value(1).toDouble();
+    commission.percent = query.value(2).toDouble();
+    commission.fix = query.value(3).toDouble();
+    return commission;
+}
+
+void readRate(const QSqlQuery &query, int from, Rate &rate)
+{
+    rate.provCurr = query.value(from).toInt();
+    rate.provRate = query.value(from + 1).toDouble();
+    rate.dealerCurr = query.value(from + 2).toInt();
+    rate.dealerRate = query.value(from + 3).toDouble();
+    rate.currForSend = query.value(from + 4).toInt();
+}
+
 const QString CommissionOfProvider = QStringLiteral(
     "SELECT providerId, min, percent, fix FROM commission WHERE providerId = ? AND userId = ?");
 
@@ -207,16 +240,9 @@ bool SQLiteWrk::prefetchProviders(Prefetch &rows, const QStringList &ids, qint32
             query->addBindValue(userId);
         if (!head.exec() || !group.exec() || !rate.exec() || !commission.exec())
             return false;
+        // The first row of an id, as the query of one provider takes its first.
         while (head.next()) {
-            Provider provider;
-            provider.providerId = head.value(0).toString();
-            provider.name = head.value(1).toString();
-            provider.currencyId = head.value(2).toInt();
-            provider.minAmount = head.value(3).toDouble();
-            provider.maxAmount = head.value(4).toDouble();
-            provider.active = head.value(5).toInt() != 0;
-            provider.priority = head.value(6).toInt();
-            // The first row of an id, as the query of one provider takes its first.
+            const Provider provider = providerHead(head);
             if (!rows.heads.contains(provider.providerId))
                 rows.heads.insert(provider.providerId, provider);
         }
@@ -226,20 +252,12 @@ bool SQLiteWrk::prefetchProviders(Prefetch &rows, const QStringList &ids, qint32
         while (rate.next()) {
             Rate found;
             found.providerId = rate.value(0).toString();
-            found.provCurr = rate.value(1).toInt();
-            found.provRate = rate.value(2).toDouble();
-            found.dealerCurr = rate.value(3).toInt();
-            found.dealerRate = rate.value(4).toDouble();
-            found.currForSend = rate.value(5).toInt();
+            readRate(rate, 1, found);
             if (!rows.rates.contains(found.providerId))
                 rows.rates.insert(found.providerId, found);
         }
         while (commission.next()) {
-            Commission found;
-            found.providerId = commission.value(0).toString();
-            found.min = commission.value(1).toDouble();
-            found.percent = commission.value(2).toDouble();
-            found.fix = commission.value(3).toDouble();
+            const Commission found = commissionRow(commission);
             if (!rows.commissions.contains(found.providerId))
                 rows.commissions.insert(found.providerId, found);
         }
@@ -357,11 +375,7 @@ Commission SQLiteWrk::getCommissionById(QString providerId, qint32 userId)
                                      .arg(providerId, SqlTools::statement(query)));
         return commission;
     }
-    commission.providerId = query.value(0).toString();
-    commission.min = query.value(1).toDouble();
-    commission.percent = query.value(2).toDouble();
-    commission.fix = query.value(3).toDouble();
-    return commission;
+    return commissionRow(query);
 }
 
 CommissionList SQLiteWrk::getCommission(qint32 userId)
@@ -379,14 +393,8 @@ CommissionList SQLiteWrk::getCommission(qint32 userId)
                            SqlTools::errorText(query)));
         return commissions;
     }
-    while (query.next()) {
-        Commission commission;
-        commission.providerId = query.value(0).toString();
-        commission.min = query.value(1).toDouble();
-        commission.percent = query.value(2).toDouble();
-        commission.fix = query.value(3).toDouble();
-        commissions << commission;
-    }
+    while (query.next())
+        commissions << commissionRow(query);
     return commissions;
 }
 
@@ -407,11 +415,7 @@ void SQLiteWrk::getRate(QString providerId, Rate &rate, qint32 userId)
         return;
     }
     if (query.next()) {
-        found.provCurr = query.value(0).toInt();
-        found.provRate = query.value(1).toDouble();
-        found.dealerCurr = query.value(2).toInt();
-        found.dealerRate = query.value(3).toDouble();
-        found.currForSend = query.value(4).toInt();
+        readRate(query, 0, found);
         rate = found;
         return;
     }
@@ -581,13 +585,7 @@ bool SQLiteWrk::readProviderHead(const QString &providerId, qint32 userId, Provi
         LOG_ERROR_AS(where, QStringLiteral("Provider '%1' not found").arg(providerId));
         return false;
     }
-    provider.providerId = query.value(0).toString();
-    provider.name = query.value(1).toString();
-    provider.currencyId = query.value(2).toInt();
-    provider.minAmount = query.value(3).toDouble();
-    provider.maxAmount = query.value(4).toDouble();
-    provider.active = query.value(5).toInt() != 0;
-    provider.priority = query.value(6).toInt();
+    provider = providerHead(query);
     return true;
 }
 
