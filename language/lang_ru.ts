@@ -2331,7 +2331,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="+160"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="+177"/>
         <source>All</source>
         <translation>Все</translation>
     </message>
@@ -2584,7 +2584,7 @@
     </message>
     <message>
         <location line="+7"/>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="+419"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="+475"/>
         <source>History of payments from</source>
         <translation>История платежей с</translation>
     </message>
@@ -2639,7 +2639,7 @@
         <translation>Экспорт</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="-547"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="-614"/>
         <source>January</source>
         <translation>января</translation>
     </message>
@@ -2700,26 +2700,26 @@
     </message>
     <message>
         <location line="+76"/>
-        <location line="+503"/>
+        <location line="+570"/>
         <source>auto</source>
         <translation>авто</translation>
     </message>
     <message>
-        <location line="-501"/>
-        <location line="+505"/>
+        <location line="-568"/>
+        <location line="+572"/>
         <source>%1 lines</source>
         <translation>%1 строк</translation>
     </message>
     <message>
-        <location line="-501"/>
-        <location line="+287"/>
+        <location line="-568"/>
+        <location line="+353"/>
         <source>%1-%2
 of %3</source>
         <translation>%1–%2
 из %3</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-292"/>
         <source>In process</source>
         <translation>В обработке</translation>
     </message>
@@ -2739,12 +2739,12 @@ of %3</source>
         <translation>Возвращён</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+54"/>
         <source>The period from %1 to %2 cannot be shown: its start must not be after its end, and both must lie between %3 and %4.</source>
         <translation>Период с %1 по %2 показать нельзя: начало не может быть позже конца, обе даты должны лежать между %3 и %4.</translation>
     </message>
     <message>
-        <location line="+109"/>
+        <location line="+163"/>
         <source>Total from %1 to %2 debit operations in amount of %3, credit operations in amount of %4</source>
         <translation>Итого с %1 по %2: приход на сумму %3, расход на сумму %4</translation>
     </message>
@@ -2754,7 +2754,7 @@ of %3</source>
         <translation>Итого с %1 по %2: платежей %3 на сумму %4. Комиссия %5. К зачислению %6</translation>
     </message>
     <message>
-        <location line="+227"/>
+        <location line="+228"/>
         <source>Operation type</source>
         <translation>Тип операции</translation>
     </message>
@@ -3416,7 +3416,7 @@ of %3</source>
         <translation>Нет</translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+206"/>
+        <location filename="../veltoClient/starter.cpp" line="+202"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation>Основной модуль «%1» отсутствует или не загружается из папки «%2».</translation>
     </message>
@@ -3431,7 +3431,7 @@ of %3</source>
         <translation>Не удалось обновить локальные базы данных до текущей версии: %1</translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter_wiring.cpp" line="+53"/>
+        <location filename="../veltoClient/starter_wiring.cpp" line="+54"/>
         <source>DataBase in &apos;%1&apos; not found</source>
         <translation>База данных в «%1» не найдена</translation>
     </message>
@@ -3524,7 +3524,7 @@ of %3</source>
 <context>
     <name>Ziper</name>
     <message>
-        <location filename="../libs/utils/ziper.cpp" line="+77"/>
+        <location filename="../libs/utils/ziper.cpp" line="+82"/>
         <source>Zip: add file &quot;%1&quot; to zip-arhive</source>
         <translation>Zip: добавление файла «%1» в zip-архив</translation>
     </message>

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #ifdef VELTO_EDITION_MIREL
 LogoDownloader::LogoDownloader(AbstractDb *store, AbstractHttpManager *http, QObject *parent)
     : QObject(parent), m_store(store), m_http(http)
@@ -170,7 +172,7 @@ void LogoDownloader::saveFile(const QString &path, const QByteArray &data, bool 
     }
     Log::info(Log::DefaultLogger, Log::format(Q_FUNC_INFO, QStringLiteral("Extracting from archive")));
     Ziper ziper;
-    ziper.unzip(path);
+    ziper.unzip(path, MaxLogoBytes);
     QFile::remove(path);
 }
 
@@ -220,14 +222,14 @@ void LogoDownloader::startLoading()
     }
 }
 
-void LogoDownloader::queueGet(const QString &destination, const QString &url)
+void LogoDownloader::queueGet(const QString &destination, const QString &url, qint64 maxBytes)
 {
     AbstractHttpManager *http = transport();
     if (!http)
         return;
     Command command = Utillity::comUpdLogos(objectName());
     command.params = destination;
-    m_ownRequests.insert(command.id);
+    m_ownRequests.insert(command.id, maxBytes);
     http->SendGetQuery(command, url);
     ++m_pending;
 }
@@ -236,8 +238,12 @@ void LogoDownloader::downloadArchives(QStringList &ids)
 {
     const QString server = ServerAddress::logoServer();
     if (ids.size() > m_batchLimit && m_pointId >= 1) {
+        // The point's archive holds the logos of all its providers.
+        const qint64 providers = std::count_if(m_logos.cbegin(), m_logos.cend(),
+                                               [](const Logo &logo) { return logo.isProvider; });
         queueGet(m_folder + QStringLiteral("logos_%1.zip").arg(m_pending),
-                 server + QStringLiteral("/logos/point/%1?type=%2").arg(m_pointId).arg(m_logoType));
+                 server + QStringLiteral("/logos/point/%1?type=%2").arg(m_pointId).arg(m_logoType),
+                 qMax<qint64>(providers, ids.size()) * MaxLogoBytes);
     } else {
         QString query;
         int count = 0;
@@ -246,7 +252,7 @@ void LogoDownloader::downloadArchives(QStringList &ids)
             ++count;
             if (count > m_batchLimit || i == ids.size() - 1) {
                 queueGet(m_folder + QStringLiteral("logos_%1.zip").arg(m_pending),
-                         server + QStringLiteral("/logos/logo?type=") + m_logoType + query);
+                         server + QStringLiteral("/logos/logo?type=") + m_logoType + query, count * MaxLogoBytes);
                 query.clear();
                 count = 0;
             }
@@ -295,7 +301,8 @@ void LogoDownloader::downloadFiles(QStringList &ids)
                 if (!type.isEmpty() && !isSafeItemId(type))
                     type = m_logoType;
                 queueGet(m_folder + QStringLiteral("logo_") + id + QStringLiteral(".zip"),
-                         ServerAddress::logoServer() + QStringLiteral("/logos/logo?type=%1&p=%2").arg(type, id));
+                         ServerAddress::logoServer() + QStringLiteral("/logos/logo?type=%1&p=%2").arg(type, id),
+                         MaxLogoBytes);
                 continue;
             }
 #endif
@@ -305,7 +312,7 @@ void LogoDownloader::downloadFiles(QStringList &ids)
                           QStringLiteral("Logo not fetched, not an http(s) address: ") + logo.getFields()));
                 continue;
             }
-            queueGet(m_folder + id + QStringLiteral(".png"), logo.url);
+            queueGet(m_folder + id + QStringLiteral(".png"), logo.url, MaxLogoBytes);
         }
     }
     Log::info(Log::DefaultLogger, Log::format(Q_FUNC_INFO, QStringLiteral("Starting downloading logos by url")));
@@ -321,13 +328,20 @@ void LogoDownloader::parseAnswer(Command &aCommand, QString aReply, qlonglong re
     if (aCommand.type != CommandType::Logos)
         return;
     // Another downloader's reply (a cycle left running by an update that timed out) is not ours.
-    if (!m_ownRequests.remove(aCommand.id))
+    const auto own = m_ownRequests.constFind(aCommand.id);
+    if (own == m_ownRequests.constEnd())
         return;
+    const qint64 maxBytes = own.value();
+    m_ownRequests.erase(own);
     if (!hasError) {
         const QByteArray bytes = aReply.toLatin1();
         if (bytes.isEmpty()) {
             Log::error(Log::DefaultLogger, Log::format(Q_FUNC_INFO,
                        QStringLiteral("For requestId=%1 server received 0 bytes").arg(requestId)));
+        } else if (bytes.size() > maxBytes) {
+            Log::error(Log::DefaultLogger, Log::format(Q_FUNC_INFO,
+                       QStringLiteral("For requestId=%1 the reply of %2 bytes is over its limit of %3 bytes, "
+                                      "not stored").arg(requestId).arg(bytes.size()).arg(maxBytes)));
         } else {
             const QString destination = aCommand.params;
             const bool archive = destination.contains(QLatin1String(".zip"));

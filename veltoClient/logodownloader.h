@@ -13,10 +13,10 @@
 #include "logo.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMultiMap>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include "abstractdb.h"
@@ -32,6 +32,11 @@ public:
     explicit LogoDownloader(QObject *parent = nullptr);
 #endif
     ~LogoDownloader() override;
+
+    // A real logo is a small picture; this keeps a broken or hostile server from filling the disk.
+    // A single logo download and each archive entry stop at it; an archive download at it times
+    // the logos the archive may hold.
+    static constexpr qint64 MaxLogoBytes = 4 * 1024 * 1024;
 
     void setParameters(int pointId, QString folder, QString logoType, int batchLimit);
 
@@ -63,7 +68,7 @@ public slots:
 private:
     AbstractDb *store() const;
     AbstractHttpManager *transport() const;
-    void queueGet(const QString &destination, const QString &url);
+    void queueGet(const QString &destination, const QString &url, qint64 maxBytes);
     void disconnectTransport();
 
     QString m_folder;
@@ -74,8 +79,9 @@ private:
     QString m_logoType;
     LogoList m_logos;
     QMultiMap<QString, QString> m_contentGroups;
-    // Ids of the logo commands this downloader queued and not yet saw answered.
-    QSet<QString> m_ownRequests;
+    // Ids of the logo commands this downloader queued and not yet saw answered, with the most
+    // bytes their replies may bring.
+    QHash<QString, qint64> m_ownRequests;
     bool m_finished = false;
     QPointer<AbstractDb> m_store;
     QPointer<AbstractHttpManager> m_http;

@@ -1,5 +1,5 @@
 // The program's entry: the application object and the process-wide singletons, then the Starter
-// brings the system up and shows the sign-in form. No options, no environment of its own.
+// brings the system up and shows the sign-in form. No options; of the environment it sets only TZ.
 #include "clientedition.h"
 #include "devicesmanager.h"
 #include "pluginsmanager.h"
@@ -17,6 +17,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Without TZ the C library checks the zone file on every local-time conversion, and a report
+    // converts hundreds of thousands of stored dates; named, the file is read once. A zone changed
+    // on the machine while the program runs therefore counts from its next start.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication application(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     DeviceHub::DevicesManager::instance();

@@ -3,10 +3,14 @@
 //   variants) up to the buttons' state, against matching the same values with precompiled
 //   expressions;
 // - 10,000 amount and to-pay edits (one key each) against the bare commission arithmetic;
-// - 1,000 "Pay" clicks to a stored row and a receipt, against bare addPayment of the same payments.
+// - 1,000 "Pay" clicks to a stored row and a receipt, against bare addPayment of the same payments;
+// - the online check of a payment: its "Check" click to the check request arriving at the loopback
+//   gateway, with the handler driven by its main timer as the program drives it (10 ms, and the
+//   1000 ms the program falls back to).
 //
 //   bench_payschemes [edits] [payments]
 #include "benchfigure.h"
+#include "abstracthandler.h"
 #include "formdriver.h"
 #include "lowercommissioncalculator.h"
 #include "paymentwidget.h"
@@ -20,7 +24,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace FormDriver;
@@ -204,6 +210,61 @@ double payments(SchemeWorld::World &world, SchemeHost &host, int count, double &
     return ms;
 }
 
+// Median milliseconds from the "Check" click of a provider with an online check to the gateway's
+// receipt of the request that carries the payment's check; each check is answered before the next.
+double checksOnTheWire(SchemeWorld::World &world, SchemeHost &host, int count, int tickMs)
+{
+    const Provider provider = makeProvider(QStringLiteral("wire"), QStringLiteral("Wire"), QStringLiteral("default"),
+                                           oneField(), 0, 0, 1.4, 1, 15000, true);
+    world.addProvider(provider);
+    QTimer mainTimer;
+    QObject::connect(&mainTimer, SIGNAL(timeout()), world.env().handler(), SLOT(timerMainFunc()),
+                     Qt::QueuedConnection);
+    mainTimer.start(tickMs);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 arrived = -1;
+    qlonglong awaited = 0;
+    const QMetaObject::Connection watch = QObject::connect(world.gateway(), &TestGateway::exchanged, [&](int index) {
+        for (const GatewayPayment &check : world.gateway()->exchanges().at(index).request.checks) {
+            if (check.ptId == awaited && arrived < 0)
+                arrived = clock.nsecsElapsed();
+        }
+    });
+    QList<double> times;
+    for (int i = 0; i < count; ++i) {
+        QSharedPointer<AbstractPaymentProcess> process = host.createProcess(QStringLiteral("default"), provider);
+        QWidget *form = host.currentWidget();
+        typeField(form, QStringLiteral("account"), QString::number(7000000000LL + i));
+        typeAmount(form, QStringLiteral("100.10"));
+        awaited = world.lastPaymentId() + 1;
+        arrived = -1;
+        const qint64 pressed = clock.nsecsElapsed();
+        click(button(form, QStringLiteral("pushButton")));
+        const qlonglong ptId = world.lastPaymentId();
+        awaited = ptId;
+        QElapsedTimer limit;
+        limit.start();
+        while ((arrived < 0 || world.store()->getPaymentState(ptId, world.userId()) != PaymentStateCode::PsChecked)
+               && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        process->stop();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (arrived < 0) {
+            std::printf("payment %lld: no check reached the gateway\n", ptId);
+            return -1;
+        }
+        times << (arrived - pressed) / 1e6;
+    }
+    QObject::disconnect(watch);
+    mainTimer.stop();
+    std::sort(times.begin(), times.end());
+    std::printf("\"Check\" to the check on the wire, main tick %d ms: median %.1f ms, longest %.1f ms (%d payments)\n",
+                tickMs, times.at(times.size() / 2), times.last(), count);
+    return times.at(times.size() / 2);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -226,6 +287,12 @@ int main(int argc, char *argv[])
                         QStringLiteral("%%providerName%%\n%%fieldList%%%%amount%% %%commission%% %%toPay%%\n"
                                        "%%transactionID%% %%dateTime%%\n"));
     SchemeHost host({QStringLiteral(VELTO_PLUGIN_DIR)}, world.userId(), 643);
+
+    // Before the payments below, which are stored but never sent: the handler's ticks would take them.
+    const double wire = checksOnTheWire(world, host, 20, 10);
+    checksOnTheWire(world, host, 5, 1000);
+    BenchFigure::print(QStringLiteral("payment check, \"Check\" to its request on the wire (main tick 10 ms)"),
+                       QStringLiteral("%1 ms").arg(wire, 0, 'f', 1), QString(), QString(), QStringLiteral("< 50 ms"));
 
     double floor = 0;
     const double field = fieldEdits(host, 200, floor);

@@ -1,7 +1,10 @@
 // Times the payments report over 100,000 payments of four operators posted in the last 7 days:
-// prepareToShow until the first page is laid out, a page change, a search and each export format,
-// against a bare SELECT of the same rows and columns on the same file (and, for the exports, that
-// SELECT plus a plain write of the same bytes). Prints a table, the figures and the peak memory.
+// prepareToShow until the whole report is in and its first page laid out, a page change, a search
+// and each export format, against a bare SELECT of the same rows and columns on the same file
+// (and, for the exports, that SELECT plus a plain write of the same bytes). The loads run in the
+// event loop as the window runs them; the longest stretch in which the window's thread did not
+// come back to its event loop is printed beside them. Prints a table, the figures and the peak
+// memory.
 #include "benchfigure.h"
 #include "databaseupdater.h"
 #include "instanceholder.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -21,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -74,6 +79,53 @@ bool bareSelect(const QDate &from, const QDate &to, int expected)
     return rows == expected || fail(QStringLiteral("%1 rows, %2 expected").arg(rows).arg(expected));
 }
 
+// The longest stretch between two passes of the event loop while it runs; a timer of 0 ms fires on
+// every pass.
+class BlockWatch
+{
+public:
+    BlockWatch()
+    {
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+    }
+    void start()
+    {
+        clock.start();
+        last = 0;
+        tick.start(0);
+    }
+    void stop() { tick.stop(); }
+    double longestMs() const { return longest / 1e6; }
+
+private:
+    QTimer tick;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
+// Runs `begin` from the event loop, as a click would, and the loop until `done`; false after 60 s.
+bool runInLoop(const std::function<void()> &begin, const std::function<bool()> &done)
+{
+    bool begun = false;
+    QTimer::singleShot(0, [&] {
+        begun = true;
+        begin();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (timer.elapsed() > 60000)
+            return false;
+    } while (!begun || !done());
+    return true;
+}
+
 void row(const QString &what, double time, double floor, double limit, const QString &target)
 {
     const double ratio = floor > 0 ? time / floor : 0;
@@ -89,6 +141,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's main() does: the zone file is read once, not at every local time.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir root;
@@ -121,14 +176,23 @@ int main(int argc, char **argv)
     page->show();
     QApplication::processEvents();
     auto *table = page->findChild<QTableWidget *>(QStringLiteral("tableView"));
+    auto *pageInfo = page->findChild<QLabel *>(QStringLiteral("pageInfo"));
+    auto *totals = page->findChild<QLabel *>(QStringLiteral("resultLabel"));
     const QDate from = today.addDays(-7);
     const int all = layout.payments;
+    // The report is in when its totals are written and its first page is laid out.
+    const auto shownAll = [&](int count) {
+        return !totals->text().isEmpty() && table->rowCount() > 0
+               && pageInfo->text().endsWith(QStringLiteral("of %1").arg(count));
+    };
 
+    BlockWatch blocked;
+    blocked.start();
     const double report = median(3, [&] {
-        page->prepareToShow(ReportWidget::PaymentReport);
-        QApplication::processEvents();
-        return table->rowCount() > 0;
+        return runInLoop([&] { page->prepareToShow(ReportWidget::PaymentReport); }, [&] { return shownAll(all); });
     });
+    blocked.stop();
+    const double reportBlocked = blocked.longestMs();
     const double floor = median(3, [&] { return bareSelect(from, today, all); });
     // What the store itself takes to hand the rows over, for the reading of the figures above.
     const double storeRead = median(3, [&] {
@@ -152,38 +216,50 @@ int main(int argc, char **argv)
     });
 
     auto *input = page->findChild<QLineEdit *>(QStringLiteral("searchInput"));
+    BlockWatch searchBlocked;
+    searchBlocked.start();
     const double search = median(3, [&] {
         input->setText(QStringLiteral("1077777"));
-        QMetaObject::invokeMethod(page, "onFindClick");
-        QApplication::processEvents();
-        return table->rowCount() == 2; // its day row and the payment
+        // its day row and the payment
+        return runInLoop([&] { QMetaObject::invokeMethod(page, "onFindClick"); },
+                         [&] { return shownAll(1) && table->rowCount() == 2; });
     });
+    searchBlocked.stop();
     input->clear();
-    QMetaObject::invokeMethod(page, "onFindClick");
+    runInLoop([&] { QMetaObject::invokeMethod(page, "onFindClick"); }, [&] { return shownAll(all); });
 
     std::printf("bench_reports: %d payments of %d operators in the last 7 days\n", all, layout.operators);
     std::printf("%-40s %13s %13s %8s   %s\n", "operation (median)", "time", "floor", "ratio", "target");
-    row(QStringLiteral("prepareToShow(PaymentReport), first page"), report, floor, 3.0, QStringLiteral("<= 3x"));
-    row(QStringLiteral("  of it the store's findPaymentByStatus"), storeRead, floor, 0, QStringLiteral("(the store's share)"));
+    const double longestBlock = qMax(reportBlocked, searchBlocked.longestMs());
+    row(QStringLiteral("prepareToShow(PaymentReport), first page"), report, floor, 2.0, QStringLiteral("<= 2x"));
+    row(QStringLiteral("  the store's findPaymentByStatus alone"), storeRead, floor, 1.5, QStringLiteral("<= 1.5x"));
     row(QStringLiteral("page change"), pageChange, 0, -50, QStringLiteral("< 50 ms"));
-    row(QStringLiteral("search (reload and filter)"), search, floor, 3.0, QStringLiteral("<= 3x"));
+    row(QStringLiteral("search (reload and filter)"), search, floor, 2.0, QStringLiteral("<= 2x"));
+    row(QStringLiteral("window's thread blocked, longest stretch"), longestBlock, 0, -500, QStringLiteral("< 500 ms"));
     BenchFigure::print(QStringLiteral("report of 100,000 payments, first page"), report, floor, QStringLiteral("ms"),
-                       QStringLiteral("<= 3x"));
+                       QStringLiteral("<= 2x"));
     BenchFigure::print(QStringLiteral("store findPaymentByStatus, 100,000 payments"), storeRead, floor, QStringLiteral("ms"),
-                       QStringLiteral("(the store's share)"));
+                       QStringLiteral("<= 1.5x"));
     BenchFigure::print(QStringLiteral("report page change"), QStringLiteral("%1 ms").arg(pageChange, 0, 'f', 1),
                        QString(), QString(), QStringLiteral("< 50 ms"));
-    BenchFigure::print(QStringLiteral("report search"), search, floor, QStringLiteral("ms"), QStringLiteral("<= 3x"));
+    BenchFigure::print(QStringLiteral("report search"), search, floor, QStringLiteral("ms"), QStringLiteral("<= 2x"));
+    BenchFigure::print(QStringLiteral("report load and search, window's thread blocked at most"),
+                       QStringLiteral("%1 ms").arg(longestBlock, 0, 'f', 1), QString(), QString(),
+                       QStringLiteral("< 500 ms"));
 
     QTemporaryDir out;
     auto *exportButton = page->findChild<QPushButton *>(QStringLiteral("exportButton"));
+    double exportBlocked = 0;
     for (const QString &suffix : {QStringLiteral("xml"), QStringLiteral("txt"), QStringLiteral("csv")}) {
         const QString path = out.filePath(QStringLiteral("report.") + suffix);
         SaveFileQuestion::setAnswerer([path](QWidget *, const QString &, const QString &) { return path; });
+        BlockWatch exportWatch;
+        exportWatch.start();
         const double written = median(3, [&] {
-            exportButton->click();
-            return QFileInfo(path).size() > 0;
+            return runInLoop([&] { exportButton->click(); }, [&] { return QFileInfo(path).size() > 0; });
         });
+        exportWatch.stop();
+        exportBlocked = qMax(exportBlocked, exportWatch.longestMs());
         QFile made(path);
         made.open(QIODevice::ReadOnly);
         const QByteArray bytes = made.readAll();
@@ -200,6 +276,8 @@ int main(int argc, char **argv)
                            QStringLiteral("ms"), QStringLiteral("<= 3x"));
     }
     SaveFileQuestion::setAnswerer({});
+    // The exports write their file in one stretch of the window's thread; shown for reading.
+    row(QStringLiteral("export, window's thread blocked at most"), exportBlocked, 0, 0, QStringLiteral("(for reading)"));
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

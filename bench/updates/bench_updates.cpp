@@ -53,9 +53,9 @@ void print(const QString &text)
     std::fflush(stdout);
 }
 
-void line(const QString &name, double value, double floor)
+void line(const QString &name, double value, double floor, const QString &goal)
 {
-    BenchFigure::print(name, value, floor, QStringLiteral("ms"), QStringLiteral("3x"));
+    BenchFigure::print(name, value, floor, QStringLiteral("ms"), goal);
 }
 
 long peakKiB()
@@ -127,6 +127,9 @@ double unzipFloor(const QList<QByteArray> &archives, const QString &folder)
 
 int main(int argc, char *argv[])
 {
+    // As the program's main() does: the zone file is read once, not at every local time.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 5000;
@@ -208,7 +211,7 @@ int main(int argc, char *argv[])
                          "%4 MiB before, %5 MiB after the update")
               .arg(count).arg(parse, 0, 'f', 1).arg(100.0 * parse / update, 0, 'f', 1)
               .arg(memoryBefore / 1024).arg(memoryUpdate / 1024));
-    line(QStringLiteral("provider update, %1 providers").arg(count), update, bulk);
+    line(QStringLiteral("provider update, %1 providers").arg(count), update, bulk, QStringLiteral("<= 2x"));
 
     // --- logo cycles
     QTemporaryDir scratch;
@@ -242,12 +245,12 @@ int main(int argc, char *argv[])
     const double point = runCycle(7, true);
     const double pointFloor = unzipFloor({pointArchive}, scratch.path() + QStringLiteral("/point"))
                               + md5Floor(scratch.path() + QStringLiteral("/point"));
-    line(QStringLiteral("logo cycle, all missing, point archive"), point, pointFloor);
+    line(QStringLiteral("logo cycle, all missing, point archive"), point, pointFloor, QStringLiteral("<= 2x")); 
 
     const double batched = runCycle(0, true);
     const double batchFloor = unzipFloor(batches, scratch.path() + QStringLiteral("/batches"))
                               + md5Floor(scratch.path() + QStringLiteral("/batches"));
-    line(QStringLiteral("logo cycle, all missing, batches of 101"), batched, batchFloor);
+    line(QStringLiteral("logo cycle, all missing, batches of 101"), batched, batchFloor, QStringLiteral("<= 2x"));
 
     QElapsedTimer read;
     read.start();
@@ -255,7 +258,7 @@ int main(int argc, char *argv[])
     print(QStringLiteral("# the store's read of the %1 logo records alone: %2 ms")
               .arg(records).arg(read.nsecsElapsed() / 1e6, 0, 'f', 1));
     const double present = runCycle(0, false);
-    line(QStringLiteral("logo cycle, all present"), present, md5Floor(logoFolder));
+    line(QStringLiteral("logo cycle, all present"), present, md5Floor(logoFolder), QStringLiteral("<= 3x"));
     print(QStringLiteral("# peak memory %1 MiB").arg(peakKiB() / 1024));
     env.close();
     return 0;

@@ -231,6 +231,16 @@ public:
     // with nothing changed, for a payment not stored, deleted or refunded already, or whose cash
     // the box cannot give back.
     virtual bool deletePayment(qlonglong paymentId, PaymentResultCode::CodeId result,
-                               QString errorText, qint32 userId, double &cashReturned) = 0;};
+                               QString errorText, qint32 userId, double &cashReturned) = 0;
+
+
+    // The period search (findPaymentByStatus with a period) handed over in slices, so that a long
+    // read leaves its reader's window answering between them: at most `limit` payments, in that
+    // search's order, after the payment (afterId, afterUserId) that ended the previous slice; an
+    // afterId of 0 starts with the newest.
+    virtual FindedPaymentList findPaymentSlice(QList<PaymentStateCode::CodeId> &states, QDateTime from,
+                                               QDateTime to, bool withOnlyCheck, int userId, int limit,
+                                               qlonglong afterId, qint32 afterUserId) = 0;
+};
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AbstractDb::SearchFields)

@@ -9,6 +9,7 @@
 
 #include <QDomAttr>
 #include <QDomNamedNodeMap>
+#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamWriter>
 
@@ -125,8 +126,12 @@ void CashCommands::processRequestQueue()
     AbstractCashRequest *head = m_queue.first();
     const QString body = createXmlRequest(head);
     const auto http = InstanceHolder::instance()->get<AbstractHttpManager>(QStringLiteral("httpmanager"));
-    if (http)
-        http->SendPostQuery(head->command(), serviceUrl(), body);
+    if (!http)
+        return;
+    http->SendPostQuery(head->command(), serviceUrl(), body);
+    // The operator waits for the answer: sent on the next pass of the event loop, not on the
+    // transport's next tick (not from here: the transport's tick lets the event loop run).
+    QTimer::singleShot(0, http.data(), [http] { http->sendNow(); });
 }
 
 QDomElement CashCommands::getAuthXml(QDomDocument &doc)

@@ -16,10 +16,12 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTabBar>
+#include <QTimer>
 #include <QVector>
 
 namespace {
@@ -27,6 +29,10 @@ namespace {
 const QDate earliestDate(2012, 1, 1);
 const int rowHeight = 60;
 const int dayRowHeight = 30;
+// A slice of the payments read is one statement; the slices of one stretch of the window's thread
+// stop after this long, so that the window answers between stretches.
+int LoadSliceRows = 2000;
+int LoadStretchMs = 40;
 
 const char *const monthSources[] = {
     QT_TRANSLATE_NOOP("ReportWidget", "January"),   QT_TRANSLATE_NOOP("ReportWidget", "February"),
@@ -140,11 +146,22 @@ ReportWidget::ReportWidget(QWidget *parent)
     retranslateTabs();
     connect(cashFilterBar, &QTabBar::currentChanged, this, &ReportWidget::onFilterClick);
     ui->cashFilterLayout->addWidget(cashFilterBar);
+
+    loadTimer = new QTimer(this);
+    loadTimer->setSingleShot(true);
+    loadTimer->setInterval(0);
+    connect(loadTimer, &QTimer::timeout, this, &ReportWidget::readPaymentSlices);
 }
 
 ReportWidget::~ReportWidget()
 {
     delete ui;
+}
+
+void ReportWidget::setLoadSlices(int rows, int stretchMs)
+{
+    LoadSliceRows = qMax(1, rows);
+    LoadStretchMs = qMax(0, stretchMs);
 }
 
 QStringList ReportWidget::monthNames() const
@@ -195,6 +212,7 @@ void ReportWidget::prepareToShow(ReportWidget::ReportMode reportMode)
     connect(fromDate, &DateComboBox::dateChanged, this, &ReportWidget::onFromDateChanged);
     connect(toDate, &DateComboBox::dateChanged, this, &ReportWidget::onToDateChanged);
 
+    stopPaymentLoad();
     foundPayments.clear();
     foundOperations.clear();
     ui->searchInput->setText(QString());
@@ -231,19 +249,69 @@ QString ReportWidget::invalidPeriodText() const
              Utillity::dateToString(today));
 }
 
+// A period of a busy desk holds a hundred thousand payments: they are read in slices, as many as
+// fit in a short stretch at a time, and the event loop runs between stretches. What fits in the
+// first stretch (any ordinary period) is there when this returns; a longer read shows an empty
+// report with a busy cursor until its last slice is in, and a new read, a new mode or the back
+// button stops it.
 void ReportWidget::findPayments()
 {
+    stopPaymentLoad();
     foundPayments.clear();
     providerNames.clear();
     periodValid = periodIsValid();
-    const auto db = store();
-    if (!periodValid || !db)
+    if (!periodValid || !store())
         return;
-    QList<PaymentStateCode::CodeId> states = PaymentProcessStatus::getProcessCodes();
-    states << PaymentProcessStatus::getErrorCodes() << PaymentProcessStatus::getCompleteCodes()
-           << PaymentProcessStatus::getRefundCodes();
-    foundPayments = db->findPaymentByStatus(states, QDateTime(fromDate->date(), QTime(0, 0)),
-                                            QDateTime(toDate->date(), QTime(0, 0)), false, 0, 0);
+    loadStates = PaymentProcessStatus::getProcessCodes();
+    loadStates << PaymentProcessStatus::getErrorCodes() << PaymentProcessStatus::getCompleteCodes()
+               << PaymentProcessStatus::getRefundCodes();
+    loadFrom = QDateTime(fromDate->date(), QTime(0, 0));
+    loadTo = QDateTime(toDate->date(), QTime(0, 0));
+    readPaymentSlices();
+}
+
+void ReportWidget::readPaymentSlices()
+{
+    const auto db = store();
+    QElapsedTimer stretch;
+    stretch.start();
+    bool complete = !db;
+    // At least one slice a stretch, however short the stretch.
+    while (!complete) {
+        const qlonglong afterId = loadedPayments.isEmpty() ? 0 : loadedPayments.last().ptId;
+        const qint32 afterUserId = loadedPayments.isEmpty() ? 0 : loadedPayments.last().userId;
+        const FindedPaymentList slice =
+            db->findPaymentSlice(loadStates, loadFrom, loadTo, false, 0, LoadSliceRows, afterId, afterUserId);
+        loadedPayments << slice;
+        complete = slice.size() < LoadSliceRows;
+        if (stretch.elapsed() >= LoadStretchMs)
+            break;
+    }
+    if (!complete) {
+        if (!loadDeferred) {
+            loadDeferred = true;
+            setCursor(Qt::BusyCursor);
+            ui->exportButton->setEnabled(false);
+        }
+        loadTimer->start();
+        return;
+    }
+    const bool deferred = loadDeferred;
+    foundPayments = loadedPayments;
+    stopPaymentLoad();
+    if (deferred)
+        showPayments(applyFilter());
+}
+
+void ReportWidget::stopPaymentLoad()
+{
+    loadTimer->stop();
+    loadedPayments.clear();
+    if (loadDeferred) {
+        loadDeferred = false;
+        unsetCursor();
+        ui->exportButton->setEnabled(true);
+    }
 }
 
 void ReportWidget::findOperations()
@@ -324,6 +392,10 @@ void ReportWidget::showPayments(QList<FindedPayment> payments)
 
 void ReportWidget::writeTotals()
 {
+    if (loadDeferred) {
+        ui->resultLabel->clear();
+        return;
+    }
     if (!periodValid) {
         ui->resultLabel->setText(invalidPeriodText());
         return;
@@ -563,6 +635,7 @@ void ReportWidget::onFindClick()
 
 void ReportWidget::onBackClick()
 {
+    stopPaymentLoad();
     emit closeReport();
 }
 

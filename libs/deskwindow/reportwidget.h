@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -21,6 +22,7 @@ class DateComboBox;
 class PaginatorWidget;
 class QButtonGroup;
 class QTabBar;
+class QTimer;
 class QTableWidgetItem;
 class QTextStream;
 namespace Ui {
@@ -41,6 +43,10 @@ public:
     ~ReportWidget() override;
 
     void prepareToShow(ReportWidget::ReportMode mode);
+
+    // Rows of one read of the payments and the stretch of reads between two passes of the event
+    // loop (2000 rows, 40 ms); tests make them small to see a long read on a few payments.
+    static void setLoadSlices(int rows, int stretchMs);
 
     // The name of the state's group (context ReportWidget); empty outside the four groups.
     static QString getStateName(PaymentStateCode::CodeId state);
@@ -77,6 +83,8 @@ protected:
 
 private:
     void findPayments();
+    void readPaymentSlices();
+    void stopPaymentLoad();
     void findOperations();
     QList<FindedPayment> applyFilter();
     void showPayments(QList<FindedPayment> payments);
@@ -120,4 +128,11 @@ private:
     PaginatorWidget *paginator;
     QTabBar *cashFilterBar;
     QButtonGroup *filterGroup;
+    // The payments read in slices (findPayments): what it asked for and what came so far.
+    QTimer *loadTimer;
+    bool loadDeferred = false;
+    QList<PaymentStateCode::CodeId> loadStates;
+    QDateTime loadFrom;
+    QDateTime loadTo;
+    QList<FindedPayment> loadedPayments;
 };

@@ -22,20 +22,25 @@ namespace {
 
 const qint64 kChunkSize = 1048576;
 
-enum class Copy { Done, ReadFailed, WriteFailed };
+enum class Copy { Done, ReadFailed, WriteFailed, TooLarge };
 
-// Streams `in` into `out` until a read returns nothing.
-Copy copyData(QIODevice& in, QIODevice& out)
+// Streams `in` into `out` until a read returns nothing; with a limit (not negative) it stops before
+// writing a block that would take `out` past it.
+Copy copyData(QIODevice& in, QIODevice& out, qint64 limit = -1)
 {
     QByteArray buffer(int(kChunkSize), Qt::Uninitialized);
+    qint64 written = 0;
     forever {
         const qint64 got = in.read(buffer.data(), kChunkSize);
         if (got < 0)
             return Copy::ReadFailed;
         if (got == 0)
             return Copy::Done;
+        if (limit >= 0 && written + got > limit)
+            return Copy::TooLarge;
         if (out.write(buffer.constData(), got) != got)
             return Copy::WriteFailed;
+        written += got;
     }
 }
 
@@ -133,7 +138,7 @@ enum class Extract { Written, Skipped, Stop };
 
 // Writes the current entry through a save file, so a failed copy leaves any earlier file of the
 // name untouched instead of half overwritten.
-Extract extractCurrent(QuaZip& zip, const QString& entry, const QString& outPath)
+Extract extractCurrent(QuaZip& zip, const QString& entry, const QString& outPath, qint64 maxBytes)
 {
     QuaZipFile in(&zip);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -146,8 +151,14 @@ Extract extractCurrent(QuaZip& zip, const QString& entry, const QString& outPath
         in.close();
         return Extract::Skipped;
     }
-    const Copy copied = copyData(in, out);
+    const Copy copied = copyData(in, out, maxBytes);
     in.close();
+    if (copied == Copy::TooLarge) {
+        qWarning().noquote() << QStringLiteral("upzip: entry \"%1\" is larger than %2 bytes, not written")
+                                    .arg(entry).arg(maxBytes);
+        out.cancelWriting();
+        return Extract::Skipped;
+    }
     // A damaged entry shows as a failed read or, once fully read, as a checksum error on close.
     if (copied == Copy::ReadFailed || in.getZipError() != UNZ_OK) {
         qDebug().noquote() << QStringLiteral("upzip: file.read(): \"%1\" %2").arg(entry).arg(in.getZipError());
@@ -248,7 +259,7 @@ QStringList Ziper::scanDir(QString dir, bool recursive)
     return scanFolder(dir, recursive, visited);
 }
 
-QStringList Ziper::unzip(QString zipPath)
+QStringList Ziper::unzip(QString zipPath, qint64 maxEntryBytes)
 {
     const QFileInfo zipInfo(zipPath);
     const QString target = zipInfo.absolutePath();
@@ -272,7 +283,7 @@ QStringList Ziper::unzip(QString zipPath)
         if (info.name.endsWith(QLatin1Char('/')) || name.isEmpty())
             continue;
         const QString outPath = target + QLatin1Char('/') + name;
-        const Extract result = extractCurrent(zip, info.name, outPath);
+        const Extract result = extractCurrent(zip, info.name, outPath, maxEntryBytes);
         if (result == Extract::Stop)
             break;
         if (result == Extract::Written)

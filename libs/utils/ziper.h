@@ -22,7 +22,9 @@ public:
 
     // Writes every file entry into the archive's own folder under its bare name; returns the
     // paths written. An archive with an absolute or climbing ("..") entry name is refused whole.
-    QStringList unzip(QString zipPath);
+    // With maxEntryBytes (not negative), an entry longer than that is not written, and nothing of
+    // it past the limit ever reaches the disk; the other entries are.
+    QStringList unzip(QString zipPath, qint64 maxEntryBytes = -1);
 
     QStringList dividedZip(QString path, int partSize);
     QString mergeZips(QStringList parts, bool removeParts);

@@ -55,6 +55,7 @@ private slots:
     void init();
 
     void oneRequestInFlight();
+    void sentOnNextPass();
     void bodyIsExactText();
     void encashmentReportAttributes();
     void replies_data();
@@ -127,6 +128,23 @@ void TestCashCommands::oneRequestInFlight()
     QCOMPARE(lastEncashment->maxPtId(), 300);
     QCOMPARE(lastEncashment->minPtId(), 200);
     QCOMPARE(lastEncashment->clientId(), 7);
+}
+
+void TestCashCommands::sentOnNextPass()
+{
+    // The operator waits for the answer: the request leaves on the next pass of the event loop,
+    // not on the transport's next tick.
+    QSignalSpy sent(m_env.http(), SIGNAL(sendData(int)));
+    QVERIFY(sent.isValid());
+    Outcome outcome;
+    auto lastCashin = watched<CashRequestLastCashin>(outcome);
+    m_service.setLastCashin(903, 42);
+    CashCommands::instance()->sendCashRequest(lastCashin.get());
+    QCOMPARE(sent.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(sent.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.calls, 1, kWait);
+    QVERIFY(outcome.ok);
 }
 
 void TestCashCommands::bodyIsExactText()

@@ -102,6 +102,7 @@ private slots:
     void invalidPeriodReachedByClicks();
     void helpIds();
     void languageSwitch();
+    void longReadInSlices();
     void unknownOperatorShowsEmptyName(); // last: it adds a payment and forgets an operator
 
 private:
@@ -457,6 +458,44 @@ void TestReportWidget::rowClicks()
     QCOMPARE(refills.count(), withRefill);
     QCOMPARE(encashments.count(), withEncashment);
     QVERIFY(withRefill >= 1 && withEncashment == 1);
+}
+
+void TestReportWidget::longReadInSlices()
+{
+    // Three payments a read and one read a stretch: the page shows an empty, busy report until
+    // the last slice is in, with the window's event loop running between slices.
+    ReportWidget::setLoadSlices(3, 0);
+    struct Restore {
+        ~Restore() { ReportWidget::setLoadSlices(2000, 40); }
+    } restore;
+    auto *exportButton = page->findChild<QPushButton *>(QStringLiteral("exportButton"));
+    page->prepareToShow(ReportWidget::PaymentReport);
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(label("pageInfo")->text(), QStringLiteral("0-0\nof 0"));
+    QVERIFY(label("resultLabel")->text().isEmpty());
+    QVERIFY(!exportButton->isEnabled());
+    QCOMPARE(page->cursor().shape(), Qt::BusyCursor);
+    int passes = 0;
+    QTimer counter;
+    connect(&counter, &QTimer::timeout, [&passes] { ++passes; });
+    counter.start(0);
+    QTRY_VERIFY(!label("resultLabel")->text().isEmpty());
+    const QList<Row> rows = world->rows(allStates());
+    QVERIFY(passes >= rows.size() / 3 - 1);
+    QVERIFY(exportButton->isEnabled());
+    QCOMPARE(page->cursor().shape(), Qt::ArrowCursor);
+    const QList<Key> entries = allEntries();
+    QCOMPARE(entries.size(), rows.size());
+    QCOMPARE(keys(entries), keys(rows));
+
+    // Back while a read runs stops it: nothing is shown later.
+    click("nextButton");
+    QVERIFY(label("resultLabel")->text().isEmpty());
+    click("backButton");
+    QTest::qWait(100);
+    QCOMPARE(table()->rowCount(), 0);
+    QVERIFY(label("resultLabel")->text().isEmpty());
+    QVERIFY(exportButton->isEnabled());
 }
 
 void TestReportWidget::unknownOperatorShowsEmptyName()

@@ -26,9 +26,10 @@ public:
         bool isPost;
     };
     QList<Call> calls;
+    int sends = 0;
 
     QString getVersion() override { return QStringLiteral("fake"); }
-    void sendNow() override {}
+    void sendNow() override { ++sends; }
     void SendPostQuery(Command &aCommand, QString url, QString body) override
     {
         calls.append({aCommand, url, body, true});
@@ -76,6 +77,7 @@ class TestRequestResultProxy : public QObject
 private slots:
     void init();
     void passesAndRemembers();
+    void sentOnNextPass();
     void removeNeedsIdAndType();
     void codeRequestAlwaysPasses_data();
     void codeRequestAlwaysPasses();
@@ -142,6 +144,32 @@ void TestRequestResultProxy::passesAndRemembers()
     QCOMPARE(m_fake->calls.at(1).url, QStringLiteral("http://g/logo"));
     QCOMPARE(proxy.sentCount(), 2);
     QCOMPARE(proxy.blockedCount(), 0);
+}
+
+void TestRequestResultProxy::sentOnNextPass()
+{
+    // Whoever passes a request waits for its answer: the transport is asked once, on the next pass
+    // of the event loop, to send what it holds, not left to its own tick.
+    RequestResultProxy proxy;
+    Command post = command("1", CommandType::ProviderList);
+    Command get = command("2", CommandType::Logos);
+    proxy.SendPostQuery(post, "u", kBody);
+    proxy.SendGetQuery(get, "u");
+    QCOMPARE(m_fake->sends, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fake->sends, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fake->sends, 1);
+    // Held behind a one-time code: nothing to send until the code goes out with it.
+    toState(proxy, 2);
+    Command held = command("3", CommandType::Commissions);
+    proxy.SendPostQuery(held, "u", kBody);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fake->sends, 1);
+    proxy.verifyDisposableCode("123");
+    QCOMPARE(m_fake->calls.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fake->sends, 2);
 }
 
 void TestRequestResultProxy::removeNeedsIdAndType()

@@ -248,12 +248,52 @@ void TestSqliteWrkCatalogue::listedProvidersEqualSingleReads()
     providers[5].tags.clear();
     QVERIFY(db()->updateProvider(providers, 8));
     sql({"INSERT INTO payFieldVariant (pfId, providerId, key, value) VALUES ('SUM', '107', 'x', 'y')",
-         "INSERT INTO providerPaySchemas (providerId, paySchema, tabOrder) VALUES ('109', 'first', -1)"});
+         "INSERT INTO providerPaySchemas (providerId, paySchema, tabOrder) VALUES ('109', 'first', -1)",
+         "INSERT INTO providerGroup (groupId, name) VALUES (1, 'One'), (2, 'Two'), (3, 'Three')",
+         "INSERT INTO grouprel (groupId, parentGroupId) VALUES (2, 1), (3, 1), (3, 2)",
+         "UPDATE prvUser SET active = 0, priority = 5 WHERE providerId IN ('103', '111') AND userId = 8"});
+    // Commissions and rates for some providers only: the others are read as missing.
+    CommissionList commissions;
+    RateList rates;
+    for (int i = 0; i < 30; i += 2)
+        commissions << Commission{QString::number(100 + i), double(i), 1.5, 0.5};
+    for (int i = 0; i < 30; i += 3) {
+        Rate rate;
+        rate.providerId = QString::number(100 + i);
+        rate.provCurr = 840;
+        rate.provRate = 90.5;
+        rate.dealerCurr = 643;
+        rate.currForSend = 840;
+        rates << rate;
+    }
+    QVERIFY(db()->updateCommission(commissions, 8));
+    QVERIFY(db()->updateRates(rates, 8));
     // Operator 8 is not the active one: every single read goes to the database.
     const ProviderList listed = db()->getProviderList(8);
     QCOMPARE(listed.size(), providers.size());
     for (const Provider &p : listed) {
         const Provider single = db()->getProvider(p.providerId, 8);
+        QCOMPARE(p.name, single.name);
+        QCOMPARE(p.currencyId, single.currencyId);
+        QCOMPARE(p.minAmount, single.minAmount);
+        QCOMPARE(p.maxAmount, single.maxAmount);
+        QCOMPARE(p.priority, single.priority);
+        QCOMPARE(p.groups.size(), single.groups.size());
+        for (int i = 0; i < p.groups.size(); ++i) {
+            QCOMPARE(p.groups.at(i).groupId, single.groups.at(i).groupId);
+            QCOMPARE(p.groups.at(i).name, single.groups.at(i).name);
+            QCOMPARE(p.groups.at(i).parentIds, single.groups.at(i).parentIds);
+        }
+        QCOMPARE(p.rate.providerId, single.rate.providerId);
+        QCOMPARE(p.rate.provCurr, single.rate.provCurr);
+        QCOMPARE(p.rate.provRate, single.rate.provRate);
+        QCOMPARE(p.rate.dealerCurr, single.rate.dealerCurr);
+        QCOMPARE(p.rate.dealerRate, single.rate.dealerRate);
+        QCOMPARE(p.rate.currForSend, single.rate.currForSend);
+        QCOMPARE(p.commission.providerId, single.commission.providerId);
+        QCOMPARE(p.commission.min, single.commission.min);
+        QCOMPARE(p.commission.percent, single.commission.percent);
+        QCOMPARE(p.commission.fix, single.commission.fix);
         QCOMPARE(p.schemes, single.schemes);
         QCOMPARE(p.active, single.active);
         QCOMPARE(p.tags.size(), single.tags.size());
@@ -268,6 +308,15 @@ void TestSqliteWrkCatalogue::listedProvidersEqualSingleReads()
     QCOMPARE(listed.at(9).schemes, QStringList({"first"}));
     QVERIFY(listed.at(4).fields.isEmpty());
     QVERIFY(listed.at(5).tags.isEmpty());
+    // What the comparison above rests on: groups with parents, rates and commissions present and
+    // missing, inactive providers without a commission.
+    QCOMPARE(listed.at(3).groups.first().parentIds, (QList<int>{1, 2}));
+    QCOMPARE(listed.at(3).rate.provRate, 90.5);
+    QCOMPARE(listed.at(1).rate.provRate, 1.0);
+    QCOMPARE(listed.at(2).commission.min, 2.0);
+    QVERIFY(listed.at(1).commission.providerId.isEmpty());
+    QVERIFY(!listed.at(3).active);
+    QCOMPARE(listed.at(3).priority, 5);
 }
 
 void TestSqliteWrkCatalogue::unreadableVariantsAreNotCached()

@@ -18,6 +18,7 @@ private slots:
     void byIdAndOperator();
     void periodSearch();
     void periodLimitAndDays();
+    void periodInSlices();
     void stateSearch();
     void textSearch_data();
     void textSearch();
@@ -120,6 +121,52 @@ void TestPaymentSearch::periodLimitAndDays()
     const QDateTime day(QDate(2026, 2, 10), QTime(12, 0));
     QCOMPARE(ids(db()->findPaymentByStatus(states, day, day, false, 0, 0)), QList<qlonglong>{made.first()});
     QVERIFY(db()->findPaymentByStatus(states, now, now.addDays(-1), false, 0, 0).isEmpty());
+}
+
+void TestPaymentSearch::periodInSlices()
+{
+    // Two operators number their payments apart, so their ids meet; a repeat and a check-only row
+    // stay out of every slice as they stay out of the whole list.
+    QList<qlonglong> first;
+    for (int i = 0; i < 5; ++i)
+        first << add(QString::number(i), PaymentStateCode::PsOk);
+    QVERIFY(db()->setActiveUser(2));
+    for (int i = 0; i < 4; ++i)
+        add(QString::number(10 + i), PaymentStateCode::PsPayError, QString(), false, 2);
+    QVERIFY(db()->setActiveUser(1));
+    add(QStringLiteral("check"), PaymentStateCode::PsOk, QString(), true);
+    Payment repeat = payment(QStringLiteral("0001"), 1, 10, 0);
+    repeat.parentPtId = first.at(2);
+    repeat.parentUserId = 1;
+    repeat.state = PaymentStateCode::PsOk;
+    QVERIFY(db()->addPayment(repeat) > 0);
+
+    QList<PaymentStateCode::CodeId> states{PaymentStateCode::PsOk, PaymentStateCode::PsPayError};
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto keys = [](const FindedPaymentList &payments) {
+        QList<QPair<qlonglong, qint32>> result;
+        for (const FindedPayment &payment : payments)
+            result << qMakePair(payment.ptId, payment.userId);
+        return result;
+    };
+    const FindedPaymentList whole = db()->findPaymentByStatus(states, now, now, false, 0, 0);
+    QCOMPARE(whole.size(), 9);
+    for (int size : {1, 2, 4, 9, 20}) {
+        FindedPaymentList sliced;
+        FindedPaymentList slice;
+        do {
+            slice = db()->findPaymentSlice(states, now, now, false, 0, size, sliced.isEmpty() ? 0 : sliced.last().ptId,
+                                           sliced.isEmpty() ? 0 : sliced.last().userId);
+            QVERIFY(slice.size() <= size);
+            sliced << slice;
+        } while (slice.size() == size);
+        QCOMPARE(keys(sliced), keys(whole));
+    }
+    // Newest first; between equal ids the higher operator first. The repeat (7) is listed, the
+    // payment it repeats (3 of the first operator) is not.
+    const QList<QPair<qlonglong, qint32>> expected{{7, 1}, {5, 1}, {4, 2}, {4, 1}, {3, 2},
+                                                   {2, 2}, {2, 1}, {1, 2}, {1, 1}};
+    QCOMPARE(keys(whole), expected);
 }
 
 void TestPaymentSearch::stateSearch()

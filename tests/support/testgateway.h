@@ -115,6 +115,7 @@ public:
     void setDelay(int milliseconds);
     // Closes the connections kept open by NeverAnswer.
     void releaseHeld();
+    int heldCount() const { return m_held.size(); }
 
     // Money transfers. The find answers per searched number are whole "moneytransfers" elements, so
     // that hostile answers go out as written; without one the answer is an empty list. A payable

@@ -90,6 +90,14 @@ QByteArray TestLogoServer::picture(int seed)
     return bytes;
 }
 
+QByteArray TestLogoServer::paddedPicture(int seed, qint64 size)
+{
+    QByteArray bytes = picture(seed);
+    if (size > bytes.size())
+        bytes.append(QByteArray(int(size - bytes.size()), '\0'));
+    return bytes;
+}
+
 QByteArray TestLogoServer::zip(const QList<QPair<QString, QByteArray>> &entries)
 {
     QByteArray bytes;
@@ -123,6 +131,8 @@ QByteArray TestLogoServer::archiveOf(const QStringList &ids, LogoFault fault) co
     }
     if (fault == LogoFault::LeaveFolder && !ids.isEmpty())
         entries.append({QStringLiteral("../") + ids.first() + QStringLiteral(".png"), picture(999)});
+    if (fault == LogoFault::OversizedEntry)
+        entries.append({QStringLiteral("1.png"), paddedPicture(998, m_oversize)});
     return zip(entries);
 }
 
@@ -162,6 +172,8 @@ bool TestLogoServer::handle(MiniHttpConnection *conn, const MiniHttpRequest &req
             conn->respond(200, "OK", "application/zip", archiveOf(m_providerOrder, fault));
         else if (batch)
             conn->respond(200, "OK", "application/zip", archiveOf(record.ids, fault));
+        else if (fault == LogoFault::OversizedFile)
+            conn->respond(200, "OK", m_files.value(record.path).first, paddedPicture(997, m_oversize));
         else
             conn->respond(200, "OK", m_files.value(record.path).first, m_files.value(record.path).second);
         break;

@@ -23,7 +23,10 @@ enum class LogoFault {
     HtmlPage,     // 200 "text/html" error page
     LackEntries,  // an archive without the pictures of lackingIds()
     SubFolders,   // archive entries under "deep/er/"
-    LeaveFolder   // an archive with an entry "../<id>.png" beside the pictures
+    LeaveFolder,  // an archive with an entry "../<id>.png" beside the pictures
+    OversizedFile,  // a single file answered as its picture followed by padding up to oversize()
+    OversizedEntry  // an archive with one more entry, named after the first group logo file
+                    // ("1.png"), a picture padded up to oversize()
 };
 
 struct LogoRequest
@@ -51,6 +54,8 @@ public:
     void injectFault(LogoFault fault, int count = 1);
     void clearFaults() { m_faults.clear(); }
     void setLackingIds(const QStringList &ids) { m_lacking = QSet<QString>(ids.begin(), ids.end()); }
+    // Bytes of an oversized file or entry (both faults above).
+    void setOversize(qint64 bytes) { m_oversize = bytes; }
     void releaseHeld();
 
     // True when the request was the logo server's (its paths or one of its files) and is answered.
@@ -63,6 +68,8 @@ public:
     static QByteArray zip(const QList<QPair<QString, QByteArray>> &entries);
     // A small PNG picture of that colour, distinct per seed.
     static QByteArray picture(int seed);
+    // That picture followed by zero bytes up to `size`: still a picture to an image reader.
+    static QByteArray paddedPicture(int seed, qint64 size);
 
 signals:
     void requested(int index);
@@ -80,6 +87,7 @@ private:
     QHash<QString, QPair<QByteArray, QByteArray>> m_files;
     QList<LogoFault> m_faults;
     QSet<QString> m_lacking;
+    qint64 m_oversize = 0;
     QList<MiniHttpConnection *> m_held;
     QList<LogoRequest> m_requests;
 };

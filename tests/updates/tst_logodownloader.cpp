@@ -49,6 +49,8 @@ private slots:
     void groupLogosOnly();
     void singleLogoFaults_data();
     void singleLogoFaults();
+    void oversizedNeverStored_data();
+    void oversizedNeverStored();
     void unsafeRecords();
     void countsOnlyItsOwnReplies();
 #ifdef VELTO_EDITION_MIREL
@@ -362,6 +364,49 @@ void TestLogoDownloader::singleLogoFaults()
     QVERIFY(cycle(newDownloader()));
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(files(), (QStringList{"1.png", "p1.png"}));
+}
+
+void TestLogoDownloader::oversizedNeverStored_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("requests");
+    // The group logo file: its content is never compared, so what lands there stays.
+    QTest::newRow("single logo over the limit") << int(LogoFault::OversizedFile) << 1;
+    QTest::newRow("archive entry over the limit") << int(LogoFault::OversizedEntry) << 2;
+}
+
+void TestLogoDownloader::oversizedNeverStored()
+{
+    QFETCH(int, fault);
+    QFETCH(int, requests);
+    catalogue(2);
+    QVERIFY(env.signIn(1, false));
+    if (LogoFault(fault) == LogoFault::OversizedFile) {
+        for (int n = 1; n <= 2; ++n) {
+            QFile file(path(QStringLiteral("p%1.png").arg(n)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(TestLogoServer::picture(n));
+        }
+    }
+    server.setOversize(LogoDownloader::MaxLogoBytes + 1);
+    server.injectFault(LogoFault(fault));
+    QVERIFY(cycle(newDownloader(0)));
+    QCOMPARE(server.requests().size(), requests);
+    for (const QFileInfo &file : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden))
+        QVERIFY2(file.size() <= LogoDownloader::MaxLogoBytes, qPrintable(file.fileName()));
+    QCOMPARE(files().filter(QStringLiteral(".zip")), QStringList());
+    if (LogoFault(fault) == LogoFault::OversizedFile) {
+        // Not stored, so missing: the next update fetches it.
+        QCOMPARE(files(), (QStringList{"p1.png", "p2.png"}));
+        QVERIFY(cycle(newDownloader(0)));
+    } else {
+        // The entry is left out, the others are written, and the group logo comes by its url.
+        QCOMPARE(server.requests().last().path, QStringLiteral("/pics/g1.png"));
+    }
+    QCOMPARE(files(), (QStringList{"1.png", "p1.png", "p2.png"}));
+    QFile groupLogo(path("1.png"));
+    QVERIFY(groupLogo.open(QIODevice::ReadOnly));
+    QCOMPARE(groupLogo.readAll(), TestLogoServer::picture(5000));
 }
 
 void TestLogoDownloader::unsafeRecords()

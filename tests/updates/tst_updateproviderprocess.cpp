@@ -61,6 +61,8 @@ void TestUpdateProviderProcess::initTestCase()
 {
     QVERIFY(home.isValid());
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    // The fixture turns the standard paths' test mode on, which keeps them under the home folder.
+    qputenv("HOME", home.path().toUtf8());
     QString error;
     QVERIFY2(openWith(env, {Anna}, false), "environment");
     QVERIFY(logos.listen());
@@ -95,8 +97,14 @@ void TestUpdateProviderProcess::init()
 
 void TestUpdateProviderProcess::cleanup()
 {
+    // The network stack sends a request again when its connection is dropped before any answer:
+    // that copy arrives here, not in the next case, where it would take that case's fault.
+    const int exchanges = env.gateway()->exchanges().size();
+    const bool held = env.gateway()->heldCount() > 0;
     env.gateway()->releaseHeld();
     logos.releaseHeld();
+    if (held)
+        QTest::qWaitFor([&] { return env.gateway()->exchanges().size() > exchanges; }, 5000);
     BaseWidget::setWaitSecondLength(1000);
 }
 

@@ -35,6 +35,7 @@ private slots:
     void unreadableFileFailsAndLeavesNoArchive();
     void unzipWritesFlatInArchiveOrder();
     void unzipReplacesExistingFile();
+    void unzipEntryLimit();
     void unzipUnusableArchive_data();
     void unzipUnusableArchive();
     void unzipDamagedEntryKeepsOldFile();
@@ -285,6 +286,25 @@ void tst_Ziper::unzipReplacesExistingFile()
     QVERIFY(writeArchive(archive, {{"base.dat", "new"}}));
     QCOMPARE(Ziper().unzip(archive).size(), 1);
     QCOMPARE(readFile(tmp.filePath("base.dat")), QByteArray("new"));
+}
+
+void tst_Ziper::unzipEntryLimit()
+{
+    // An entry over the limit is not written, not even in part, and an older file of its name
+    // stays; the entries around it are written. Two blocks of a megabyte and more: the copy stops
+    // at the block that would cross the limit.
+    QTemporaryDir tmp;
+    QVERIFY(writeFile(tmp.filePath("big.png"), "old"));
+    const QByteArray atLimit = randomBytes(1000);
+    const QString archive = tmp.filePath("logos.zip");
+    QVERIFY(writeArchive(archive, {{"a.png", atLimit}, {"big.png", QByteArray(2500000, 'x')},
+                                   {"c.png", atLimit.left(10)}}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^upzip: entry \"big.png\" is larger than 1000 bytes"));
+    const QStringList written = Ziper().unzip(archive, 1000);
+    QCOMPARE(written, (QStringList{tmp.filePath("a.png"), tmp.filePath("c.png")}));
+    QCOMPARE(readFile(tmp.filePath("a.png")), atLimit);
+    QCOMPARE(readFile(tmp.filePath("big.png")), QByteArray("old"));
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), (QStringList{"a.png", "big.png", "c.png", "logos.zip"}));
 }
 
 void tst_Ziper::unzipUnusableArchive_data()

@@ -4,6 +4,7 @@
 // service is asked, the main window opens and its exit ends the program; a closed form ends it too.
 #include "applicationloop.h"
 #include "clientfolders.h"
+#include "shownwidget.h"
 
 #include "authorizationprocess.h"
 #include "cashhandler.h"
@@ -44,20 +45,6 @@ const int kWait = 30000;
 const QString Login = QStringLiteral("anna");
 const QString Password = QStringLiteral("pw-Anna-7");
 const QString PassPhrase = QStringLiteral("phrase-Anna-7");
-
-template <typename T>
-T *shown()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible())
-            continue;
-        if (auto *found = qobject_cast<T *>(widget))
-            return found;
-        if (auto *found = widget->findChild<T *>())
-            return found;
-    }
-    return nullptr;
-}
 
 QList<DialogWidget *> openDialogs()
 {

@@ -75,6 +75,23 @@ void RequestResultProxy::passOn(const SendedQuery &query)
         m_http->SendPostQuery(command, query.url, query.body);
     else
         m_http->SendGetQuery(command, query.url);
+    sendSoon();
+}
+
+// Every request that passes here has someone waiting for its answer: the transport sends it on
+// the next pass of the event loop instead of on its next tick. Queued rather than called, because
+// the transport's tick lets the event loop run, which must not happen inside the caller's work
+// (a send loop half done, a reply being handled); requests queued meanwhile share the one send.
+void RequestResultProxy::sendSoon()
+{
+    if (m_sendQueued)
+        return;
+    m_sendQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sendQueued = false;
+        if (m_http)
+            m_http->sendNow();
+    });
 }
 
 // A request that cannot go out comes back as a failed transfer, after the caller has returned.

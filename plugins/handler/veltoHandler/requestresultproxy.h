@@ -63,6 +63,7 @@ signals:
 private:
     void remember(const SendedQuery &query);
     void passOn(const SendedQuery &query);
+    void sendSoon();
     void failLater(const Command &command);
     void allowNewCode(const QString &why);
     bool isCarrier(const Command &command) const;
@@ -78,4 +79,5 @@ private:
     bool m_hasCarrier = false;
     QString m_carrierId;
     int m_carrierType = 0;
+    bool m_sendQueued = false;
 };

@@ -6,7 +6,10 @@
 #include <QDomElement>
 #include <QDomNode>
 #include <QDomNodeList>
-#include <QSet>
+#include <QVarLengthArray>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +41,42 @@ QDomElement rootOf(const QString &xml, QDomDocument &document)
     return document.documentElement();
 }
 
+// Attribute values (field names, types, captions) repeat from payment to payment: a small table
+// hands out one shared copy of each instead of a new string per row of a long read.
+QString sharedCopy(const QChar *from, int size)
+{
+    if (size == 0)
+        return QString();
+    const QStringView text(from, size);
+    thread_local QString recent[64];
+    QString &slot = recent[(size * 31u + from[0].unicode() * 7u + from[size - 1].unicode()) % 64];
+    if (slot != text)
+        slot = text.toString();
+    return slot;
+}
+
+// Comparisons of a few Latin-1 characters, done inline: the reader makes millions of them.
+bool startsWith(QStringView text, QLatin1String prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (int i = 0; i < prefix.size(); ++i) {
+        if (text[i].unicode() != uchar(prefix[i].toLatin1()))
+            return false;
+    }
+    return true;
+}
+
+bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool equals(QStringView text, QLatin1String other)
+{
+    return text.size() == other.size() && startsWith(text, other);
+}
+
 struct ReadField
 {
     bool service = false;
@@ -66,8 +105,9 @@ public:
     {
     }
 
-    bool read(QList<ReadField> &out)
+    bool read(QVector<ReadField> &out)
     {
+        out.reserve(4);
         skipSpace();
         if (takeTag(QLatin1String("<"), rootTag, QLatin1String("/>"))) {
             skipSpace();
@@ -84,7 +124,7 @@ public:
             ReadField field;
             if (!readElement(field))
                 return false;
-            out.append(field);
+            out.append(std::move(field));
         }
     }
 
@@ -134,26 +174,28 @@ private:
 
     bool take(QLatin1String text)
     {
-        if (end - at < text.size() || QStringView(at, text.size()) != text)
+        if (!startsWith(QStringView(at, end - at), text))
             return false;
         at += text.size();
         return true;
     }
 
     // Text up to `stop`, references resolved; false on anything the general reader must judge.
+    // Runs without a reference are taken whole rather than character by character.
     bool readText(QChar stop, bool attribute, QString &text)
     {
+        const QChar *run = at;
         while (at < end && *at != stop) {
             const QChar c = *at;
             if (c == QLatin1Char('<') || !isPlain(c) || (attribute && (c == QLatin1Char('\n') || c == QLatin1Char('\t'))))
                 return false;
-            if (c == QLatin1Char(']') && end - at >= 3 && QStringView(at, 3) == QLatin1String("]]>"))
+            if (c == QLatin1Char(']') && startsWith(QStringView(at, end - at), QLatin1String("]]>")))
                 return false;
             if (c != QLatin1Char('&')) {
-                text += c;
                 ++at;
                 continue;
             }
+            text.append(run, int(at - run));
             if (take(QLatin1String("&amp;")))
                 text += QLatin1Char('&');
             else if (take(QLatin1String("&lt;")))
@@ -166,8 +208,15 @@ private:
                 text += QLatin1Char('\'');
             else
                 return false;
+            run = at;
         }
-        return at < end;
+        if (at == end)
+            return false;
+        if (text.isEmpty() && at > run)
+            text = attribute ? sharedCopy(run, int(at - run)) : QString(run, int(at - run));
+        else
+            text.append(run, int(at - run));
+        return true;
     }
 
     bool readElement(ReadField &field)
@@ -179,7 +228,7 @@ private:
             tag = elementTag;
         else
             return false;
-        QSet<QString> seen;
+        QVarLengthArray<QStringView, 4> seen;
         for (;;) {
             const QChar *before = at;
             skipSpace();
@@ -193,31 +242,30 @@ private:
             while (at < end && (at->isLetterOrNumber() || *at == QLatin1Char('_') || *at == QLatin1Char(':')
                                 || *at == QLatin1Char('-') || *at == QLatin1Char('.')))
                 ++at;
-            const QString attribute(name, int(at - name));
-            if (attribute.isEmpty() || !attribute.at(0).isLetter() || seen.contains(attribute)
+            const QStringView attribute(name, at - name);
+            if (attribute.isEmpty() || !attribute.at(0).isLetter()
+                || std::any_of(seen.cbegin(), seen.cend(), [&](QStringView other) { return sameText(other, attribute); })
                 || !take(QLatin1String("=\"")))
                 return false;
-            seen.insert(attribute);
+            seen.append(attribute);
             QString value;
             if (!readText(QLatin1Char('"'), true, value))
                 return false;
             ++at;
-            if (attribute == NameAttr)
-                field.name = value;
-            else if (attribute == TypeAttr)
-                field.type = value;
-            else if (attribute == CaptionAttr)
-                field.caption = value;
+            if (equals(attribute, QLatin1String("name")))
+                field.name = std::move(value);
+            else if (equals(attribute, QLatin1String("type")))
+                field.type = std::move(value);
+            else if (equals(attribute, QLatin1String("caption")))
+                field.caption = std::move(value);
         }
         QString text;
         if (!readText(QLatin1Char('<'), false, text) || !take(QLatin1String("</")) || !take(tag)
             || !take(QLatin1String(">")))
             return false;
         // The document parser drops text that is only white space.
-        bool blank = true;
-        for (const QChar c : qAsConst(text))
-            blank = blank && isSpace(c);
-        field.value = blank ? QString() : text;
+        if (!std::all_of(text.cbegin(), text.cend(), isSpace))
+            field.value = std::move(text);
         return true;
     }
 };
@@ -226,7 +274,7 @@ private:
 // names, the text of all descendants without white-space-only text; nothing when the text is no
 // XML. The send selection reads every due payment's fields on each main tick, so the store's own
 // layout is read by hand; any other text goes through the document parser.
-void readFields(const QString &xml, QList<ReadField> &out)
+void readFields(const QString &xml, QVector<ReadField> &out)
 {
     if (xml.isEmpty() || WrittenLayout(xml).read(out))
         return;
@@ -284,17 +332,17 @@ QString PaymentFieldConvertor::getPaymentAttributesXML(QList<Attribute> const &a
 void PaymentFieldConvertor::getPaymentFieldsFromXML(QString xml, FieldList &fields,
                                                     QList<FieldShortInfo> &serviceFields)
 {
-    QList<ReadField> read;
+    QVector<ReadField> read;
     readFields(xml, read);
-    for (const ReadField &field : qAsConst(read)) {
+    for (ReadField &field : read) {
         if (field.service) {
             serviceFields.append(FieldShortInfo(field.name, field.value, field.type, field.caption));
             continue;
         }
         Field entered;
-        entered.name = field.name;
-        entered.type = field.type;
-        entered.value = field.value;
+        entered.name = std::move(field.name);
+        entered.type = std::move(field.type);
+        entered.value = std::move(field.value);
         fields.append(entered);
     }
 }
@@ -302,7 +350,7 @@ void PaymentFieldConvertor::getPaymentFieldsFromXML(QString xml, FieldList &fiel
 void PaymentFieldConvertor::getPaymentFieldsFromXML(QString xml, QList<FieldShortInfo> &fields,
                                                     QList<FieldShortInfo> &serviceFields)
 {
-    QList<ReadField> read;
+    QVector<ReadField> read;
     readFields(xml, read);
     for (const ReadField &field : qAsConst(read))
         (field.service ? serviceFields : fields)
@@ -313,7 +361,7 @@ AttributeList PaymentFieldConvertor::getPaymentAttributesFromXML(QString xml)
 {
     AttributeList attributes;
     // Every payment row carries its attributes, so the store's own layout is read by hand too.
-    QList<ReadField> read;
+    QVector<ReadField> read;
     if (!xml.isEmpty()
         && WrittenLayout(xml, QLatin1String("parameters"), QLatin1String("parameter"), QLatin1String()).read(read)) {
         for (const ReadField &parameter : qAsConst(read))

@@ -1,6 +1,8 @@
 #include "paymenttools.h"
 
+#include <QHash>
 #include <QMap>
+#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,7 +48,12 @@ static int digits(const QString &text, int from, int count)
 // general parser costs ten times as much); any other form goes through it.
 QDateTime parseDate(const QVariant &value, Qt::TimeSpec timeKind)
 {
-    const QString text = value.toString().trimmed();
+    return parseDate(value.toString(), timeKind);
+}
+
+QDateTime parseDate(const QString &value, Qt::TimeSpec timeKind)
+{
+    const QString text = value.trimmed();
     if (text.isEmpty())
         return QDateTime();
     const bool plain = text.size() == 19;
@@ -78,6 +85,36 @@ QString resultKey(PaymentResultCode::CodeId result)
 {
     const QString key = PaymentResultCode::getCodeName(result);
     return key.isNull() ? QStringLiteral("") : key;
+}
+
+namespace {
+
+// Key name to code for every key of the enumeration; a name without a key reads as the codes'
+// own lookup reads it (their last value).
+template <typename Code>
+Code codeOfKey(const QString &key, Code (*lookUp)(const QString &))
+{
+    static const QHash<QString, Code> table = [&] {
+        QHash<QString, Code> keys;
+        const QMetaEnum meta = QMetaEnum::fromType<Code>();
+        for (int i = 0; i < meta.keyCount(); ++i)
+            keys.insert(QString::fromLatin1(meta.key(i)), Code(meta.value(i)));
+        return keys;
+    }();
+    const auto it = table.constFind(key);
+    return it != table.constEnd() ? it.value() : lookUp(key);
+}
+
+} // namespace
+
+PaymentStateCode::CodeId storedState(const QString &key)
+{
+    return codeOfKey<PaymentStateCode::CodeId>(key, &PaymentStateCode::getCodeId);
+}
+
+PaymentResultCode::CodeId storedResult(const QString &key)
+{
+    return codeOfKey<PaymentResultCode::CodeId>(key, &PaymentResultCode::getCodeId);
 }
 
 static QString literal(const QVariant &value)

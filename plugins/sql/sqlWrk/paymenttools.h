@@ -28,10 +28,14 @@ QString dateText(const QDateTime &dateTime);
 // The store's own forms are read as the given kind of time: Qt::UTC keeps the written date and time
 // as they stand, without the look-up of the local time zone (a file check per call).
 QDateTime parseDate(const QVariant &value, Qt::TimeSpec timeKind = Qt::LocalTime);
+QDateTime parseDate(const QString &value, Qt::TimeSpec timeKind = Qt::LocalTime);
 
 // Key names as stored: a value without a key is stored as an empty text (never NULL).
 QString stateKey(PaymentStateCode::CodeId state);
 QString resultKey(PaymentResultCode::CodeId result);
+// The codes of stored key names, as the codes' own getCodeId reads them, through a table made once.
+PaymentStateCode::CodeId storedState(const QString &key);
+PaymentResultCode::CodeId storedResult(const QString &key);
 
 // The statement with its bound values put in place of the placeholders, for the log.
 QString executed(const QSqlQuery &query);

@@ -176,6 +176,9 @@ public:
 
     bool deletePayment(qlonglong paymentId, PaymentResultCode::CodeId result, QString errorText,
                        qint32 userId, double &cashReturned) override;
+    FindedPaymentList findPaymentSlice(QList<PaymentStateCode::CodeId> &states, QDateTime from, QDateTime to,
+                                       bool withOnlyCheck, int userId, int limit, qlonglong afterId,
+                                       qint32 afterUserId) override;
 
     // Internal operations, not part of AbstractDb.
     bool createAndOpenConnection(QString const &folder, QString const &name, QString &error);
@@ -188,6 +191,7 @@ public:
 
     // Payment half: internal operations, not part of AbstractDb.
     FindedPayment parsePaymentQuery(QSqlQuery &query);
+    void readRows(QSqlQuery &query, FindedPaymentList &payments);
     QString sqlPaymentForCheck(const QString &alias);
     QString sqlPaymentForPay(const QString &alias);
     QString sqlPaymentForStatus(const QString &alias);
@@ -212,7 +216,8 @@ private:
     // variants, schemes, tags) for a whole list of providers at once, while `readList` runs: one
     // pass over each table instead of one per provider.
     ProviderList readList(const QStringList &ids, qint32 userId);
-    QSharedPointer<Prefetch> prefetch(const QStringList &ids);
+    QSharedPointer<Prefetch> prefetch(const QStringList &ids, qint32 userId);
+    bool prefetchProviders(Prefetch &rows, const QStringList &ids, qint32 userId);
 
     // -1 becomes the cached active id; `anyNegative` widens that to every negative id.
     qint32 resolveUser(qint32 userId, bool anyNegative = false) const;
@@ -220,6 +225,8 @@ private:
     Provider readProvider(const QString &providerId, qint32 userId, bool &complete,
                           const char *where);
     bool readProviderFields(Provider &provider, const char *where);
+    bool readProviderHead(const QString &providerId, qint32 userId, Provider &provider, const char *where);
+    bool prefetchedHead(const Prefetch &rows, const QString &providerId, Provider &provider, const char *where);
     // Parent ids of the groups, by group id, in relation order (QMultiMap lists them reversed).
     QMultiMap<int, int> parentGroups(const GroupList &groups);
     bool sealSecret(const QString &plain, const QString &column, QString &stored);

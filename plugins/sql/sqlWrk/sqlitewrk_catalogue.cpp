@@ -66,6 +66,57 @@ void attachVariant(Provider &provider, const QString &fieldName, const Attribute
     }
 }
 
+// One row of a provider's groups (group id, name, parent id or 0), in group and relation order:
+// a group once, with each of its parents once.
+void addGroupRow(GroupList &groups, int groupId, const QString &name, int parent)
+{
+    if (groups.isEmpty() || groups.last().groupId != groupId) {
+        Group group;
+        group.groupId = groupId;
+        group.name = name;
+        groups << group;
+    }
+    QList<int> &parents = groups.last().parentIds;
+    if (parent != 0 && !parents.contains(parent))
+        parents << parent;
+}
+
+// Row readers shared by the reads of one provider and of a list.
+Provider providerHead(const QSqlQuery &query)
+{
+    Provider provider;
+    provider.providerId = query.value(0).toString();
+    provider.name = query.value(1).toString();
+    provider.currencyId = query.value(2).toInt();
+    provider.minAmount = query.value(3).toDouble();
+    provider.maxAmount = query.value(4).toDouble();
+    provider.active = query.value(5).toInt() != 0;
+    provider.priority = query.value(6).toInt();
+    return provider;
+}
+
+Commission commissionRow(const QSqlQuery &query)
+{
+    Commission commission;
+    commission.providerId = query.value(0).toString();
+    commission.min = query.value(1).toDouble();
+    commission.percent = query.value(2).toDouble();
+    commission.fix = query.value(3).toDouble();
+    return commission;
+}
+
+void readRate(const QSqlQuery &query, int from, Rate &rate)
+{
+    rate.provCurr = query.value(from).toInt();
+    rate.provRate = query.value(from + 1).toDouble();
+    rate.dealerCurr = query.value(from + 2).toInt();
+    rate.dealerRate = query.value(from + 3).toDouble();
+    rate.currForSend = query.value(from + 4).toInt();
+}
+
+const QString CommissionOfProvider = QStringLiteral(
+    "SELECT providerId, min, percent, fix FROM commission WHERE providerId = ? AND userId = ?");
+
 QString joinedIds(const QList<int> &ids)
 {
     QStringList texts;
@@ -83,11 +134,21 @@ struct SQLiteWrk::Prefetch
     QHash<QString, QList<QPair<QString, Attribute>>> variants;
     QHash<QString, QString> firstScheme;
     QHash<QString, ProviderTagList> tags;
+    // The rest of a provider as readProvider reads it for the list's operator.
+    qint32 user = 0;
+    bool userKnown = false;
+    int userCurrency = 0; // of a provider without a rate row
+    QHash<QString, Provider> heads; // id, name, currency, amounts, active flag, priority
+    QHash<QString, GroupList> groups;
+    QHash<QString, Rate> rates;
+    QHash<QString, Commission> commissions;
 };
 
-QSharedPointer<SQLiteWrk::Prefetch> SQLiteWrk::prefetch(const QStringList &ids)
+QSharedPointer<SQLiteWrk::Prefetch> SQLiteWrk::prefetch(const QStringList &ids, qint32 userId)
 {
     auto rows = QSharedPointer<Prefetch>::create();
+    if (!prefetchProviders(*rows, ids, userId))
+        return QSharedPointer<Prefetch>();
     const QString fieldText = QStringLiteral(
         "SELECT providerId, pfId, caption, type, format, regexp, required, minLength, maxLength, "
         "\"default\", tabOrder FROM payField WHERE providerId IN (%1)");
@@ -141,11 +202,74 @@ QSharedPointer<SQLiteWrk::Prefetch> SQLiteWrk::prefetch(const QStringList &ids)
     return rows;
 }
 
+// The operator, the provider rows, groups, rates and commissions of the list, each table read once
+// by chunks; false when a statement fails (each provider is then read on its own, with its errors).
+bool SQLiteWrk::prefetchProviders(Prefetch &rows, const QStringList &ids, qint32 userId)
+{
+    rows.user = userId;
+    QSqlQuery users(QSqlDatabase::database(m_usersConnection, false));
+    users.prepare(QStringLiteral("SELECT currencyId FROM users WHERE userId = ?"));
+    users.addBindValue(userId);
+    if (!users.exec())
+        return false;
+    rows.userKnown = users.next();
+    rows.userCurrency = rows.userKnown ? users.value(0).toInt() : 0;
+    const QString headText = QStringLiteral(
+        "SELECT p.providerId, p.name, p.currencyId, p.minAmount, p.maxAmount, u.active, u.priority "
+        "FROM provider p JOIN prvUser u ON u.providerId = p.providerId WHERE p.providerId IN (%1) "
+        "AND u.userId = ?");
+    const QString groupText = QStringLiteral(
+        "SELECT g.providerId, pg.groupId, pg.name, IFNULL(r.parentGroupId, 0) FROM prvGrp g "
+        "JOIN providerGroup pg ON pg.groupId = g.groupId LEFT JOIN grouprel r ON r.groupId = pg.groupId "
+        "WHERE g.providerId IN (%1) ORDER BY g.providerId, pg.groupId ASC, r.grouprelId ASC");
+    const QString rateText = QStringLiteral(
+        "SELECT providerId, provCurr, provRate, dealerCurr, dealerRate, currForSend FROM rates "
+        "WHERE providerId IN (%1) AND userId = ?");
+    const QString commissionText = QStringLiteral(
+        "SELECT providerId, min, percent, fix FROM commission WHERE providerId IN (%1) AND userId = ?");
+    for (const QVariantList &chunk : SqlTools::chunks(toVariants(ids))) {
+        const QString in = SqlTools::placeholders(chunk.size());
+        QSqlDatabase db = QSqlDatabase::database(m_staticConnection, false);
+        QSqlQuery head(db), group(db), rate(db), commission(db);
+        if (!head.prepare(headText.arg(in)) || !group.prepare(groupText.arg(in)) || !rate.prepare(rateText.arg(in))
+            || !commission.prepare(commissionText.arg(in)))
+            return false;
+        for (QSqlQuery *query : {&head, &group, &rate, &commission})
+            SqlTools::bindAll(*query, chunk);
+        for (QSqlQuery *query : {&head, &rate, &commission})
+            query->addBindValue(userId);
+        if (!head.exec() || !group.exec() || !rate.exec() || !commission.exec())
+            return false;
+        // The first row of an id, as the query of one provider takes its first.
+        while (head.next()) {
+            const Provider provider = providerHead(head);
+            if (!rows.heads.contains(provider.providerId))
+                rows.heads.insert(provider.providerId, provider);
+        }
+        while (group.next())
+            addGroupRow(rows.groups[group.value(0).toString()], group.value(1).toInt(), group.value(2).toString(),
+                        group.value(3).toInt());
+        while (rate.next()) {
+            Rate found;
+            found.providerId = rate.value(0).toString();
+            readRate(rate, 1, found);
+            if (!rows.rates.contains(found.providerId))
+                rows.rates.insert(found.providerId, found);
+        }
+        while (commission.next()) {
+            const Commission found = commissionRow(commission);
+            if (!rows.commissions.contains(found.providerId))
+                rows.commissions.insert(found.providerId, found);
+        }
+    }
+    return true;
+}
+
 ProviderList SQLiteWrk::readList(const QStringList &ids, qint32 userId)
 {
     const bool outer = !m_prefetch && ids.size() > 1;
     if (outer)
-        m_prefetch = prefetch(ids);
+        m_prefetch = prefetch(ids, resolveUser(userId));
     ProviderList providers;
     providers.reserve(ids.size());
     for (const QString &id : ids)
@@ -187,13 +311,15 @@ GroupList SQLiteWrk::getGroup(QStringList schemes, qint32 userId)
                                      ? QString()
                                      : QStringLiteral(" WHERE lower(s.paySchema) IN (%1)")
                                            .arg(SqlTools::placeholders(names.size()));
+    // The scheme table has no index on providerId: as a join it was scanned once per provider;
+    // as a sub-select it is read once into a list.
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.prepare(QStringLiteral(
                       "SELECT DISTINCT g.groupId FROM prvGrp g "
                       "WHERE g.groupId IN (SELECT groupId FROM providerGroup) "
                       "AND g.providerId IN (SELECT p.providerId FROM provider p "
                       "JOIN prvUser u ON u.providerId = p.providerId AND u.userId = ? "
-                      "JOIN providerPaySchemas s ON s.providerId = p.providerId%1) "
+                      "WHERE p.providerId IN (SELECT s.providerId FROM providerPaySchemas s%1)) "
                       "ORDER BY g.groupId ASC")
                       .arg(schemeFilter));
     query.addBindValue(user);
@@ -227,19 +353,8 @@ GroupList SQLiteWrk::getGroupsForProvider(QString providerId)
                       .arg(providerId, SqlTools::statement(query), SqlTools::errorText(query)));
         return groups;
     }
-    while (query.next()) {
-        const int groupId = query.value(0).toInt();
-        if (groups.isEmpty() || groups.last().groupId != groupId) {
-            Group group;
-            group.groupId = groupId;
-            group.name = query.value(1).toString();
-            groups << group;
-        }
-        const int parent = query.value(2).toInt();
-        QList<int> &parents = groups.last().parentIds;
-        if (parent != 0 && !parents.contains(parent))
-            parents << parent;
-    }
+    while (query.next())
+        addGroupRow(groups, query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt());
     return groups;
 }
 
@@ -247,8 +362,7 @@ Commission SQLiteWrk::getCommissionById(QString providerId, qint32 userId)
 {
     Commission commission;
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
-    query.prepare(QStringLiteral("SELECT providerId, min, percent, fix FROM commission "
-                                 "WHERE providerId = ? AND userId = ?"));
+    query.prepare(CommissionOfProvider);
     SqlTools::bindAll(query, {providerId, resolveUser(userId, true)});
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger,
@@ -261,11 +375,7 @@ Commission SQLiteWrk::getCommissionById(QString providerId, qint32 userId)
                                      .arg(providerId, SqlTools::statement(query)));
         return commission;
     }
-    commission.providerId = query.value(0).toString();
-    commission.min = query.value(1).toDouble();
-    commission.percent = query.value(2).toDouble();
-    commission.fix = query.value(3).toDouble();
-    return commission;
+    return commissionRow(query);
 }
 
 CommissionList SQLiteWrk::getCommission(qint32 userId)
@@ -283,14 +393,8 @@ CommissionList SQLiteWrk::getCommission(qint32 userId)
                            SqlTools::errorText(query)));
         return commissions;
     }
-    while (query.next()) {
-        Commission commission;
-        commission.providerId = query.value(0).toString();
-        commission.min = query.value(1).toDouble();
-        commission.percent = query.value(2).toDouble();
-        commission.fix = query.value(3).toDouble();
-        commissions << commission;
-    }
+    while (query.next())
+        commissions << commissionRow(query);
     return commissions;
 }
 
@@ -311,11 +415,7 @@ void SQLiteWrk::getRate(QString providerId, Rate &rate, qint32 userId)
         return;
     }
     if (query.next()) {
-        found.provCurr = query.value(0).toInt();
-        found.provRate = query.value(1).toDouble();
-        found.dealerCurr = query.value(2).toInt();
-        found.dealerRate = query.value(3).toDouble();
-        found.currForSend = query.value(4).toInt();
+        readRate(query, 0, found);
         rate = found;
         return;
     }
@@ -411,8 +511,50 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
 Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool &complete,
                                  const char *where)
 {
-    Provider provider;
     complete = false;
+    // Inside readList the rows come from its prefetch: the same rows, read once for the list.
+    const Prefetch *rows = m_prefetch && m_prefetch->user == userId && m_prefetch->ids.contains(providerId)
+                               ? m_prefetch.data()
+                               : nullptr;
+    Provider provider;
+    if (!(rows ? prefetchedHead(*rows, providerId, provider, where)
+               : readProviderHead(providerId, userId, provider, where)))
+        return Provider();
+    provider.schemes = getProviderPaymentSchemas(provider.providerId);
+    provider.groups = rows ? rows->groups.value(provider.providerId) : getGroupsForProvider(provider.providerId);
+    provider.tags = getProviderTags(provider.providerId);
+    if (rows) {
+        const auto rate = rows->rates.constFind(provider.providerId);
+        if (rate != rows->rates.constEnd()) {
+            provider.rate = rate.value();
+        } else {
+            // As getRate: no rate row, the operator's own currency throughout.
+            provider.rate = Rate();
+            provider.rate.providerId = provider.providerId;
+            provider.rate.provCurr = rows->userCurrency;
+            provider.rate.dealerCurr = rows->userCurrency;
+            provider.rate.currForSend = rows->userCurrency;
+        }
+    } else {
+        getRate(provider.providerId, provider.rate, userId);
+    }
+    if (provider.active) {
+        if (!rows) {
+            provider.commission = getCommissionById(provider.providerId, userId);
+        } else if (rows->commissions.contains(provider.providerId)) {
+            provider.commission = rows->commissions.value(provider.providerId);
+        } else {
+            LOG_INFO(Log::SqlLogger, QStringLiteral("Not found commission for provider '%1': %2")
+                                         .arg(provider.providerId, CommissionOfProvider));
+        }
+    }
+    complete = readProviderFields(provider, where);
+    return provider;
+}
+
+// Provider id, name, currency, amounts, active flag and priority of the operator's provider.
+bool SQLiteWrk::readProviderHead(const QString &providerId, qint32 userId, Provider &provider, const char *where)
+{
     QSqlQuery user(QSqlDatabase::database(m_usersConnection, false));
     user.prepare(QStringLiteral("SELECT userId FROM users WHERE userId = ?"));
     user.addBindValue(userId);
@@ -420,12 +562,12 @@ Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool 
         LOG_ERROR_AS(where,
                   QStringLiteral("Error get provider by id '%1': error in query '%2': %3")
                       .arg(providerId, SqlTools::statement(user), SqlTools::errorText(user)));
-        return provider;
+        return false;
     }
     if (!user.next()) {
         LOG_ERROR_AS(where, QStringLiteral("Provider '%1' not found: not found user '%2'")
                                       .arg(providerId, QString::number(userId)));
-        return provider;
+        return false;
     }
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.prepare(QStringLiteral(
@@ -437,28 +579,30 @@ Provider SQLiteWrk::readProvider(const QString &providerId, qint32 userId, bool 
         LOG_ERROR_AS(where,
                   QStringLiteral("Error find provider '%1': error in query '%2': %3")
                       .arg(providerId, SqlTools::statement(query), SqlTools::errorText(query)));
-        return provider;
+        return false;
     }
     if (!query.next()) {
         LOG_ERROR_AS(where, QStringLiteral("Provider '%1' not found").arg(providerId));
-        return provider;
+        return false;
     }
-    provider.providerId = query.value(0).toString();
-    provider.name = query.value(1).toString();
-    provider.currencyId = query.value(2).toInt();
-    provider.minAmount = query.value(3).toDouble();
-    provider.maxAmount = query.value(4).toDouble();
-    provider.active = query.value(5).toInt() != 0;
-    provider.priority = query.value(6).toInt();
+    provider = providerHead(query);
+    return true;
+}
 
-    provider.schemes = getProviderPaymentSchemas(provider.providerId);
-    provider.groups = getGroupsForProvider(provider.providerId);
-    provider.tags = getProviderTags(provider.providerId);
-    getRate(provider.providerId, provider.rate, userId);
-    if (provider.active)
-        provider.commission = getCommissionById(provider.providerId, userId);
-    complete = readProviderFields(provider, where);
-    return provider;
+bool SQLiteWrk::prefetchedHead(const Prefetch &rows, const QString &providerId, Provider &provider, const char *where)
+{
+    if (!rows.userKnown) {
+        LOG_ERROR_AS(where, QStringLiteral("Provider '%1' not found: not found user '%2'")
+                                      .arg(providerId, QString::number(rows.user)));
+        return false;
+    }
+    const auto head = rows.heads.constFind(providerId);
+    if (head == rows.heads.constEnd()) {
+        LOG_ERROR_AS(where, QStringLiteral("Provider '%1' not found").arg(providerId));
+        return false;
+    }
+    provider = head.value();
+    return true;
 }
 
 bool SQLiteWrk::readProviderFields(Provider &provider, const char *where)

@@ -5,6 +5,7 @@
 
 #include "log.h"
 #include "paymentfieldconvertor.h"
+#include "paymentrow.h"
 #include "paymenttools.h"
 #include "sqltools.h"
 #include "utillity.h"
@@ -237,39 +238,7 @@ qlonglong SQLiteWrk::addPayment(Payment &payment)
 
 FindedPayment SQLiteWrk::parsePaymentQuery(QSqlQuery &query)
 {
-    FindedPayment payment;
-    payment.ptId = query.value(0).toLongLong();
-    payment.providerId = query.value(1).toString().trimmed();
-    const QString data = query.value(2).toString();
-    if (!data.isEmpty())
-        PaymentFieldConvertor::getPaymentFieldsFromXML(data, payment.fields, payment.serviceFields);
-    for (int i = 0; i < payment.serviceFields.size(); ++i) {
-        if (payment.serviceFields.at(i).name == QLatin1String("providerTitle")) {
-            payment.providerTitle = payment.serviceFields.takeAt(i).value;
-            break;
-        }
-    }
-    const QString attributes = query.value(3).toString();
-    if (!attributes.isEmpty())
-        payment.attributes = PaymentFieldConvertor::getPaymentAttributesFromXML(attributes);
-    payment.toPay = query.value(4).toDouble();
-    payment.commission = query.value(5).toDouble();
-    payment.postDate = parseDate(query.value(6));
-    payment.stateUpdate = parseDate(query.value(7));
-    payment.onlyCheck = query.value(8).toInt() != 0;
-    payment.fatalError = query.value(9).toInt() != 0;
-    payment.state = PaymentStateCode::getCodeId(query.value(10).toString());
-    payment.errorMsg = query.value(11).toString().trimmed();
-    payment.userId = query.value(12).toInt();
-    payment.serverPtId = query.value(13).toLongLong();
-    payment.result = PaymentResultCode::getCodeId(query.value(14).toString());
-    payment.dealerToPay = query.value(15).toDouble();
-    payment.dealerCommission = query.value(16).toDouble();
-    payment.hash = query.value(17).toString().trimmed();
-    payment.comment = query.value(18).toString().trimmed();
-    payment.parentPtId = query.value(19).toLongLong();
-    payment.parentUserId = query.value(20).toInt();
-    return payment;
+    return PaymentRow::read(PaymentRow::QueryColumns(query));
 }
 
 AttributeList SQLiteWrk::getAttributesById(qlonglong paymentId, qint32 userId)

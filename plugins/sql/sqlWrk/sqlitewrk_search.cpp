@@ -3,6 +3,7 @@
 #include "sqlitewrk.h"
 
 #include "log.h"
+#include "paymentrow.h"
 #include "paymenttools.h"
 #include "sqltools.h"
 #include "utillity.h"
@@ -10,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 
 using namespace PaymentTools;
 
@@ -23,10 +25,13 @@ const QString PaymentRowSelect = QStringLiteral(
     "repay.parentUserId FROM payTransaction p LEFT JOIN repay ON p.ptId = repay.ptId "
     "AND p.userId = repay.userId");
 
+// Not named as the parent of a repeat that took effect (a retry still only checked does not count).
+// As NOT EXISTS the repeat table (no index on its parent columns) was scanned once per payment:
+// 2,000 repeats made a report read take seconds; as one key list it is read once.
 QString notRepeated()
 {
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM repay r WHERE r.parentPtId = p.ptId AND r.parentUserId = p.userId "
-                          "AND ")
+    return QStringLiteral("(p.ptId || '/' || p.userId) NOT IN (SELECT r.parentPtId || '/' || r.parentUserId "
+                          "FROM repay r WHERE ")
            + repeatTakesEffect() + QLatin1Char(')');
 }
 
@@ -78,6 +83,13 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
                                                  QDateTime from, QDateTime to, bool withOnlyCheck,
                                                  int userId, int limit)
 {
+    return findPaymentSlice(states, from, to, withOnlyCheck, userId, limit, 0, 0);
+}
+
+FindedPaymentList SQLiteWrk::findPaymentSlice(QList<PaymentStateCode::CodeId> &states, QDateTime from,
+                                              QDateTime to, bool withOnlyCheck, int userId, int limit,
+                                              qlonglong afterId, qint32 afterUserId)
+{
     if (states.isEmpty())
         return FindedPaymentList();
     QVariantMap values;
@@ -90,6 +102,12 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
     values.insert(QStringLiteral(":service"), ServiceProviderId);
     values.insert(QStringLiteral(":from"), from.date().toString(DayFormat));
     values.insert(QStringLiteral(":to"), to.date().addDays(1).toString(DayFormat));
+    if (afterId > 0) {
+        // The list's order is the key's: the key's index leads straight to the next slice.
+        condition += QStringLiteral(" AND (p.ptId, p.userId) < (:afterId, :afterUser)");
+        values.insert(QStringLiteral(":afterId"), afterId);
+        values.insert(QStringLiteral(":afterUser"), afterUserId);
+    }
     return findPaymentsByCondition(userId, condition, limit, values);
 }
 
@@ -103,7 +121,7 @@ FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, QString cond
         return payments;
     where = condition.isEmpty() ? where.chopped(5) : where + condition; // drop the trailing " AND "
     QString text = PaymentRowSelect + QStringLiteral(" WHERE ") + where
-                   + QStringLiteral(" ORDER BY p.ptId DESC");
+                   + QStringLiteral(" ORDER BY p.ptId DESC, p.userId DESC");
     if (limit > 0) {
         text += QStringLiteral(" LIMIT :limit");
         bound.insert(QStringLiteral(":limit"), limit);
@@ -117,9 +135,32 @@ FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, QString cond
                                       .arg(executed(query), quotedError(query)));
         return payments;
     }
-    while (query.next())
-        payments.append(parsePaymentQuery(query));
+    readRows(query, payments);
     return payments;
+}
+
+// A report reads a whole period (a hundred thousand rows): past the first row, which the driver has
+// already taken, the rows are stepped on the query's own statement.
+void SQLiteWrk::readRows(QSqlQuery &query, FindedPaymentList &payments)
+{
+    const QVariant handle = query.result()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) {
+        while (query.next())
+            payments.append(parsePaymentQuery(query));
+        return;
+    }
+    sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    if (!statement || sqlite3_data_count(statement) == 0)
+        return;
+    const PaymentRow::StatementColumns row(statement);
+    int status = SQLITE_ROW;
+    for (; status == SQLITE_ROW; status = sqlite3_step(statement))
+        payments.append(PaymentRow::read(row));
+    if (status != SQLITE_DONE) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find payments by condition=%1: \"%2\"")
+                                      .arg(executed(query), QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)))));
+        payments.clear();
+    }
 }
 
 // Ids of a pre-selection loaded one by one through the integrity test; missing ones drop out.
