@@ -18,6 +18,7 @@
 #include "instanceholder.h"
 #include "log.h"
 #include "pluginsmanager.h"
+#include "transparentwidget.h"
 
 #include <QTimer>
 
@@ -226,7 +227,12 @@ void DeskWindow::showCashBoxOperations()
     m_cashBoxDialog = dialog;
     connect(dialog, &CashBoxOperations::balanceChanged, this, &DeskWindow::updateBalanceWidget);
     connect(dialog, &CashBoxOperations::needPrint, this, &DeskWindow::onPrintReceipt);
-    connect(dialog, &CashBoxOperations::hideForm, this, &DeskWindow::hideBack);
+    // The window closes a second after an operation: by then the operator may have moved on, and
+    // what is in front then is not the cash box's to close.
+    connect(dialog, &CashBoxOperations::hideForm, this, [this, dialog] {
+        if (m_overlay->widget() == dialog && !m_overlay->isHidden())
+            hideBack();
+    });
     connect(dialog, &CashBoxOperations::showError, this, &DeskWindow::showErrorMessage);
     connect(dialog, &CashBoxOperations::showCashReport, this, &DeskWindow::showCashReport);
     showBack(dialog, Qt::AlignHCenter | Qt::AlignTop);

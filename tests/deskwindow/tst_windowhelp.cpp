@@ -1,5 +1,6 @@
 // F1 asks for the help of what the operator has in front: the main window's page, a form over it,
-// the reports page, the settings and the cash box; never of a window that was closed before.
+// the reports page, the settings and the cash box; never of a window that was closed before. A
+// form closed before its own late hide leaves the next one in front.
 #include "deskworld.h"
 #include "helpcatcher.h"
 
@@ -22,6 +23,7 @@ private slots:
 
     void helpOfWhatIsInFront();
     void closedFormKeepsNoKeys();
+    void lateHideOfAClosedCashBox();
 
 private:
     // The help ids one press of F1 posts, pressed where the keys go.
@@ -97,6 +99,26 @@ void TestWindowHelp::closedFormKeepsNoKeys()
     QVERIFY(focus);
     QVERIFY(focus->isVisible());
     QCOMPARE(pressF1(), QList<int>{170});
+}
+
+// The cash box hides itself a second after an operation; an operator who left it before that
+// keeps what he opened next.
+void TestWindowHelp::lateHideOfAClosedCashBox()
+{
+    window->showCashBoxOperations();
+    QWidget *cashBox = world->shownWidget();
+    QVERIFY(cashBox);
+    closeShownForm();
+    window->showSettings();
+    QWidget *settings = world->shownWidget();
+    QVERIFY(settings);
+    QVERIFY(QMetaObject::invokeMethod(cashBox, "hideForm"));
+    QCOMPARE(world->shownWidget(), settings);
+    closeShownForm();
+
+    window->showCashBoxOperations();
+    QVERIFY(QMetaObject::invokeMethod(world->shownWidget(), "hideForm"));
+    QVERIFY(!world->shownWidget());
 }
 
 QTEST_MAIN(TestWindowHelp)
