@@ -640,8 +640,10 @@ private slots:
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
             QFileDialog *dialog = nullptr;
+            // The dialog the question shows now: one left from an earlier question may still wait
+            // for its deletion.
             for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *candidate = qobject_cast<QFileDialog *>(widget))
+                if (auto *candidate = qobject_cast<QFileDialog *>(widget); candidate && candidate->isVisible())
                     dialog = candidate;
             if (!dialog)
                 return;
