@@ -80,9 +80,9 @@ QWidget *page(const char *button)
     return holder;
 }
 
-const bool balance = SceneRegistry::add("cashbox_balance", [] { return page("bBalance"); });
-const bool cashState = SceneRegistry::add("cashbox_cash_state", [] { return page("bCashState"); });
-const bool cashin = SceneRegistry::add("cashbox_cashin", [] { return page("bAddMoney"); });
-const bool encashment = SceneRegistry::add("cashbox_encashment", [] { return page("bEncashment"); });
+const bool balance = SceneRegistry::add("cashbox_balance", {"labelInfo", "Dealer balance"}, [] { return page("bBalance"); });
+const bool cashState = SceneRegistry::add("cashbox_cash_state", {"labelInfo", "Current state"}, [] { return page("bCashState"); });
+const bool cashin = SceneRegistry::add("cashbox_cashin", {"lAmountCaption", "Enter amount to input in cashbox"}, [] { return page("bAddMoney"); });
+const bool encashment = SceneRegistry::add("cashbox_encashment", {"lAmountCaption", "Amount to output from cashbox"}, [] { return page("bEncashment"); });
 
 } // namespace

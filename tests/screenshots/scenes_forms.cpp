@@ -55,7 +55,7 @@ LabelFieldView *labelRow(const QString &caption, const QString &text, const QStr
     return row;
 }
 
-const bool dialogRegistered = SceneRegistry::add("forms_dialog", [] {
+const bool dialogRegistered = SceneRegistry::add("forms_dialog", {"labelText", "Do you really want to update providers"}, [] {
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(700);
     dialog->setTitle("Update providers");
@@ -71,7 +71,7 @@ const bool dialogRegistered = SceneRegistry::add("forms_dialog", [] {
     return dialog;
 });
 
-const bool waitRegistered = SceneRegistry::add("forms_wait", [] {
+const bool waitRegistered = SceneRegistry::add("forms_wait", {"waitIndicator", "Payment in process"}, [] {
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(700);
     dialog->setTitle("Processing of payment...");
@@ -84,7 +84,7 @@ const bool waitRegistered = SceneRegistry::add("forms_wait", [] {
     return dialog;
 });
 
-const bool paymentRegistered = SceneRegistry::add("forms_payment", [] {
+const bool paymentRegistered = SceneRegistry::add("forms_payment", {"CommissionCalculatorView", "Date of birth"}, [] {
     auto *form = new PaymentWidget;
     form->setFixedWidth(760);
     form->setProviderName("Mobile operator \"North-West\"", true);
@@ -131,7 +131,7 @@ const bool paymentRegistered = SceneRegistry::add("forms_payment", [] {
     return form;
 });
 
-const bool gridRegistered = SceneRegistry::add("forms_smartlayout", [] {
+const bool gridRegistered = SceneRegistry::add("forms_smartlayout", {"PaymentTooltip", "Error message"}, [] {
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(760);
     dialog->setTitle("Payment info ( Mobile operator \"North-West\" )");

@@ -145,25 +145,25 @@ void checked(AbstractPaymentProcess *process, QWidget *form, bool passed)
     process->onCheckingCheck();
 }
 
-const bool checkRegistered = SceneRegistry::add("payschemes_check", [] { return waterForm(true, nullptr); });
+const bool checkRegistered = SceneRegistry::add("payschemes_check", {"PaymentHeader", "Check"}, [] { return waterForm(true, nullptr); });
 
-const bool attributesRegistered = SceneRegistry::add("payschemes_pay_attributes", [] {
+const bool attributesRegistered = SceneRegistry::add("payschemes_pay_attributes", {"PaymentHeader", "Petrov I. S."}, [] {
     return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, true); });
 });
 
-const bool precheckRegistered = SceneRegistry::add("payschemes_precheck", [] { return waterForm(false, nullptr); });
+const bool precheckRegistered = SceneRegistry::add("payschemes_precheck", {"PaymentHeader", "Print precheck"}, [] { return waterForm(false, nullptr); });
 
-const bool correctRegistered = SceneRegistry::add("payschemes_correct", [] {
+const bool correctRegistered = SceneRegistry::add("payschemes_correct", {"PaymentHeader", "Correct"}, [] {
     return waterForm(false, [](AbstractPaymentProcess *, QWidget *form) {
         FormDriver::click(FormDriver::button(form, QStringLiteral("pushButtonSecond")));
     });
 });
 
-const bool errorRegistered = SceneRegistry::add("payschemes_error", [] {
+const bool errorRegistered = SceneRegistry::add("payschemes_error", {"labelText", "the account 9001234567 is closed"}, [] {
     return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, false); });
 });
 
-const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked", [] {
+const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked", {"PaymentHeader", "Person id"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
     FieldList fields;
     fields.append(textField(QStringLiteral("card"), QStringLiteral("Card number"), QStringLiteral("^\\d{16}$")));
@@ -184,7 +184,7 @@ const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked",
     return form;
 });
 
-const bool penaltyRegistered = SceneRegistry::add("payschemes_penalty", [] {
+const bool penaltyRegistered = SceneRegistry::add("payschemes_penalty", {"PaymentHeader", "Penalty"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
     FieldList fields;
     fields.append(textField(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("^\\d+$")));
