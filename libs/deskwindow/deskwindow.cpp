@@ -12,6 +12,7 @@
 #include "groupswidget.h"
 #include "instanceholder.h"
 #include "log.h"
+#include "mainbutton.h"
 #include "paymentstatuseswidget.h"
 #include "pluginsmanager.h"
 #include "providerswidget.h"
@@ -168,12 +169,11 @@ ClickAnimationWidget *DeskWindow::addMainButton(const QString &objectName, const
                                                 const QString &shortcut, void (DeskWindow::*slot)(),
                                                 const char *layoutName)
 {
-    auto *button = new QToolButton;
+    // Its icon, 100 x 100 where there is room, shrinks before its text would be cut.
+    auto *button = new MainButton;
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(100, 100));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *wrapper = new ClickAnimationWidget(button);
     wrapper->setCursor(Qt::PointingHandCursor);
