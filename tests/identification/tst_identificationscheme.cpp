@@ -10,6 +10,7 @@
 #include "devicesmanager.h"
 #include "dialogwidget.h"
 #include "memoryappender.h"
+#include "pagepreview.h"
 #include "paymentfieldlistview.h"
 #include "basewidget.h"
 
@@ -521,7 +522,13 @@ private slots:
         chooseFile(IdentWorld::documents() + "/own.pdf");
         QVERIFY(click(host(), "pushButton"));
         QCOMPARE(host().formName(), QString("pageConfirmForm"));
-        QCOMPARE(text(host()), IdentWorld::documents() + "/own.pdf");
+        // The chosen PDF shows its first page, not its path.
+        auto *preview = host().form()->findChild<PagePreview *>(QStringLiteral("pagePreview"));
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->file(), IdentWorld::documents() + "/own.pdf");
+        QVERIFY(text(host()).isEmpty());
+        QTRY_VERIFY(!preview->isLoading());
+        QVERIFY(!preview->picture().isNull());
         QVERIFY(click(host(), "pushButton"));
         QVERIFY(waitForForm(host(), "resultForm"));
         QCOMPARE(IdentWorld::documentFiles(), others);

@@ -9,8 +9,11 @@
 #include "sceneregistry.h"
 #include "sceneskin.h"
 
+#include "pagepreview.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPixmap>
 #include <QPointer>
@@ -26,7 +29,7 @@
 #include <qpa/qwindowsysteminterface.h>
 #endif
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
@@ -128,6 +131,19 @@ int renderScene(const Options &options)
     window->adjustSize();
     for (int round = 0; round < 3; ++round)
         QApplication::processEvents();
+    // Previews draw a PDF's page on the side; the window takes its size again with the page.
+    QElapsedTimer clock;
+    clock.start();
+    const auto drawing = [&] {
+        const auto previews = window->findChildren<PagePreview *>();
+        return std::any_of(previews.cbegin(), previews.cend(), [](PagePreview *p) { return p->isLoading(); });
+    };
+    if (drawing()) {
+        while (window && drawing() && clock.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        window->adjustSize();
+        QApplication::processEvents();
+    }
     QString fault = SceneCheck::missing(window, scene->expected);
     if (fault.isEmpty())
         fault = SceneCheck::squeezed(window);

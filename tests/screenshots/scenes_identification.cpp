@@ -248,7 +248,7 @@ static const bool identificationScenes[] = {
                                }},
                               false);
     }),
-    SceneRegistry::add("ident_page_confirm", {"pageConfirmForm", "Add page"}, [] {
+    SceneRegistry::add("ident_page_confirm", {"pagePreview", "Add page"}, [] {
         return identification("pageConfirmForm", true, false, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "showScannerForm"); },
@@ -259,7 +259,7 @@ static const bool identificationScenes[] = {
                                    call(flow, "onOpenImageComplete");
                                }});
     }),
-    SceneRegistry::add("ident_page_confirm_pdf", {"pageConfirmForm", "Add page"}, [] {
+    SceneRegistry::add("ident_page_confirm_pdf", {"pagePreview", "Add page"}, [] {
         return identification("pageConfirmForm", true, false, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "showScannerForm"); },

@@ -132,7 +132,7 @@ QWidget *grantForm(int step)
 
 const bool grantInput = SceneRegistry::add("transfers_grant_input", {"labelTitle", "Transfer cashout"}, [] { return grantForm(0); });
 const bool grantCode = SceneRegistry::add("transfers_grant_code", {"labelTitle", "Cashout"}, [] { return grantForm(1); });
-const bool grantDone = SceneRegistry::add("transfers_grant_done", {"labelText", "1250.50"}, [] { return grantForm(2); });
+const bool grantDone = SceneRegistry::add("transfers_grant_done", {"labelInformative", "1250.50"}, [] { return grantForm(2); });
 const bool grantError = SceneRegistry::add("transfers_grant_error", {"labelText", "Transfer not found"}, [] { return grantForm(3); });
 
 // A failed payment of 1500.50 and the refund form the scheme shows for it: 0 later, 1 today,

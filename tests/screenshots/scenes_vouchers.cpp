@@ -244,11 +244,11 @@ const bool carChoiceScanner = SceneRegistry::add("vouchers_carprice_scan_choice_
 const bool carCamera = SceneRegistry::add("vouchers_carprice_camera", {"documentCameraForm", "Direct Web-Camera on document"}, [] {
     return documents(QStringLiteral("documentCameraForm"), Source::Camera, {proceed, leftButton});
 });
-const bool carConfirmImage = SceneRegistry::add("vouchers_carprice_page_confirm", {"pageConfirmForm", "Add page"}, [] {
+const bool carConfirmImage = SceneRegistry::add("vouchers_carprice_page_confirm", {"pagePreview", "Add page"}, [] {
     return documents(QStringLiteral("pageConfirmForm"), Source::None, {proceed, proceed},
                      DocumentScenes::instance().page);
 });
-const bool carConfirmPdf = SceneRegistry::add("vouchers_carprice_page_confirm_pdf", {"pageConfirmForm", "Add page"}, [] {
+const bool carConfirmPdf = SceneRegistry::add("vouchers_carprice_page_confirm_pdf", {"pagePreview", "Add page"}, [] {
     return documents(QStringLiteral("pageConfirmForm"), Source::None, {proceed, proceed},
                      DocumentScenes::instance().pdf);
 });

@@ -211,14 +211,9 @@ void CarPriceScheme::showConfirmScanForm()
         form->setRightButtonVisible(true);
         connect(form, &BaseWidget::rightButtonClicked, this, &CarPriceScheme::onAddPage);
     }
+    // A PDF shows its first page too.
     const QString page = pages.isEmpty() ? QString() : pages.last();
-    if (DocumentFiles::isPdf(page)) {
-        form->setIcon(QPixmap(QStringLiteral(":/scan.png")));
-        form->getTextLabel()->setTextFormat(Qt::PlainText);
-        form->setText(page);
-    } else {
-        form->setContentWidget(DocumentFiles::imageView(page), false);
-    }
+    form->setContentWidget(DocumentFiles::imageView(page), false);
     showWidget(form);
 }
 

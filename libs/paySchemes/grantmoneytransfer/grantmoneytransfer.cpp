@@ -491,6 +491,8 @@ void GrantMoneyTransfer::showDoneForm()
     doneForm = form;
     form->setTitle(tr("Transfer cashout"));
     form->setText(tr("Print receipt"));
+    form->setInformativeText(tr("Amount to hand out: %1")
+                                 .arg(Utillity::currencyToString(userCurrencyId(), double(amountCents) / 100.0, true)));
     form->setLeftButtonVisible(false);
     form->setRightButtonVisible(false);
     form->setCloseButtonVisible(false);

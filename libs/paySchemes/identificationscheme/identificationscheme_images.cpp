@@ -108,14 +108,9 @@ void IdentificationScheme::showConfirmImageForm()
 {
     LOG_FN(Log::DefaultLogger);
     auto *form = newForm(tr("Photo"), QStringLiteral("photoConfirmForm"), HelpId);
+    // A PDF shows its first page, as the document form shows one.
     const QString page = pages.isEmpty() ? QString() : pages.last();
-    if (isPdf(page)) {
-        // A PDF photo is shown as the document form shows one: the picture and the path.
-        form->setIcon(QPixmap(QStringLiteral(":/scan.png")));
-        form->setText(page);
-    } else {
-        form->setContentWidget(imageView(page), false);
-    }
+    form->setContentWidget(imageView(page), false);
     form->setButtonText(tr("Next"));
     form->setLeftButtonText(tr("Back"));
     form->setLeftButtonVisible(true);
@@ -179,12 +174,7 @@ void IdentificationScheme::showConfirmScanForm()
     LOG_FN(Log::DefaultLogger);
     auto *form = newForm(tr("Document scan"), QStringLiteral("pageConfirmForm"), HelpId);
     const QString page = pages.isEmpty() ? QString() : pages.last();
-    if (isPdf(page)) {
-        form->setIcon(QPixmap(QStringLiteral(":/scan.png")));
-        form->setText(page);
-    } else {
-        form->setContentWidget(imageView(page), false);
-    }
+    form->setContentWidget(imageView(page), false);
     form->setButtonText(tr("Next"));
     form->setLeftButtonText(tr("Back"));
     form->setLeftButtonVisible(true);
