@@ -95,7 +95,7 @@ public:
 
     // The width every form asks for at least, so that the forms of one flow share it and a one-line
     // message stays on one or two lines; a form whose content needs more asks for more.
-    static constexpr int ComfortableWidth = 680;
+    static constexpr int ComfortableWidth = 700;
     QSize sizeHint() const override;
 
 signals:

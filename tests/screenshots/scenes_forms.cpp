@@ -57,7 +57,6 @@ LabelFieldView *labelRow(const QString &caption, const QString &text, const QStr
 
 const bool dialogRegistered = SceneRegistry::add("forms_dialog", {"labelText", "Do you really want to update providers"}, [] {
     auto *dialog = new DialogWidget;
-    dialog->setFixedWidth(700);
     dialog->setTitle("Update providers");
     dialog->setText("Do you really want to update providers information? The catalogue, commissions and rates "
                     "are loaded again; payments in progress are not touched.");
@@ -73,7 +72,6 @@ const bool dialogRegistered = SceneRegistry::add("forms_dialog", {"labelText", "
 
 const bool waitRegistered = SceneRegistry::add("forms_wait", {"waitIndicator", "Payment in process"}, [] {
     auto *dialog = new DialogWidget;
-    dialog->setFixedWidth(700);
     dialog->setTitle("Processing of payment...");
     dialog->setText("Payment in process. Please, wait");
     dialog->setIcon(SceneIcons::warning());
@@ -86,7 +84,6 @@ const bool waitRegistered = SceneRegistry::add("forms_wait", {"waitIndicator", "
 
 const bool paymentRegistered = SceneRegistry::add("forms_payment", {"CommissionCalculatorView", "Date of birth"}, [] {
     auto *form = new PaymentWidget;
-    form->setFixedWidth(760);
     form->setProviderName("Mobile operator \"North-West\"", true);
     form->setProviderIcon(providerIcon());
     form->setHelpId(90);
@@ -133,7 +130,6 @@ const bool paymentRegistered = SceneRegistry::add("forms_payment", {"CommissionC
 
 const bool gridRegistered = SceneRegistry::add("forms_smartlayout", {"PaymentTooltip", "Error message"}, [] {
     auto *dialog = new DialogWidget;
-    dialog->setFixedWidth(760);
     dialog->setTitle("Payment info ( Mobile operator \"North-West\" )");
     dialog->setHelpId(160);
     dialog->setButtonVisible(false);

@@ -105,8 +105,6 @@ struct IdentScenes
             if (!shown)
                 return new QLabel(QStringLiteral("no form ") + form);
         }
-        // As wide as the main window's overlay shows a scheme's form.
-        shown->setMinimumWidth(560);
         return shown;
     }
 

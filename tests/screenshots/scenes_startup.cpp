@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHelpContentWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +35,10 @@ QWidget *helpWindow()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QWidget *window = help->createWindow();
     help->openHelpPage(90);
+    // The contents are made on a thread of the engine; they follow the page once made.
+    auto *contents = window->findChild<QHelpContentWidget *>();
+    while (contents && !contents->currentIndex().isValid() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);

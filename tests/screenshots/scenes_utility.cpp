@@ -65,7 +65,6 @@ QWidget *adopt(Scheme *scheme)
 {
     QWidget *form = scheme->processWidget;
     scheme->setParent(form);
-    form->setFixedWidth(760);
     return form;
 }
 

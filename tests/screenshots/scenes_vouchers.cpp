@@ -56,8 +56,6 @@ QWidget *taken(const QSharedPointer<AbstractPaymentProcess> &process, const QStr
         if (!shown)
             return new QLabel(QStringLiteral("no form ") + objectName);
     }
-    // As wide as the main window's overlay shows a scheme's form.
-    shown->setMinimumWidth(560);
     process->stop();
     return shown;
 }
