@@ -25,10 +25,11 @@ DialogWidget *messageWindow(const QString &title, const QString &text, const QSt
 
 } // namespace
 
-DialogWidget *PopupWindows::errorWindow(const QString &message, const QString &title)
+DialogWidget *PopupWindows::errorWindow(const QString &message, const QString &title, const QString &advice)
 {
     DialogWidget *window = messageWindow(title.isEmpty() ? tr("Error") : title, message, tr("Close"));
     window->getTextLabel()->setWordWrap(true);
+    window->setInformativeText(advice);
     window->adjustSize();
     return window;
 }

@@ -86,7 +86,9 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
     case WindowKind::None:
         return;
     case WindowKind::Error:
-        showErrorInfoWindow(message, QString());
+        showErrorWindow(message, QString(),
+                        tr("Check the connection and the gateway's address in the settings, then try again. "
+                           "If the error repeats, contact support."));
         return;
     default:
         showBlockingWindow(message);
@@ -99,15 +101,22 @@ void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString messa
     if (windowFor(PaymentResultWindows, code, PaymentResultDefault) == WindowKind::UpdatePrompt)
         showUpdateProviderWindow(message);
     else
-        showErrorInfoWindow(message, QString());
+        showErrorWindow(message, QString(), tr("Open the payment in today's payments to retry or refund it."));
 }
 
+// The sign-in process's errors.
 void Starter::showErrorInfoWindow(QString message, QString title)
+{
+    showErrorWindow(message, title,
+                    tr("Check the login, the password, the key and the connection, then sign in again."));
+}
+
+void Starter::showErrorWindow(const QString &message, const QString &title, const QString &advice)
 {
     if (m_errorWindowOpen)
         return;
     m_errorWindowOpen = true;
-    showPopupWindow(PopupWindows::errorWindow(message, title), nullptr);
+    showPopupWindow(PopupWindows::errorWindow(message, title, advice), nullptr);
     m_errorWindowOpen = false;
 }
 

@@ -96,6 +96,11 @@ void DialogWidget::setIcon(const QPixmap &icon)
     iconLabel->setVisible(!shown.isNull());
 }
 
+QPixmap DialogWidget::icon() const
+{
+    return iconLabel->isHidden() ? QPixmap() : iconLabel->pixmap(Qt::ReturnByValue);
+}
+
 QLabel *DialogWidget::getTextLabel() const
 {
     return textLabel;

@@ -42,6 +42,8 @@ public:
     // Errors wear ":/error.png" (the main window library's); a question, a wait and a success wear the
     // form layer's ":/forms/question.png", ":/forms/wait.png" and ":/done.png".
     void setIcon(const QPixmap &icon);
+    // The picture shown, at most 64 x 64; null when there is none.
+    QPixmap icon() const;
     QLabel *getTextLabel() const;
     void setHelpId(int id);
     void addWidgetInHeader(QWidget *widget);

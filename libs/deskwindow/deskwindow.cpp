@@ -41,7 +41,8 @@ const QString IdentificationScheme = QStringLiteral("identification");
 const QString CheckIdentificationScheme = QStringLiteral("checkidentification");
 // Offered on the card button when no provider names the card transfer scheme.
 const QString CardFallbackProvider = QStringLiteral("rsb");
-const QString DialogIcon = QStringLiteral(":/error.png");
+const QString ErrorIcon = QStringLiteral(":/error.png");
+const QString QuestionIcon = QStringLiteral(":/forms/question.png");
 const int DialogWidth = 700;
 
 QSharedPointer<AbstractDb> store()
@@ -490,7 +491,7 @@ DialogWidget *DeskWindow::makeQuestion(const QString &title, const QString &text
     dialog->setFixedWidth(DialogWidth);
     dialog->setTitle(title);
     dialog->setText(text);
-    dialog->setIcon(QPixmap(DialogIcon));
+    dialog->setIcon(QPixmap(QuestionIcon));
     dialog->setEnableClose(false);
     dialog->setLeftButtonVisible(false);
     dialog->setRightButtonVisible(false);
@@ -503,6 +504,11 @@ DialogWidget *DeskWindow::makeQuestion(const QString &title, const QString &text
 
 void DeskWindow::showErrorMessage(QString errorText)
 {
+    showErrorWithAdvice(errorText, tr("Close this message and try again. If the error repeats, contact support."));
+}
+
+void DeskWindow::showErrorWithAdvice(const QString &errorText, const QString &advice)
+{
     LOG_ERROR(Log::DefaultLogger, errorText);
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(DialogWidth);
@@ -511,8 +517,9 @@ void DeskWindow::showErrorMessage(QString errorText)
     dialog->setRightButtonVisible(false);
     dialog->setCloseButtonVisible(false);
     dialog->setButtonText(tr("Close"));
-    dialog->setIcon(QPixmap(DialogIcon));
+    dialog->setIcon(QPixmap(ErrorIcon));
     dialog->setText(errorText);
+    dialog->setInformativeText(advice);
     connect(dialog, &DialogWidget::buttonClicked, this, &DeskWindow::hideBack);
     showBack(dialog, Qt::AlignCenter);
     m_ownDialog = dialog;

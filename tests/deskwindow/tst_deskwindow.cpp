@@ -827,6 +827,8 @@ void TestDeskWindow::updateQuestion()
     QCOMPARE(question->title(), QStringLiteral("Update providers"));
     QCOMPARE(question->getTextLabel()->text(), QStringLiteral("Do you really want to update providers information?"));
     QCOMPARE(question->width(), 700);
+    // A question, not an error.
+    QCOMPARE(question->icon().toImage(), QPixmap(QStringLiteral(":/forms/question.png")).toImage());
     QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("DeskWindow"))->isVisible());
     QTest::mouseClick(question->findChild<QPushButton *>(yes ? QStringLiteral("pushButton") : QStringLiteral("pushButtonSecond")),
                       Qt::LeftButton);
@@ -933,6 +935,9 @@ void TestDeskWindow::errorWindowCloses()
     QCOMPARE(error->title(), QStringLiteral("Error"));
     QCOMPARE(error->getTextLabel()->text(), QStringLiteral("Provider not active for current user"));
     QCOMPARE(error->width(), 700);
+    QCOMPARE(error->icon().toImage(), QPixmap(QStringLiteral(":/error.png")).toImage());
+    QVERIFY(!error->icon().isNull());
+    QVERIFY(!error->informativeText().isEmpty());
     QVERIFY(!process.isVisible());
     QPointer<DialogWidget> gone(error);
     QTest::mouseClick(error->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
@@ -940,6 +945,15 @@ void TestDeskWindow::errorWindowCloses()
     QVERIFY(m_window->findChild<QWidget *>(QStringLiteral("DeskWindow"))->isVisible());
     // The window's own dialogs do not pile up on the overlay.
     QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), Wait);
+    // An inactive provider chosen: the window says what to do about it.
+    useBackgroundCatalogue();
+    m_window->onProviderSelected(QStringLiteral("10003"));
+    DialogWidget *inactive = shownDialog();
+    QVERIFY(inactive);
+    QCOMPARE(inactive->getTextLabel()->text(), QStringLiteral("Provider not active for current user"));
+    QVERIFY(inactive->informativeText().contains(QStringLiteral("Update the providers information")));
+    QTest::mouseClick(inactive->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QVERIFY(!m_window->findChild<TransparentWidget *>()->isVisible());
 }
 
 void TestDeskWindow::smallestWindow()

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -179,6 +180,7 @@ private slots:
                                       {Gate::identification(personalFields()), Gate::identification({}, "P-100")});
         QVERIFY(host().run("identification", QVariantMap{{"phone", Phone}, {"fname", "Ivan"}}));
         QCOMPARE(host().formName(), QString("waitForm"));
+        QCOMPARE(host().form()->icon().toImage(), QPixmap(QStringLiteral(":/forms/wait.png")).toImage());
         QVERIFY(waitForForm(host(), "inputForm"));
         QCOMPARE(identifications().size(), 1);
         QVERIFY(sentFields(0).isEmpty());
@@ -260,6 +262,8 @@ private slots:
         QVERIFY(waitForForm(host(), form));
         QCOMPARE(text(host()), message);
         QCOMPARE(host().form()->getTextLabel()->textFormat(), Qt::PlainText);
+        if (form == QLatin1String("errorForm"))
+            QVERIFY(host().form()->informativeText().contains(QStringLiteral("start the identification again")));
         if (afterClose.isEmpty())
             return;
         QVERIFY(click(host(), "pushButton"));

@@ -10,6 +10,8 @@
 #include "utillity.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QTest>
 
@@ -259,6 +261,8 @@ void TestMoneyTransfers::payOut()
     QCOMPARE(done->getTextLabel()->text(), QStringLiteral("Print receipt"));
     // The operator reads there what to hand out.
     QVERIFY2(done->informativeText().contains(QStringLiteral("100.05")), qPrintable(done->informativeText()));
+    QCOMPARE(done->icon().toImage(), QPixmap(QStringLiteral(":/done.png")).toImage());
+    QVERIFY(!done->icon().isNull());
     QVERIFY(done->findChild<QLabel *>(QStringLiteral("labelInformative"))->isVisible());
     QVERIFY(w.ledgerOf(ptId).isEmpty());
     doubleClick(button(done, QStringLiteral("pushButton")));
@@ -365,6 +369,8 @@ void TestMoneyTransfers::hostileFindAnswers()
     QLabel *text = t.dialog(QStringLiteral("Error"))->getTextLabel();
     QCOMPARE(text->text(), message);
     QCOMPARE(text->textFormat(), Qt::PlainText);
+    // What to do next, under the message the tests and the logs know.
+    QVERIFY(t.dialog(QStringLiteral("Error"))->informativeText().contains(QStringLiteral("Check the transfer number")));
     QCOMPARE(identificationStarts(), starts);
     QCOMPARE(w.paymentRows(), 0);
     click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButton")));

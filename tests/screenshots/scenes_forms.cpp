@@ -1,6 +1,5 @@
 // Windows of the form layer: a dialog with every part, a form waiting, a payment form with an editor
 // of each type, and a two-column grid of label rows.
-#include "sceneicons.h"
 #include "sceneregistry.h"
 
 #include "commissioncalculatorview.h"
@@ -60,7 +59,8 @@ const bool dialogRegistered = SceneRegistry::add("forms_dialog", {"labelText", "
     dialog->setTitle("Update providers");
     dialog->setText("Do you really want to update providers information? The catalogue, commissions and rates "
                     "are loaded again; payments in progress are not touched.");
-    dialog->setIcon(SceneIcons::warning());
+    dialog->setInformativeText("The catalogue is unusable while it loads.");
+    dialog->setIcon(QPixmap(":/forms/question.png"));
     dialog->setHelpId(60);
     dialog->setLeftButtonText("Back");
     dialog->setRightButtonText("Details");
@@ -74,7 +74,7 @@ const bool waitRegistered = SceneRegistry::add("forms_wait", {"waitIndicator", "
     auto *dialog = new DialogWidget;
     dialog->setTitle("Processing of payment...");
     dialog->setText("Payment in process. Please, wait");
-    dialog->setIcon(SceneIcons::warning());
+    dialog->setIcon(QPixmap(":/forms/wait.png"));
     dialog->setLeftButtonVisible(false);
     dialog->setRightButtonVisible(false);
     dialog->setButtonText("Close");

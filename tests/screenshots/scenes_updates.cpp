@@ -1,6 +1,5 @@
 // Windows of the version check (checking, error, a required and an optional newer version) and of
 // the provider update, built by their processes as the sign-in chain shows them.
-#include "sceneicons.h"
 #include "sceneregistry.h"
 
 #include "abstractsetting.h"
@@ -31,7 +30,6 @@ CheckVersionProcess *checkingWindow()
         InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>(new SceneSettings));
     auto *process = new CheckVersionProcess(qApp);
     process->showInitForm();
-    process->dialog()->setIcon(SceneIcons::warning());
     return process;
 }
 
@@ -70,7 +68,6 @@ const bool optional = SceneRegistry::add("updates_version_optional", {"labelText
 const bool update = SceneRegistry::add("updates_provider_update", {"waitIndicator", "Updating a provider list"}, [] {
     auto *process = new UpdateProviderProcess(qApp);
     process->showUpdateForm();
-    process->dialog()->setIcon(SceneIcons::warning());
     return static_cast<QWidget *>(process->dialog());
 });
 

@@ -1,6 +1,5 @@
 // Forms of the electricity and state payment schemes, built by the schemes themselves with demo
 // data: check, pay with arrears, wait and error; find, bill choice, pay and error.
-#include "sceneicons.h"
 #include "sceneregistry.h"
 
 #include "electrocityscheme.h"
@@ -99,15 +98,12 @@ const bool payRegistered = SceneRegistry::add("utility_electrocity_pay", {"Payme
 const bool waitRegistered = SceneRegistry::add("utility_electrocity_wait", {"waitIndicator", "Payment in process"}, [] {
     ElectrocityScheme *scheme = electricity(true);
     scheme->showWaitForm();
-    auto *form = qobject_cast<DialogWidget *>(scheme->processWidget);
-    form->setIcon(SceneIcons::warning());
     return adopt(scheme);
 });
 
 const bool errorRegistered = SceneRegistry::add("utility_electrocity_error", {"labelText", "Meter 04123456789 is blocked"}, [] {
     ElectrocityScheme *scheme = electricity(true);
     scheme->showErrorForm(QStringLiteral("Meter 04123456789 is blocked: contact the distribution company."));
-    qobject_cast<DialogWidget *>(scheme->processWidget)->setIcon(SceneIcons::warning());
     return adopt(scheme);
 });
 
@@ -129,7 +125,6 @@ const bool gisgmpPayRegistered = SceneRegistry::add("utility_gisgmp_pay", {"Paym
 const bool gisgmpErrorRegistered = SceneRegistry::add("utility_gisgmp_error", {"labelText", "No unpaid charges were found"}, [] {
     GisgmpScheme *scheme = stateCharges();
     scheme->showSearchAnswer({Attribute("description", "No unpaid charges were found for this document.")});
-    qobject_cast<DialogWidget *>(scheme->processWidget)->setIcon(SceneIcons::warning());
     return adopt(scheme);
 });
 

@@ -307,6 +307,7 @@ void CarPriceScheme::showErrorForm(const QString &text)
     form->setIcon(QPixmap(QStringLiteral(":/error.png")));
     form->getTextLabel()->setTextFormat(Qt::PlainText);
     form->setText(text);
+    form->setInformativeText(tr("Press \"Close\" to go back, correct what the message names and try again."));
     phase = Phase::ErrorShown;
     showWidget(form);
 }

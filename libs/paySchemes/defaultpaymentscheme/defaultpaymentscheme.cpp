@@ -258,6 +258,8 @@ void DefaultPaymentScheme::showErrorForm(const QString &text)
     // Gateway texts are data, never markup.
     errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
     errorForm->setText(text);
+    errorForm->setInformativeText(tr("Press \"Close\" to return to the payment, check its details with the payer "
+                                     "and try again."));
     connect(form, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onCheckErrorDone);
     connect(form, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
     phase = Phase::ErrorShown;

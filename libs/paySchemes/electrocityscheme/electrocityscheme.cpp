@@ -395,7 +395,7 @@ void ElectrocityScheme::showWaitForm()
     LOG_FN(Log::DefaultLogger);
     waitForm = new DialogWidget;
     waitForm->setObjectName(QStringLiteral("electrocityWaitForm"));
-    waitForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    waitForm->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     waitForm->setTitle(tr("Processing of payment..."));
     waitForm->setText(tr("Payment in process. Please, wait"));
     waitForm->setLeftButtonVisible(false);
@@ -420,6 +420,8 @@ void ElectrocityScheme::showErrorForm(const QString &message)
     // Texts from the gateway are shown as they are, never as markup.
     errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
     errorForm->setText(message);
+    errorForm->setInformativeText(tr("Check the meter number with the payer and start the payment again. "
+                                     "If the error repeats, contact support."));
     connect(errorForm, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onClose);
     phase = Phase::Error;
     showWidget(errorForm);

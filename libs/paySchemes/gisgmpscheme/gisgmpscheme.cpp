@@ -502,6 +502,7 @@ void GisgmpScheme::showErrorForm(const QString &message)
     // Texts from the gateway are shown as they are, never as markup.
     errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
     errorForm->setText(message);
+    errorForm->setInformativeText(tr("Check the document number with the payer and start the search again."));
     connect(errorForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onClose);
     phase = Phase::Error;
     showWidget(errorForm);

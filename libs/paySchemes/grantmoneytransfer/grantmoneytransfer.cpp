@@ -436,6 +436,7 @@ void GrantMoneyTransfer::onCheckingError(QString errorMsg)
     form->setIcon(QPixmap(QStringLiteral(":/error.png")));
     form->getTextLabel()->setTextFormat(Qt::PlainText);
     form->setText(errorMsg);
+    form->setInformativeText(tr("Check the code with the recipient and enter it again."));
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::showEnterCode);
     showWidget(form);
 }
@@ -480,6 +481,8 @@ void GrantMoneyTransfer::showErrorForm(const QString &text)
     form->setIcon(QPixmap(QStringLiteral(":/error.png")));
     form->getTextLabel()->setTextFormat(Qt::PlainText);
     form->setText(text);
+    form->setInformativeText(tr("Check the transfer number and the recipient's data, then start the pay-out again. "
+                                "If the error repeats, contact support."));
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onClose);
     showWidget(form);
 }

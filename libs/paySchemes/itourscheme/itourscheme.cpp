@@ -434,6 +434,8 @@ void ItourScheme::showErrorForm(const QString &text)
     form->setIcon(QPixmap(QStringLiteral(":/error.png")));
     form->getTextLabel()->setTextFormat(Qt::PlainText);
     form->setText(text);
+    form->setInformativeText(tr("Check the contract number with the payer and start the payment again. "
+                                "If the error repeats, contact support."));
     connect(form, &BaseWidget::buttonClicked, this, &ItourScheme::onClose);
     phase = Phase::ErrorShown;
     showWidget(form);

@@ -176,7 +176,7 @@ void PinScheme::showGetVouchersForm()
     auto *form = new DialogWidget;
     form->setObjectName(QStringLiteral("vouchersWaitForm"));
     waitWidget = form;
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    form->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     form->setTitle(tr("Initialization..."));
     form->setText(tr("Checking available vouchers. Please, wait"));
     form->setLeftButtonVisible(false);
@@ -372,7 +372,7 @@ void PinScheme::showWaitForm()
     auto *form = new DialogWidget;
     form->setObjectName(QStringLiteral("pinWaitForm"));
     waitWidget = form;
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    form->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     form->setTitle(tr("Processing of payment..."));
     form->setText(tr("Payment in process. Please, wait"));
     form->setLeftButtonVisible(false);
@@ -466,6 +466,7 @@ void PinScheme::showErrorForm(const QString &text)
     // Gateway texts are data, never markup.
     form->getTextLabel()->setTextFormat(Qt::PlainText);
     form->setText(text);
+    form->setInformativeText(tr("Try again later. If the error repeats, contact support."));
     connect(form, &BaseWidget::buttonClicked, this, &PinScheme::onClose);
     phase = Phase::ErrorShown;
     showWidget(form);

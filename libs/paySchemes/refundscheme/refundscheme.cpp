@@ -237,7 +237,7 @@ void RefundScheme::showRefundLaterForm()
 void RefundScheme::showRefundTodayForm()
 {
     LOG_FN(Log::DefaultLogger);
-    DialogWidget *form = newDialog(tr("Payment refund"), QStringLiteral(":/error.png"),
+    DialogWidget *form = newDialog(tr("Payment refund"), QStringLiteral(":/forms/question.png"),
                                    tr("Do you want to refund money?"));
     form->setButtonText(tr("Yes"));
     form->setLeftButtonVisible(true);
@@ -252,7 +252,7 @@ void RefundScheme::showRefundTodayForm()
 void RefundScheme::showRefundPrintForm()
 {
     LOG_FN(Log::DefaultLogger);
-    DialogWidget *form = newDialog(tr("Payment refunded"), QStringLiteral(":/error.png"),
+    DialogWidget *form = newDialog(tr("Payment refunded"), QStringLiteral(":/forms/question.png"),
                                    tr("Do you want to print documents for refund?"));
     form->setButtonText(tr("Yes"));
     form->setLeftButtonVisible(true);
@@ -266,12 +266,15 @@ void RefundScheme::showRefundPrintForm()
 void RefundScheme::showRefundErrorForm()
 {
     showMessage(tr("Not enough money for payment refund"));
+    if (auto *form = qobject_cast<DialogWidget *>(processWidget))
+        form->setInformativeText(tr("Add money to the cash box, then refund the payment again."));
 }
 
 void RefundScheme::showMessage(const QString &text)
 {
     LOG_INFO(Log::DefaultLogger, text);
     DialogWidget *form = newDialog(tr("Payment refund"), QStringLiteral(":/error.png"), text);
+    form->setInformativeText(tr("Nothing was refunded. If the payer still wants the money back, contact support."));
     form->setButtonText(tr("Close"));
     connect(form, &BaseWidget::buttonClicked, this, &RefundScheme::onClose);
     phase = Phase::Message;
