@@ -128,9 +128,14 @@ int renderScene(const Options &options)
     }
     QPointer<QWidget> window = scene->factory();
     window->show();
-    window->adjustSize();
-    for (int round = 0; round < 3; ++round)
+    // Layouts settle through their own events: the window takes its size again until it keeps it.
+    for (int round = 0; round < 5; ++round) {
+        const QSize before = window->size();
+        window->adjustSize();
         QApplication::processEvents();
+        if (round > 0 && window->size() == before)
+            break;
+    }
     // Previews draw a PDF's page on the side; the window takes its size again with the page.
     QElapsedTimer clock;
     clock.start();

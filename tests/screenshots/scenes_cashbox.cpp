@@ -12,7 +12,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -71,13 +70,7 @@ QWidget *page(const char *button)
     clock.start();
     while (clock.elapsed() < 400)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    // At its own size, as the main window shows it, not cut to the small offscreen screen.
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(window);
-    holder->setFixedSize(holder->sizeHint());
-    return holder;
+    return window;
 }
 
 const bool balance = SceneRegistry::add("cashbox_balance", {"labelInfo", "Dealer balance"}, [] { return page("bBalance"); });
