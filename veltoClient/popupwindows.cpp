@@ -34,6 +34,22 @@ DialogWidget *PopupWindows::errorWindow(const QString &message, const QString &t
     return window;
 }
 
+QString PopupWindows::requestAdvice()
+{
+    return tr("Check the connection and the gateway's address in the settings, then try again. "
+              "If the error repeats, contact support.");
+}
+
+QString PopupWindows::paymentAdvice()
+{
+    return tr("Open the payment in today's payments to retry or refund it.");
+}
+
+QString PopupWindows::signInAdvice()
+{
+    return tr("Check the login, the password, the key and the connection, then sign in again.");
+}
+
 DialogWidget *PopupWindows::blockingWindow(const QString &message)
 {
     return messageWindow(tr("Error"), message + QLatin1Char('\n') + tr("Contact with manager for details"),

@@ -17,5 +17,9 @@ public:
     static DialogWidget *errorWindow(const QString &message, const QString &title,
                                      const QString &advice = QString());
     static DialogWidget *blockingWindow(const QString &message);
+    // What the operator can do after a failed request, a refused payment and a failed sign-in.
+    static QString requestAdvice();
+    static QString paymentAdvice();
+    static QString signInAdvice();
     static DialogWidget *updateProviderWindow(const QString &message);
 };

@@ -86,9 +86,7 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
     case WindowKind::None:
         return;
     case WindowKind::Error:
-        showErrorWindow(message, QString(),
-                        tr("Check the connection and the gateway's address in the settings, then try again. "
-                           "If the error repeats, contact support."));
+        showErrorWindow(message, QString(), PopupWindows::requestAdvice());
         return;
     default:
         showBlockingWindow(message);
@@ -101,14 +99,13 @@ void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString messa
     if (windowFor(PaymentResultWindows, code, PaymentResultDefault) == WindowKind::UpdatePrompt)
         showUpdateProviderWindow(message);
     else
-        showErrorWindow(message, QString(), tr("Open the payment in today's payments to retry or refund it."));
+        showErrorWindow(message, QString(), PopupWindows::paymentAdvice());
 }
 
 // The sign-in process's errors.
 void Starter::showErrorInfoWindow(QString message, QString title)
 {
-    showErrorWindow(message, title,
-                    tr("Check the login, the password, the key and the connection, then sign in again."));
+    showErrorWindow(message, title, PopupWindows::signInAdvice());
 }
 
 void Starter::showErrorWindow(const QString &message, const QString &title, const QString &advice)

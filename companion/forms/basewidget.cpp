@@ -31,6 +31,8 @@ class FormButton : public QPushButton
 {
 public:
     static constexpr int MinimumWidth = 120;
+    // Room on either side of the text beyond the style's frame, which leaves little.
+    static constexpr int TextMargin = 12;
 
     explicit FormButton(QWidget *parent)
         : QPushButton(parent)
@@ -40,7 +42,7 @@ public:
     QSize sizeHint() const override
     {
         QSize size = QPushButton::sizeHint();
-        size.setWidth(qMax(size.width(), MinimumWidth));
+        size.setWidth(qMax(size.width() + 2 * TextMargin, MinimumWidth));
         return size;
     }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-// The least a form keeps for its content before the rest scrolls: a few editor rows.
+// The least height a form keeps for its content before the rest scrolls, in text lines.
 constexpr int LeastRows = 3;
 
 } // namespace
@@ -27,12 +27,17 @@ FormScrollArea::FormScrollArea(QWidget *content, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+// A content that wraps text asks for its height at the width; its least height would be that of its
+// narrowest width, many lines too high.
 int FormScrollArea::contentHeight(int width) const
 {
     QWidget *content = widget();
-    const int hinted = content->sizeHint().height();
-    const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : hinted;
-    return qMax(height < 0 ? hinted : height, content->minimumSizeHint().height());
+    if (content->hasHeightForWidth()) {
+        const int height = content->heightForWidth(width);
+        if (height >= 0)
+            return height;
+    }
+    return qMax(content->sizeHint().height(), content->minimumSizeHint().height());
 }
 
 QSize FormScrollArea::sizeHint() const
@@ -43,9 +48,9 @@ QSize FormScrollArea::sizeHint() const
 
 QSize FormScrollArea::minimumSizeHint() const
 {
-    const int rows = LeastRows * 2 * fontMetrics().height();
+    const int rows = LeastRows * fontMetrics().lineSpacing();
     const int width = widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width();
-    return QSize(width, qMin(sizeHint().height(), rows));
+    return QSize(width, qMin(contentHeight(qMax(this->width(), sizeHint().width())), rows));
 }
 
 bool FormScrollArea::hasHeightForWidth() const

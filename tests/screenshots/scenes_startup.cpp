@@ -48,7 +48,7 @@ QWidget *helpWindow()
 bool registerAll()
 {
     SceneRegistry::addSkinned("startup_error", {"labelText", "IP address error."}, [] {
-        return PopupWindows::errorWindow(QStringLiteral("IP address error."), QString());
+        return PopupWindows::errorWindow(QStringLiteral("IP address error."), QString(), PopupWindows::requestAdvice());
     });
     SceneRegistry::addSkinned("startup_blocking", {"labelText", "The operator is locked"}, [] {
         return PopupWindows::blockingWindow(QStringLiteral("The operator is locked"));
