@@ -15,9 +15,12 @@
 #include "abstractdb.h"
 #include "abstractsetting.h"
 #include "devicesmanager.h"
+#include "commissioncalculatorview.h"
 #include "dialogwidget.h"
 #include "instanceholder.h"
 #include "lineeditfieldview.h"
+#include "paymentfieldlistview.h"
+#include "paymentwidget.h"
 #include "userinfo.h"
 
 #include <QApplication>
@@ -216,6 +219,44 @@ static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments
     form->setButtonText(QStringLiteral("Pay"));
     form->setRightButtonVisible(false);
     form->setFixedWidth(700);
+    form->setParent(desk);
+    desk->showBack(form, Qt::AlignCenter);
+    return desk;
+});
+// A long payment form over the window at its smallest size: the form keeps its editors whole and
+// scrolls them under its header, its buttons in view.
+static const bool formAtSmallest = SceneRegistry::add(QStringLiteral("payments_form_over_window_1000"),
+                                                      {"contentScroll", "Phone number"}, [] {
+    DeskWindow *desk = window();
+    desk->setMinimumSize(1000, 520);
+    desk->resize(1000, 520);
+    desk->show();
+    QApplication::processEvents();
+    auto *form = new PaymentWidget;
+    form->setProviderName(QStringLiteral("Mobile operator \"North-West\""), false);
+    form->setHelpId(90);
+    auto *list = new PaymentFieldListView;
+    FieldList fields;
+    const QStringList captions{"Phone number", "Full name", "Date of birth", "Passport series and number",
+                               "Registration address", "Contract number", "Period", "Comment"};
+    for (int i = 0; i < captions.size(); ++i) {
+        Field field;
+        field.name = QStringLiteral("field%1").arg(i);
+        field.caption = captions.at(i);
+        field.type = QStringLiteral("text");
+        field.value = i == 0 ? QStringLiteral("9161234567") : QString();
+        fields << field;
+    }
+    list->addPaymentFieldList(fields);
+    form->setPaymentFieldListView(list);
+    auto *calculator = new CommissionCalculatorView;
+    calculator->setAmountRange(100, 15000);
+    calculator->setToPayRange(98, 14700);
+    calculator->setAmount(1020);
+    calculator->setToPay(1000);
+    form->setCommissionCalculatorView(calculator);
+    form->setCommissionText(QStringLiteral("Commission 2%, at least 10.00. From 100.00 to 15000.00"));
+    form->setButtonText(QStringLiteral("Pay"));
     form->setParent(desk);
     desk->showBack(form, Qt::AlignCenter);
     return desk;

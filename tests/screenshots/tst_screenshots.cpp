@@ -217,7 +217,7 @@ void TestScreenshots::rendersEveryRegisteredWindow()
                                  "payments_details_passed", "payments_details_process", "payments_details_error",
                                  "payments_details_refunded", "payments_details_encashment",
                                  "payments_details_cashin", "payments_copy_question", "payments_balance_open",
-                                 "payments_scheme_over_window", "payments_print_failure",
+                                 "payments_scheme_over_window", "payments_print_failure", "payments_form_over_window_1000",
                                  "reports_payments", "reports_cash", "settings_full_personal",
                                  "settings_full_printing", "settings_full_network", "settings_full_feedback",
                                  "settings_reduced",
