@@ -139,7 +139,7 @@
 <context>
     <name>BaseWidget</name>
     <message>
-        <location filename="../companion/forms/basewidget.cpp" line="+136"/>
+        <location filename="../companion/forms/basewidget.cpp" line="+154"/>
         <source>OK</source>
         <translation>ОК</translation>
     </message>
@@ -289,9 +289,14 @@
         <translation>Добавить страницу</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+44"/>
         <source>The document could not be written</source>
         <translation>Не удалось записать документ</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Press &quot;Close&quot; to go back, correct what the message names and try again.</source>
+        <translation>Нажмите «Закрыть», чтобы вернуться, исправьте то, что указано в сообщении, и повторите попытку.</translation>
     </message>
 </context>
 <context>
@@ -589,17 +594,27 @@
     </message>
     <message>
         <location line="+7"/>
-        <location line="+33"/>
+        <location line="+34"/>
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
     <message>
-        <location line="-27"/>
+        <location line="-29"/>
+        <source>Press &quot;Identify&quot; to identify the client, or close the check.</source>
+        <translation>Нажмите «Идентифицировать», чтобы идентифицировать клиента, или закройте проверку.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Identify</source>
         <translation>Идентифицировать</translation>
     </message>
     <message>
         <location line="+32"/>
+        <source>Check the connection to the gateway and try again. If it keeps failing, contact support.</source>
+        <translation>Проверьте связь со шлюзом и повторите попытку. Если ошибка не исчезает, обратитесь в поддержку.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
@@ -619,12 +634,12 @@
     <message>
         <location line="+5"/>
         <location line="+143"/>
-        <location line="+43"/>
+        <location line="+47"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
     <message>
-        <location line="-184"/>
+        <location line="-188"/>
         <source>Checking for new version</source>
         <translation>Проверка наличия новой версии</translation>
     </message>
@@ -655,7 +670,12 @@
         <translation>Продолжить</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+41"/>
+        <source>The program closes. Check the connection to the update server and start the program again; if the error repeats, contact support.</source>
+        <translation>Программа будет закрыта. Проверьте связь с сервером обновлений и запустите программу снова; если ошибка повторится, обратитесь в поддержку.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Operation timeout error</source>
         <translation>Истекло время ожидания операции</translation>
     </message>
@@ -761,6 +781,11 @@
     </message>
     <message>
         <location line="+4"/>
+        <source>Press &quot;Close&quot; to return to the amount, correct it if needed and accept again.</source>
+        <translation>Нажмите «Закрыть», чтобы вернуться к сумме, при необходимости исправьте её и подтвердите снова.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
@@ -788,7 +813,12 @@
         <translation>Истекло время ожидания ответа</translation>
     </message>
     <message>
-        <location line="+78"/>
+        <location line="+24"/>
+        <source>Press &quot;Close&quot; to return to the payment, check its details with the payer and try again.</source>
+        <translation>Нажмите «Закрыть», чтобы вернуться к платежу, сверьте его данные с плательщиком и повторите попытку.</translation>
+    </message>
+    <message>
+        <location line="+56"/>
         <source>repeat payment %1</source>
         <translation>повтор платежа %1</translation>
     </message>
@@ -817,7 +847,7 @@
 <context>
     <name>DeskWindow</name>
     <message>
-        <location filename="../libs/deskwindow/deskwindow.ui" line="+149"/>
+        <location filename="../libs/deskwindow/deskwindow.ui" line="+152"/>
         <source>Payments history report</source>
         <translation>Отчёт по платежам</translation>
     </message>
@@ -842,7 +872,7 @@
         <translation>Обновить данные поставщиков</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow.cpp" line="+228"/>
+        <location filename="../libs/deskwindow/deskwindow.cpp" line="+229"/>
         <source>Bank Transfer</source>
         <translation>Банковский перевод</translation>
     </message>
@@ -897,7 +927,12 @@
         <translation>Нет</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
+        <source>Close this message and try again. If the error repeats, contact support.</source>
+        <translation>Закройте это сообщение и повторите попытку. Если ошибка повторится, обратитесь в поддержку.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
@@ -908,7 +943,7 @@
         <translation>Закрыть</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Logout</source>
         <translation>Выход</translation>
     </message>
@@ -918,9 +953,19 @@
         <translation>Выйти из программы?</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow_actions.cpp" line="+31"/>
+        <location filename="../libs/deskwindow/deskwindow_actions.cpp" line="+25"/>
+        <source>Choose another action in the payment&apos;s details, or start a new payment.</source>
+        <translation>Выберите другое действие в подробностях платежа или начните новый платёж.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Payment with id %1 not found</source>
         <translation>Платёж с номером %1 не найден</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open the payment again from today&apos;s payments or the payments report.</source>
+        <translation>Откройте платёж снова из платежей за сегодня или из отчёта по платежам.</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -929,14 +974,29 @@
         <translation>Для этого платежа операция недоступна</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow_hosting.cpp" line="+95"/>
+        <location filename="../libs/deskwindow/deskwindow_hosting.cpp" line="+34"/>
+        <source>Try again. If the error repeats, restart the program or contact support.</source>
+        <translation>Повторите попытку. Если ошибка повторится, перезапустите программу или обратитесь в поддержку.</translation>
+    </message>
+    <message>
+        <location line="+67"/>
         <source>Provider not active for current user</source>
         <translation>Поставщик недоступен для текущего пользователя</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update the providers information, or choose another provider.</source>
+        <translation>Обновите информацию о поставщиках или выберите другого поставщика.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Current payment process can not be stopped</source>
         <translation>Текущий платёж нельзя прервать</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Finish or close the open payment first, then try again.</source>
+        <translation>Сначала завершите или закройте открытый платёж, затем повторите попытку.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1024,6 +1084,11 @@
         <location line="+23"/>
         <source>Printing error</source>
         <translation>Ошибка печати</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Check the receipt printer in the settings and that it is on, connected and has paper, then print the receipt again from the payment&apos;s details.</source>
+        <translation>Проверьте принтер чеков в настройках: он должен быть включён, подключён и заправлен бумагой. Затем напечатайте чек снова из подробностей платежа.</translation>
     </message>
     <message>
         <location filename="../libs/deskwindow/deskwindow_statuses.cpp" line="+117"/>
@@ -1241,7 +1306,7 @@
 <context>
     <name>DocumentFiles</name>
     <message>
-        <location filename="../libs/paySchemes/documentfiles/documentfiles.cpp" line="+40"/>
+        <location filename="../libs/paySchemes/documentfiles/documentfiles.cpp" line="+38"/>
         <source>Select file</source>
         <translation>Выберите файл</translation>
     </message>
@@ -1297,6 +1362,11 @@
         <location line="+8"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>Check the meter number with the payer and start the payment again. If the error repeats, contact support.</source>
+        <translation>Сверьте номер счётчика с плательщиком и начните платёж заново. Если ошибка повторится, обратитесь в поддержку.</translation>
     </message>
 </context>
 <context>
@@ -1389,6 +1459,11 @@
         <source>The amount must be the bill&apos;s total: %1.</source>
         <translation>Сумма должна равняться сумме начисления: %1.</translation>
     </message>
+    <message>
+        <location line="+63"/>
+        <source>Check the document number with the payer and start the search again.</source>
+        <translation>Сверьте номер документа с плательщиком и начните поиск заново.</translation>
+    </message>
 </context>
 <context>
     <name>GrantMoneyTransfer</name>
@@ -1415,12 +1490,12 @@
     <message>
         <location line="+6"/>
         <location line="+203"/>
-        <location line="+119"/>
+        <location line="+122"/>
         <source>Transfer cashout</source>
         <translation>Выплата перевода</translation>
     </message>
     <message>
-        <location line="-322"/>
+        <location line="-325"/>
         <source>Next</source>
         <translation>Далее</translation>
     </message>
@@ -1486,18 +1561,33 @@
         <translation>Выплата не сохранена. Деньги не выданы.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+24"/>
+        <source>Check the code with the recipient and enter it again.</source>
+        <translation>Уточните код у получателя и введите его снова.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <location line="+13"/>
         <source>Operation timeout error</source>
         <translation>Истекло время ожидания операции</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+14"/>
+        <source>Check the transfer number and the recipient&apos;s data, then start the pay-out again. If the error repeats, contact support.</source>
+        <translation>Проверьте номер перевода и данные получателя, затем начните выплату заново. Если ошибка повторится, обратитесь в поддержку.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Print receipt</source>
         <translation>Напечатайте чек</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+1"/>
+        <source>Amount to hand out: %1</source>
+        <translation>Сумма к выдаче: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Print</source>
         <translation>Печать</translation>
     </message>
@@ -1536,7 +1626,7 @@
 <context>
     <name>HelpView</name>
     <message>
-        <location filename="../libs/helpview/helpview.cpp" line="+117"/>
+        <location filename="../libs/helpview/helpview.cpp" line="+122"/>
         <source>&quot;Mirel&quot; client help</source>
         <translation>Справка клиента «Mirel»</translation>
     </message>
@@ -1585,7 +1675,7 @@
     <message>
         <location line="+2"/>
         <location line="+73"/>
-        <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="+117"/>
+        <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="+112"/>
         <source>Next</source>
         <translation>Далее</translation>
     </message>
@@ -1625,6 +1715,11 @@
         <translation>Ошибка</translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>Check the client&apos;s data and start the identification again. If the error repeats, contact support.</source>
+        <translation>Проверьте данные клиента и начните идентификацию заново. Если ошибка повторится, обратитесь в поддержку.</translation>
+    </message>
+    <message>
         <location line="+3"/>
         <source>Close</source>
         <translation>Закрыть</translation>
@@ -1635,40 +1730,40 @@
         <translation>Истекло время ожидания операции</translation>
     </message>
     <message>
-        <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="-60"/>
+        <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="-55"/>
         <source>Direct Web-Camera on person</source>
         <translation>Наведите веб-камеру на клиента</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+111"/>
+        <location line="+106"/>
         <source>Make Snapshot</source>
         <translation>Сделать снимок</translation>
     </message>
     <message>
-        <location line="-110"/>
+        <location line="-105"/>
         <location line="+22"/>
-        <location line="+35"/>
+        <location line="+30"/>
         <location line="+24"/>
         <location line="+30"/>
         <source>Back</source>
         <translation>Назад</translation>
     </message>
     <message>
-        <location line="-108"/>
+        <location line="-103"/>
         <location line="+22"/>
-        <location line="+59"/>
+        <location line="+54"/>
         <source>Skip</source>
         <translation>Пропустить</translation>
     </message>
     <message>
-        <location line="-66"/>
-        <location line="+46"/>
+        <location line="-61"/>
+        <location line="+41"/>
         <source>Photo</source>
         <translation>Фото</translation>
     </message>
     <message>
-        <location line="-45"/>
+        <location line="-40"/>
         <source>Select client photo file</source>
         <translation>Выберите файл с фотографией клиента</translation>
     </message>
@@ -1678,7 +1773,7 @@
         <translation>Открыть фото</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+51"/>
         <location line="+47"/>
         <source>Document scan</source>
         <translation>Скан документа</translation>
@@ -1764,7 +1859,7 @@
  Чтобы настроить чековый принтер, откройте «Настройки» &gt; «Настройка печати» &gt; «Чековый принтер»</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Proceed</source>
         <translation>Продолжить</translation>
     </message>
@@ -1815,6 +1910,11 @@
         <location line="+46"/>
         <source>The payment was not saved: %1 of %2 stored and paid, %3 not stored.</source>
         <translation>Платёж сохранён не полностью: сохранено и оплачено %1 из %2, не сохранено %3.</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Check the contract number with the payer and start the payment again. If the error repeats, contact support.</source>
+        <translation>Сверьте номер договора с плательщиком и начните платёж заново. Если ошибка повторится, обратитесь в поддержку.</translation>
     </message>
 </context>
 <context>
@@ -2268,6 +2368,11 @@
         <source>Response waiting timeout. The payment goes on: its state and the receipt copy with the PIN are in the payment statuses.</source>
         <translation>Истекло время ожидания ответа. Платёж продолжается: его состояние и копия чека с PIN-кодом — в статусах платежей.</translation>
     </message>
+    <message>
+        <location line="+19"/>
+        <source>Try again later. If the error repeats, contact support.</source>
+        <translation>Повторите попытку позже. Если ошибка повторится, обратитесь в поддержку.</translation>
+    </message>
 </context>
 <context>
     <name>Provider</name>
@@ -2520,12 +2625,12 @@
     <message>
         <location line="+5"/>
         <location line="+12"/>
-        <location line="+31"/>
+        <location line="+33"/>
         <source>Payment refund</source>
         <translation>Возврат платежа</translation>
     </message>
     <message>
-        <location line="-41"/>
+        <location line="-43"/>
         <source>Refund money</source>
         <translation>Вернуть деньги</translation>
     </message>
@@ -2555,7 +2660,17 @@
         <translation>Напечатать документы на возврат?</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+21"/>
+        <source>Add money to the cash box, then refund the payment again.</source>
+        <translation>Внесите деньги в кассу, затем снова оформите возврат платежа.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Nothing was refunded. If the payer still wants the money back, contact support.</source>
+        <translation>Возврат не проведён. Если плательщик по-прежнему хочет вернуть деньги, обратитесь в поддержку.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
@@ -3380,18 +3495,33 @@ of %3</source>
     <name>Starter</name>
     <message>
         <location filename="../veltoClient/popupwindows.cpp" line="+30"/>
-        <location line="+8"/>
+        <location line="+25"/>
         <location line="+7"/>
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
     <message>
-        <location line="-15"/>
+        <location line="-32"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
+        <source>Check the connection and the gateway&apos;s address in the settings, then try again. If the error repeats, contact support.</source>
+        <translation>Проверьте связь и адрес шлюза в настройках, затем повторите попытку. Если ошибка повторится, обратитесь в поддержку.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Open the payment in today&apos;s payments to retry or refund it.</source>
+        <translation>Откройте платёж в платежах за сегодня, чтобы повторить его или оформить возврат.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Check the login, the password, the key and the connection, then sign in again.</source>
+        <translation>Проверьте логин, пароль, ключ и связь, затем войдите снова.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Contact with manager for details</source>
         <translation>За подробностями обратитесь к менеджеру</translation>
     </message>

@@ -7,7 +7,7 @@ PACKAGES=(
     qtbase5-dev libqt5sql5-sqlite libsqlite3-dev
     libquazip1-qt5-dev libssl-dev liblog4cxx-dev
     openssl qttranslations5-l10n
-    qttools5-dev qttools5-dev-tools fonts-open-sans fonts-dejavu-core
+    qttools5-dev qttools5-dev-tools qtbase5-private-dev fonts-open-sans fonts-dejavu-core
     libqt5serialport5-dev cups-daemon cups-client
     libsane-dev libsane1 sane-utils
     qtmultimedia5-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

@@ -93,7 +93,7 @@ void CheckVersionProcess::showInitForm()
     m_dialog->setRightButtonVisible(false);
     m_dialog->setCloseButtonVisible(true);
     m_dialog->setButtonText(tr("Close"));
-    m_dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    m_dialog->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     m_dialog->setText(tr("Checking for new version"));
     connect(m_dialog.data(), SIGNAL(closeButtonClicked()), this, SLOT(onClose()));
     connect(m_dialog.data(), SIGNAL(waitTimeout()), this, SLOT(onWaitTimeout()));
@@ -265,6 +265,7 @@ void CheckVersionProcess::showAvailableVersion(ClientVersionInfo version, bool n
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                    | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(true);
+    m_dialog->setIcon(QPixmap(QStringLiteral(":/forms/question.png")));
     m_dialog->setText(message);
 #ifndef VELTO_EDITION_MIREL
     m_dialog->setHelpId(HelpId);
@@ -277,7 +278,10 @@ void CheckVersionProcess::showError(QString errorMsg)
     logEntry(Q_FUNC_INFO, QStringLiteral("CheckVersionProcess::showError - error "), errorMsg);
     if (!m_dialog)
         return;
+    m_dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
     m_dialog->setText(errorMsg);
+    m_dialog->setInformativeText(tr("The program closes. Check the connection to the update server and start the "
+                                    "program again; if the error repeats, contact support."));
     m_dialog->setButtonText(tr("Close"));
     m_dialog->setWaitState(false, 0);
     connect(m_dialog.data(), SIGNAL(buttonClicked()), this, SLOT(onClose()), Qt::UniqueConnection);

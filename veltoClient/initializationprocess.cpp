@@ -64,7 +64,7 @@ void InitializationProcess::showInitWidget()
     m_dialog->setRightButtonVisible(false);
     m_dialog->setCloseButtonVisible(true);
     m_dialog->setButtonText(tr("Close"));
-    m_dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    m_dialog->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     m_dialog->setText(tr("Program initialization. Please wait"));
     connect(m_dialog, &DialogWidget::closeButtonClicked, this, &InitializationProcess::onInitTimeout);
     connect(m_dialog, &DialogWidget::waitTimeout, this, &InitializationProcess::onInitTimeout);
@@ -146,6 +146,7 @@ void InitializationProcess::showDeviceLoadError(QStringList names)
     m_dialog->setText(tr("Device %1 not found\n Open \"Settings\" > \"Printer setup\" > \"Receipt printer\" to setup "
                          "receipt printer")
                           .arg(names.join(QStringLiteral(", "))));
+    m_dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
     m_dialog->setButtonText(tr("Proceed"));
     connect(m_dialog, &DialogWidget::buttonClicked, this, &InitializationProcess::onInitComplete);
     m_dialog->setWaitState(false, 0);

@@ -25,12 +25,29 @@ DialogWidget *messageWindow(const QString &title, const QString &text, const QSt
 
 } // namespace
 
-DialogWidget *PopupWindows::errorWindow(const QString &message, const QString &title)
+DialogWidget *PopupWindows::errorWindow(const QString &message, const QString &title, const QString &advice)
 {
     DialogWidget *window = messageWindow(title.isEmpty() ? tr("Error") : title, message, tr("Close"));
     window->getTextLabel()->setWordWrap(true);
+    window->setInformativeText(advice);
     window->adjustSize();
     return window;
+}
+
+QString PopupWindows::requestAdvice()
+{
+    return tr("Check the connection and the gateway's address in the settings, then try again. "
+              "If the error repeats, contact support.");
+}
+
+QString PopupWindows::paymentAdvice()
+{
+    return tr("Open the payment in today's payments to retry or refund it.");
+}
+
+QString PopupWindows::signInAdvice()
+{
+    return tr("Check the login, the password, the key and the connection, then sign in again.");
 }
 
 DialogWidget *PopupWindows::blockingWindow(const QString &message)

@@ -12,8 +12,14 @@ class PopupWindows
 {
     Q_DECLARE_TR_FUNCTIONS(Starter)
 public:
-    // The title is "Error" when the given one is empty.
-    static DialogWidget *errorWindow(const QString &message, const QString &title);
+    // The title is "Error" when the given one is empty; the advice, what the operator can do next,
+    // shows under the message.
+    static DialogWidget *errorWindow(const QString &message, const QString &title,
+                                     const QString &advice = QString());
     static DialogWidget *blockingWindow(const QString &message);
+    // What the operator can do after a failed request, a refused payment and a failed sign-in.
+    static QString requestAdvice();
+    static QString paymentAdvice();
+    static QString signInAdvice();
     static DialogWidget *updateProviderWindow(const QString &message);
 };

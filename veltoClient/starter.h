@@ -115,6 +115,8 @@ private:
     void fail(const QString &reason);
     // The code window's wait: shows it, hands the operator's choice to the handler.
     void askForDisposableCode();
+    // The error window, with what the operator can do next under the message.
+    void showErrorWindow(const QString &message, const QString &title, const QString &advice);
 
     void dropTranslators();
 

@@ -86,7 +86,7 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
     case WindowKind::None:
         return;
     case WindowKind::Error:
-        showErrorInfoWindow(message, QString());
+        showErrorWindow(message, QString(), PopupWindows::requestAdvice());
         return;
     default:
         showBlockingWindow(message);
@@ -99,15 +99,21 @@ void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString messa
     if (windowFor(PaymentResultWindows, code, PaymentResultDefault) == WindowKind::UpdatePrompt)
         showUpdateProviderWindow(message);
     else
-        showErrorInfoWindow(message, QString());
+        showErrorWindow(message, QString(), PopupWindows::paymentAdvice());
 }
 
+// The sign-in process's errors.
 void Starter::showErrorInfoWindow(QString message, QString title)
+{
+    showErrorWindow(message, title, PopupWindows::signInAdvice());
+}
+
+void Starter::showErrorWindow(const QString &message, const QString &title, const QString &advice)
 {
     if (m_errorWindowOpen)
         return;
     m_errorWindowOpen = true;
-    showPopupWindow(PopupWindows::errorWindow(message, title), nullptr);
+    showPopupWindow(PopupWindows::errorWindow(message, title, advice), nullptr);
     m_errorWindowOpen = false;
 }
 

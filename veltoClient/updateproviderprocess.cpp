@@ -86,7 +86,7 @@ bool UpdateProviderProcess::start()
 void UpdateProviderProcess::showUpdateForm()
 {
     m_dialog = new DialogWidget();
-    m_dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    m_dialog->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     m_dialog->setLeftButtonVisible(false);
     m_dialog->setRightButtonVisible(false);
     m_dialog->setEnableClose(false);

@@ -1,6 +1,7 @@
 #include "basewidget.h"
 
 #include "customscrollarea.h"
+#include "formscrollarea.h"
 #include "helpevent.h"
 
 #include <QAbstractSpinBox>
@@ -23,6 +24,30 @@
 namespace {
 
 int secondLength = 1000;
+
+// A form's button: as wide as its text needs in the font and frame the style gives it, and never
+// narrower, so that no layout cuts or overlaps its text; at least MinimumWidth wide.
+class FormButton : public QPushButton
+{
+public:
+    static constexpr int MinimumWidth = 120;
+    // Room on either side of the text beyond the style's frame, which leaves little.
+    static constexpr int TextMargin = 12;
+
+    explicit FormButton(QWidget *parent)
+        : QPushButton(parent)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QPushButton::sizeHint();
+        size.setWidth(qMax(size.width() + 2 * TextMargin, MinimumWidth));
+        return size;
+    }
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 bool isEditor(const QWidget *widget)
 {
@@ -60,12 +85,12 @@ BaseWidget::BaseWidget(QWidget *parent)
     topRow->addWidget(closeButton, 0, Qt::AlignTop);
     frameLayout->addLayout(topRow);
 
-    area = new QFrame(frame);
+    area = new QFrame;
     area->setObjectName("contentArea");
     areaLayout = new QVBoxLayout(area);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->setSpacing(10);
-    frameLayout->addWidget(area, 1);
+    frameLayout->addWidget(new FormScrollArea(area, frame), 1);
 
     waitIndicator = new QWidget(frame);
     waitIndicator->setObjectName("waitIndicator");
@@ -115,7 +140,7 @@ BaseWidget::~BaseWidget() = default;
 
 QPushButton *BaseWidget::makeButton(const QString &objectName)
 {
-    auto *button = new QPushButton(frame);
+    auto *button = new FormButton(frame);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     // Return belongs to the form (selectNext), never to whichever button has the focus.
@@ -123,23 +148,16 @@ QPushButton *BaseWidget::makeButton(const QString &objectName)
     return button;
 }
 
-// Room for the text beside the frame the style draws.
-void BaseWidget::fitText(QPushButton *button, const QString &text)
-{
-    button->setText(text);
-    button->setMinimumWidth(qMax(120, button->fontMetrics().horizontalAdvance(text) + 36));
-}
-
 void BaseWidget::retranslateDefaults()
 {
     if (!mainTextSet)
-        fitText(mainButton, tr("OK"));
+        mainButton->setText(tr("OK"));
     if (!leftTextSet)
-        fitText(leftButton, tr("Back"));
+        leftButton->setText(tr("Back"));
     if (!rightTextSet)
-        fitText(rightButton, tr("Next"));
+        rightButton->setText(tr("Next"));
     if (!secondTextSet)
-        fitText(secondButton, tr("Cancel"));
+        secondButton->setText(tr("Cancel"));
     closeButton->setToolTip(tr("Close"));
     waitLabel->setText(tr("Please wait..."));
 }
@@ -182,6 +200,14 @@ void BaseWidget::setContentWidget(QWidget *widget, bool scrollable)
     widget->show();
 }
 
+QSize BaseWidget::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    const int width = qMin(qMax(hint.width(), ComfortableWidth), maximumWidth());
+    const int height = hasHeightForWidth() ? heightForWidth(width) : -1;
+    return QSize(width, height > 0 ? height : hint.height());
+}
+
 QWidget *BaseWidget::contentWidget() const
 {
     return content;
@@ -220,25 +246,25 @@ QWidget *BaseWidget::headerWidget() const
 void BaseWidget::setButtonText(const QString &text)
 {
     mainTextSet = true;
-    fitText(mainButton, text);
+    mainButton->setText(text);
 }
 
 void BaseWidget::setLeftButtonText(const QString &text)
 {
     leftTextSet = true;
-    fitText(leftButton, text);
+    leftButton->setText(text);
 }
 
 void BaseWidget::setRightButtonText(const QString &text)
 {
     rightTextSet = true;
-    fitText(rightButton, text);
+    rightButton->setText(text);
 }
 
 void BaseWidget::setSecondButtonText(const QString &text)
 {
     secondTextSet = true;
-    fitText(secondButton, text);
+    secondButton->setText(text);
 }
 
 void BaseWidget::setButtonVisible(bool visible)

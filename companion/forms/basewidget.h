@@ -15,7 +15,9 @@
 //   disabled); with false (the default) both are ignored. A close() from code always closes.
 // - setContentWidget(widget, scrollable): the form owns its content; a different earlier content is
 //   deleted later. With scrollable true the content sits in a scroll area (for contents that may
-//   outgrow the screen); with false it is placed as it is.
+//   outgrow the screen); with false it is placed as it is. Either way the content area scrolls where
+//   the form is given less height than its content asks for (header and buttons stay), so editors
+//   keep their height. Buttons are never narrower than their text.
 // - Wait state: while waiting the form takes no input but its close button (and Esc when closing is
 //   enabled): the content, the header's buttons and the other buttons are disabled (texts stay
 //   readable) and a busy indicator shows; the content keeps the enabled state its owner gave it.
@@ -91,6 +93,11 @@ public:
     static void setWaitSecondLength(int milliseconds);
     static int waitSecondLength();
 
+    // The width every form asks for at least, so that the forms of one flow share it and a one-line
+    // message stays on one or two lines; a form whose content needs more asks for more.
+    static constexpr int ComfortableWidth = 700;
+    QSize sizeHint() const override;
+
 signals:
     void buttonClicked();
     void leftButtonClicked();
@@ -119,7 +126,6 @@ protected:
 
 private:
     QPushButton *makeButton(const QString &objectName);
-    static void fitText(QPushButton *button, const QString &text);
     void applyEnabledStates();
     void retranslateDefaults();
 

@@ -37,8 +37,22 @@ DialogWidget::DialogWidget(QWidget *parent)
     textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     textLabel->hide();
+    informativeLabel = new QLabel(dialogContent);
+    informativeLabel->setObjectName("labelInformative");
+    informativeLabel->setWordWrap(true);
+    informativeLabel->setTextFormat(Qt::PlainText);
+    informativeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    informativeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    informativeLabel->hide();
+    // The texts stand level with the icon's middle while they are short; longer, they start at its top.
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    texts->addStretch(1);
+    texts->addWidget(textLabel);
+    texts->addWidget(informativeLabel);
+    texts->addStretch(1);
     textRow->addWidget(iconLabel, 0, Qt::AlignTop);
-    textRow->addWidget(textLabel, 1, Qt::AlignTop);
+    textRow->addLayout(texts, 1);
     dialogLayout->addLayout(textRow);
 
     BaseWidget::contentSlot()->addWidget(dialogContent);
@@ -66,13 +80,27 @@ void DialogWidget::setText(const QString &text)
     LinkColour::followTextColour(textLabel);
 }
 
+void DialogWidget::setInformativeText(const QString &text)
+{
+    informativeLabel->setText(text);
+    informativeLabel->setVisible(!text.isEmpty());
+}
+
+QString DialogWidget::informativeText() const
+{
+    return informativeLabel->text();
+}
+
 void DialogWidget::setIcon(const QPixmap &icon)
 {
     const QPixmap shown = FormHelpers::fitIcon(icon);
     iconLabel->setPixmap(shown);
     iconLabel->setVisible(!shown.isNull());
-    // A short text stands level with the icon's middle, a long one starts at its top.
-    textLabel->setMinimumHeight(shown.isNull() ? 0 : shown.height());
+}
+
+QPixmap DialogWidget::icon() const
+{
+    return iconLabel->isHidden() ? QPixmap() : iconLabel->pixmap(Qt::ReturnByValue);
 }
 
 QLabel *DialogWidget::getTextLabel() const

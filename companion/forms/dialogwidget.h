@@ -35,7 +35,15 @@ public:
     void setTitle(const QString &title);
     QString title() const;
     void setText(const QString &text);
+    // A second line under the text ("labelInformative"), plain text: what the operator can do next.
+    // The text itself stays as it was given, so that stored and compared texts keep their form.
+    void setInformativeText(const QString &text);
+    QString informativeText() const;
+    // Errors wear ":/error.png" (the main window library's); a question, a wait and a success wear the
+    // form layer's ":/forms/question.png", ":/forms/wait.png" and ":/done.png".
     void setIcon(const QPixmap &icon);
+    // The picture shown, at most 64 x 64; null when there is none.
+    QPixmap icon() const;
     QLabel *getTextLabel() const;
     void setHelpId(int id);
     void addWidgetInHeader(QWidget *widget);
@@ -53,6 +61,7 @@ private:
     DialogHeader *header;
     QLabel *iconLabel;
     QLabel *textLabel;
+    QLabel *informativeLabel;
     QVBoxLayout *dialogLayout;
     QEventLoop *execLoop = nullptr;
     int *execResult = nullptr;

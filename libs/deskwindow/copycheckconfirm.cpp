@@ -11,7 +11,7 @@ void CopyCheckConfirm::init(qlonglong payment, qint32 user)
     setFixedWidth(800);
     setTitle(tr("Payment receipt"));
     setText(tr("Payment was not registered on cash register"));
-    setIcon(QPixmap(QStringLiteral(":/error.png")));
+    setIcon(QPixmap(QStringLiteral(":/forms/question.png")));
     setLeftButtonVisible(false);
     setRightButtonVisible(true);
     setCloseButtonVisible(true);

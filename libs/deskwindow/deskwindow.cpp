@@ -13,6 +13,7 @@
 #include "groupswidget.h"
 #include "instanceholder.h"
 #include "log.h"
+#include "mainbutton.h"
 #include "paymentstatuseswidget.h"
 #include "pluginsmanager.h"
 #include "providerswidget.h"
@@ -42,7 +43,8 @@ const QString IdentificationScheme = QStringLiteral("identification");
 const QString CheckIdentificationScheme = QStringLiteral("checkidentification");
 // Offered on the card button when no provider names the card transfer scheme.
 const QString CardFallbackProvider = QStringLiteral("rsb");
-const QString DialogIcon = QStringLiteral(":/error.png");
+const QString ErrorIcon = QStringLiteral(":/error.png");
+const QString QuestionIcon = QStringLiteral(":/forms/question.png");
 const int DialogWidth = 700;
 // The help page of the main window itself: its pages, buttons and catalogue.
 const int MainWindowHelpId = 70;
@@ -172,12 +174,11 @@ ClickAnimationWidget *DeskWindow::addMainButton(const QString &objectName, const
                                                 const QString &shortcut, void (DeskWindow::*slot)(),
                                                 const char *layoutName)
 {
-    auto *button = new QToolButton;
+    // Its icon, 100 x 100 where there is room, shrinks before its text would be cut.
+    auto *button = new MainButton;
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(100, 100));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *wrapper = new ClickAnimationWidget(button);
     wrapper->setCursor(Qt::PointingHandCursor);
@@ -528,7 +529,7 @@ DialogWidget *DeskWindow::makeQuestion(const QString &title, const QString &text
     dialog->setFixedWidth(DialogWidth);
     dialog->setTitle(title);
     dialog->setText(text);
-    dialog->setIcon(QPixmap(DialogIcon));
+    dialog->setIcon(QPixmap(QuestionIcon));
     dialog->setEnableClose(false);
     dialog->setLeftButtonVisible(false);
     dialog->setRightButtonVisible(false);
@@ -541,6 +542,11 @@ DialogWidget *DeskWindow::makeQuestion(const QString &title, const QString &text
 
 void DeskWindow::showErrorMessage(QString errorText)
 {
+    showErrorWithAdvice(errorText, tr("Close this message and try again. If the error repeats, contact support."));
+}
+
+void DeskWindow::showErrorWithAdvice(const QString &errorText, const QString &advice)
+{
     LOG_ERROR(Log::DefaultLogger, errorText);
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(DialogWidth);
@@ -549,8 +555,9 @@ void DeskWindow::showErrorMessage(QString errorText)
     dialog->setRightButtonVisible(false);
     dialog->setCloseButtonVisible(false);
     dialog->setButtonText(tr("Close"));
-    dialog->setIcon(QPixmap(DialogIcon));
+    dialog->setIcon(QPixmap(ErrorIcon));
     dialog->setText(errorText);
+    dialog->setInformativeText(advice);
     connect(dialog, &DialogWidget::buttonClicked, this, &DeskWindow::hideBack);
     showBack(dialog, Qt::AlignCenter);
     m_ownDialog = dialog;

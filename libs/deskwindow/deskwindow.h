@@ -126,6 +126,8 @@ private:
     void applyButtonRules(QList<Provider> &providers, bool identificationReady);
     // The yes/no question of the logout and of the catalogue update; the window keeps no ownership.
     DialogWidget *makeQuestion(const QString &title, const QString &text);
+    // The error window with what the operator can do next under the text.
+    void showErrorWithAdvice(const QString &errorText, const QString &advice);
     // Replaces the overlay's background with a blurred picture of the window as it is now.
     void takeSnapshot();
     // Dialogs the window made itself go when the overlay drops them; process widgets stay their processes'.

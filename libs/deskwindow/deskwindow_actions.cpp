@@ -20,6 +20,11 @@ QSharedPointer<AbstractDb> store()
     return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
 }
 
+QString unsupportedAdvice()
+{
+    return DeskWindow::tr("Choose another action in the payment's details, or start a new payment.");
+}
+
 } // namespace
 
 bool DeskWindow::findPaymentData(qlonglong paymentId, qint32 userId, Payment &payment)
@@ -28,7 +33,8 @@ bool DeskWindow::findPaymentData(qlonglong paymentId, qint32 userId, Payment &pa
     const auto db = store();
     payment = db ? db->getPayment(paymentId, userId) : Payment();
     if (payment.ptId == 0) {
-        showErrorMessage(tr("Payment with id %1 not found").arg(paymentId));
+        showErrorWithAdvice(tr("Payment with id %1 not found").arg(paymentId),
+                         tr("Open the payment again from today's payments or the payments report."));
         return false;
     }
     return true;
@@ -42,7 +48,7 @@ void DeskWindow::runPaymentAction(PaymentAction action, qlonglong paymentId, qin
     if (action == PaymentAction::Repeat) {
         const auto db = store();
         if (db && db->isRepayed(payment.ptId, payment.userId)) {
-            showErrorMessage(tr("Operation not supported for this payment"));
+            showErrorWithAdvice(tr("Operation not supported for this payment"), unsupportedAdvice());
             return;
         }
     }
@@ -60,7 +66,7 @@ void DeskWindow::runPaymentAction(PaymentAction action, qlonglong paymentId, qin
     if (!accepted) {
         // A scheme that is no payment process cannot carry the action: it is refused the same way.
         dropCurrentProcess();
-        showErrorMessage(tr("Operation not supported for this payment"));
+        showErrorWithAdvice(tr("Operation not supported for this payment"), unsupportedAdvice());
         return;
     }
     if (action == PaymentAction::Copy)

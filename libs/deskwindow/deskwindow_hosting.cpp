@@ -29,6 +29,11 @@ QSharedPointer<AbstractDb> store()
     return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
 }
 
+QString restartAdvice()
+{
+    return DeskWindow::tr("Try again. If the error repeats, restart the program or contact support.");
+}
+
 } // namespace
 
 QSharedPointer<UserFlow> DeskWindow::createProcess(const QString &name) const
@@ -93,18 +98,20 @@ bool DeskWindow::preparePaymentProcess(Provider provider)
 {
     LOG_FN(Log::DefaultLogger);
     if (provider.providerId.isEmpty() || !provider.active) {
-        showErrorMessage(tr("Provider not active for current user"));
+        showErrorWithAdvice(tr("Provider not active for current user"),
+                         tr("Update the providers information, or choose another provider."));
         return false;
     }
     if (!removeProcess(m_currentProcess)) {
-        showErrorMessage(tr("Current payment process can not be stopped"));
+        showErrorWithAdvice(tr("Current payment process can not be stopped"),
+                         tr("Finish or close the open payment first, then try again."));
         return false;
     }
     // The stopped process never reports its end: its connections go with it.
     dropCurrentProcess();
     m_currentProcess = createPaymentProcess(provider);
     if (!m_currentProcess) {
-        showErrorMessage(tr("Payment process creation error"));
+        showErrorWithAdvice(tr("Payment process creation error"), restartAdvice());
         return false;
     }
     return true;
@@ -119,7 +126,7 @@ void DeskWindow::onProviderSelected(QString providerName)
         return;
     if (!m_currentProcess->start()) {
         dropCurrentProcess();
-        showErrorMessage(tr("Error on start of payment process"));
+        showErrorWithAdvice(tr("Error on start of payment process"), restartAdvice());
     }
 }
 

@@ -278,6 +278,8 @@ void DeskWindow::reportPrintFailure(const QString &reason)
     dialog->setButtonText(tr("Close"));
     dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
     dialog->setText(reason);
+    dialog->setInformativeText(tr("Check the receipt printer in the settings and that it is on, connected and has "
+                                  "paper, then print the receipt again from the payment's details."));
     connect(dialog, &DialogWidget::buttonClicked, this, &DeskWindow::onPrintFailureClosed);
     showBack(dialog, Qt::AlignCenter);
     m_printFailure = dialog;

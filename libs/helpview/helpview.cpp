@@ -46,6 +46,11 @@ HelpView::HelpView(const QString &collectionFile)
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreationStarted, this, started);
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, finished);
     connect(m_engine->indexModel(), SIGNAL(indexCreated()), this, SLOT(onIndexCreated()));
+    // A page opened before the contents existed is found in them once they do.
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        if (m_browser)
+            onLinkClicked(m_browser->source());
+    });
     // The engine would create an empty collection in place of a missing one, beside the program.
     if (QFileInfo(collectionFile).isFile())
         m_engine->setupData();
@@ -166,8 +171,11 @@ void HelpView::onLinkClicked(QUrl url)
     const QModelIndex index = m_engine->contentWidget()->indexOf(url);
     if (!index.isValid())
         return;
-    m_engine->contentWidget()->setCurrentIndex(index);
-    m_engine->contentWidget()->expand(index);
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    contents->setCurrentIndex(index);
+    contents->expand(index);
+    // Opens the sections above the page, so that it shows in the tree.
+    contents->scrollTo(index);
 }
 
 void HelpView::onBackClicked()

@@ -165,6 +165,8 @@ private slots:
     void logoutYesEmitsOnce();
     void errorWindowCloses();
     void smallestWindow();
+    void mainPageWholeAtEverySize_data();
+    void mainPageWholeAtEverySize();
 
 private:
     bool writeCatalogue(ProviderList providers);
@@ -825,6 +827,8 @@ void TestDeskWindow::updateQuestion()
     QCOMPARE(question->title(), QStringLiteral("Update providers"));
     QCOMPARE(question->getTextLabel()->text(), QStringLiteral("Do you really want to update providers information?"));
     QCOMPARE(question->width(), 700);
+    // A question, not an error.
+    QCOMPARE(question->icon().toImage(), QPixmap(QStringLiteral(":/forms/question.png")).toImage());
     QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("DeskWindow"))->isVisible());
     QTest::mouseClick(question->findChild<QPushButton *>(yes ? QStringLiteral("pushButton") : QStringLiteral("pushButtonSecond")),
                       Qt::LeftButton);
@@ -931,6 +935,9 @@ void TestDeskWindow::errorWindowCloses()
     QCOMPARE(error->title(), QStringLiteral("Error"));
     QCOMPARE(error->getTextLabel()->text(), QStringLiteral("Provider not active for current user"));
     QCOMPARE(error->width(), 700);
+    QCOMPARE(error->icon().toImage(), QPixmap(QStringLiteral(":/error.png")).toImage());
+    QVERIFY(!error->icon().isNull());
+    QVERIFY(!error->informativeText().isEmpty());
     QVERIFY(!process.isVisible());
     QPointer<DialogWidget> gone(error);
     QTest::mouseClick(error->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
@@ -938,6 +945,15 @@ void TestDeskWindow::errorWindowCloses()
     QVERIFY(m_window->findChild<QWidget *>(QStringLiteral("DeskWindow"))->isVisible());
     // The window's own dialogs do not pile up on the overlay.
     QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), Wait);
+    // An inactive provider chosen: the window says what to do about it.
+    useBackgroundCatalogue();
+    m_window->onProviderSelected(QStringLiteral("10003"));
+    DialogWidget *inactive = shownDialog();
+    QVERIFY(inactive);
+    QCOMPARE(inactive->getTextLabel()->text(), QStringLiteral("Provider not active for current user"));
+    QVERIFY(inactive->informativeText().contains(QStringLiteral("Update the providers information")));
+    QTest::mouseClick(inactive->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QVERIFY(!m_window->findChild<TransparentWidget *>()->isVisible());
 }
 
 void TestDeskWindow::smallestWindow()
@@ -955,6 +971,78 @@ void TestDeskWindow::smallestWindow()
     QVERIFY(m_window->findChild<QToolButton *>(QStringLiteral("toolButtonPayments"))->font().pointSize() >= 1);
     const QImage frame = m_window->grab().toImage();
     QCOMPARE(frame.size(), QSize(1000, 520) * frame.devicePixelRatio());
+    m_window->resize(1280, 855);
+}
+
+void TestDeskWindow::mainPageWholeAtEverySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("skin");
+    for (const QSize &size : {QSize(1000, 520), QSize(1280, 855), QSize(1000, 700), QSize(1600, 520)}) {
+        for (const char *skin : {"", "win8", "new", "dark"}) {
+            QTest::addRow("%dx%d %s", size.width(), size.height(), *skin ? skin : "no skin")
+                << size << QString::fromLatin1(skin);
+        }
+    }
+}
+
+// Each main button shows its whole text with its icon above it, inside the page and above the
+// favourites, whose tiles show whole; a longer text (another language) fits as well.
+void TestDeskWindow::mainPageWholeAtEverySize()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, skin);
+    useBackgroundCatalogue();
+    QString sheet;
+    if (!skin.isEmpty()) {
+        QFile file(QStringLiteral(VELTO_SKINS_DIR "/%1.qs").arg(skin));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        sheet = QString::fromUtf8(file.readAll());
+    }
+    m_window->setStyleSheet(sheet);
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    showMainButtons();
+    auto *page = m_window->findChild<QWidget *>(QStringLiteral("pageMainButtons"));
+    auto *strip = m_window->findChild<FavoriteProvidersWidget *>();
+    const auto buttons = m_window->findChildren<QToolButton *>(QRegularExpression(QStringLiteral("^toolButton")));
+    QCOMPARE(buttons.size(), 6);
+    QToolButton *identification = m_window->findChild<QToolButton *>(QStringLiteral("toolButtonIdentification"));
+    const QString text = identification->text();
+    for (const QString &label : {text, QStringLiteral("Идентификация клиента")}) {
+        identification->setText(label);
+        QTest::qWait(20);
+        const QRect pageRect = page->rect();
+        const auto stripRect = [&] { return QRect(strip->mapTo(page, QPoint(0, 0)), strip->size()); };
+        // The icons settle through the layout's own events.
+        QTRY_VERIFY2(pageRect.contains(stripRect()), qPrintable(QStringLiteral("favourites at %1,%2 %3x%4 in %5x%6")
+                                                                  .arg(stripRect().x()).arg(stripRect().y())
+                                                                  .arg(stripRect().width()).arg(stripRect().height())
+                                                                  .arg(pageRect.width()).arg(pageRect.height())));
+        const auto tiles = strip->findChildren<ProviderWidget *>();
+        QVERIFY(!tiles.isEmpty());
+        for (ProviderWidget *tile : tiles) {
+            if (tile->isVisible())
+                QVERIFY(QRect(QPoint(0, 0), strip->size()).contains(QRect(tile->pos(), tile->size())));
+        }
+        for (QToolButton *button : buttons) {
+            const QString name = button->objectName();
+            const QFontMetrics metrics = button->fontMetrics();
+            const QRect area(button->mapTo(page, QPoint(0, 0)), button->size());
+            QVERIFY2(pageRect.contains(area), qPrintable(name));
+            QVERIFY2(area.bottom() < stripRect().top(), qPrintable(name + " over the favourites"));
+            QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width(), qPrintable(name));
+            QVERIFY2(button->iconSize().height() + metrics.height() <= button->height(),
+                     qPrintable(QStringLiteral("%1: icon %2 and text %3 in %4")
+                                    .arg(name)
+                                    .arg(button->iconSize().height())
+                                    .arg(metrics.height())
+                                    .arg(button->height())));
+            QVERIFY2(button->iconSize().height() >= 16, qPrintable(name + " lost its icon"));
+        }
+    }
+    identification->setText(text);
+    m_window->setStyleSheet(QString());
     m_window->resize(1280, 855);
 }
 

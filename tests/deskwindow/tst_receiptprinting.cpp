@@ -376,6 +376,7 @@ void TestReceiptPrinting::failureOutlivesTheSchemesFinish()
     QVERIFY(shown);
     QCOMPARE(shown->objectName(), QStringLiteral("printFailure"));
     QVERIFY(world->shownText().contains(QLatin1String("not closed")));
+    QVERIFY(shown->informativeText().contains(QLatin1String("print the receipt again")));
     QVERIFY(world->clickShownButton());
     QVERIFY(!world->shownWidget());
 }

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QImage>
+#include <QPixmap>
 #include <QtTest>
 
 using FlowEnvironment::Services;
@@ -89,6 +91,8 @@ struct Run
     QString errorText() const
     {
         auto *error = form<DialogWidget>(QStringLiteral("electrocityErrorForm"));
+        if (error && error->informativeText().isEmpty())
+            return QStringLiteral("<no advice under the error>");
         return error ? error->getTextLabel()->text() : QStringLiteral("<no error form>");
     }
 };
@@ -295,6 +299,8 @@ void TestElectrocityScheme::endToEndInTheStore()
     doubleClick(run.button());
     QTest::mouseClick(run.button(), Qt::LeftButton);
     QVERIFY(run.form<DialogWidget>(QStringLiteral("electrocityWaitForm")));
+    QCOMPARE(run.form<DialogWidget>(QStringLiteral("electrocityWaitForm"))->icon().toImage(),
+             QPixmap(QStringLiteral(":/forms/wait.png")).toImage());
     QCOMPARE(count("payTransaction"), 2);
     QCOMPARE(count("cashbox"), 1);
     const qlonglong payId = run.scheme.current().ptId;

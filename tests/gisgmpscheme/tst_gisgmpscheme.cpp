@@ -101,6 +101,8 @@ struct Run
     QString errorText() const
     {
         auto *error = form<DialogWidget>(QStringLiteral("gisgmpErrorForm"));
+        if (error && error->informativeText().isEmpty())
+            return QStringLiteral("<no advice under the error>");
         return error ? error->getTextLabel()->text() : QStringLiteral("<no error form>");
     }
     // The label row of that caption; rows keep the object name "FieldView" the style sheets use.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpEngineCore>
@@ -40,6 +41,7 @@ private slots:
     void oneWindowChangesItsPage();
     void unknownIdLeavesThePage();
     void contentsSurviveClosingTheWindow();
+    void contentsFollowThePage();
     void historyButtonsFollowTheBrowser();
     void resourcesComeFromTheCollectionOrTheStandardWay();
     void missingCollectionIsNotCreated();
@@ -118,6 +120,48 @@ void TestHelpView::contentsSurviveClosingTheWindow()
     // Closed: a later index notice opens nothing, the remembered id is gone.
     help.closeWindow();
     QVERIFY(!help.haveWindow());
+}
+
+// The page shown is the contents' current item, its sections open: whether the contents were made
+// before or after the page opened, and through a request, the history or the contents themselves.
+void TestHelpView::contentsFollowThePage()
+{
+    HelpView help(Tiny);
+    std::unique_ptr<QWidget> window(help.createWindow());
+    window->show();
+    auto *contents = window->findChild<QHelpContentWidget *>();
+    QVERIFY(contents);
+    const auto current = [&] {
+        const QModelIndex index = contents->currentIndex();
+        auto *model = static_cast<QHelpContentModel *>(contents->model());
+        QHelpContentItem *item = index.isValid() ? model->contentItemAt(index) : nullptr;
+        return item ? item->url() : QUrl();
+    };
+    const auto shownInTree = [&] {
+        for (QModelIndex up = contents->currentIndex().parent(); up.isValid(); up = up.parent()) {
+            if (!contents->isExpanded(up))
+                return false;
+        }
+        return contents->currentIndex().isValid();
+    };
+    // Asked before the index or the contents exist.
+    help.openHelpPage(130);
+    QTRY_VERIFY_WITH_TIMEOUT(help.indexReady() && contents->model()->rowCount() > 0, 20000);
+    QTRY_COMPARE(current(), help.currentPage());
+    QVERIFY(endsWith(current(), "alpha.html"));
+    QVERIFY(shownInTree());
+    help.openHelpPage(80);
+    QCOMPARE(current(), help.currentPage());
+    QVERIFY(endsWith(current(), "gamma.html"));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+    QVERIFY(endsWith(current(), "alpha.html"));
+    QVERIFY(shownInTree());
+    // Collapsed again, a new page opens its section once more.
+    contents->collapseAll();
+    help.openHelpPage(80);
+    help.openHelpPage(130);
+    QVERIFY(endsWith(current(), "alpha.html"));
+    QVERIFY(shownInTree());
 }
 
 void TestHelpView::historyButtonsFollowTheBrowser()

@@ -14,6 +14,8 @@
 #include <QPushButton>
 
 #include <QLabel>
+#include <QImage>
+#include <QPixmap>
 #include <QtTest>
 
 #include <memory>
@@ -128,6 +130,8 @@ private slots:
             QVERIFY(host().form()->isWaiting());
         } else {
             QCOMPARE(host().formName(), QString("checkForm"));
+            // A wait, not an error.
+            QCOMPARE(host().form()->icon().toImage(), QPixmap(QStringLiteral(":/forms/wait.png")).toImage());
         }
         if (!names.isEmpty()) {
             QVERIFY(waitForForm(host(), "nameForm"));
@@ -177,6 +181,9 @@ private slots:
         QVERIFY(host().run("transferparent", QVariantMap{{"childInput", QVariantMap{{"phone", Phone}}}}));
         QVERIFY(waitForForm(host(), "errorForm"));
         QCOMPARE(text(host()), message);
+        // The message stays as it is; what to do next comes under it.
+        QCOMPARE(host().form()->icon().toImage(), QPixmap(QStringLiteral(":/error.png")).toImage());
+        QVERIFY(host().form()->informativeText().contains(QStringLiteral("try again")));
         if (GatewayFault(fault) == GatewayFault::Delay) {
             // The reply after the time-out replaces the message.
             QVERIFY(waitForForm(host(), "phoneErrorForm"));

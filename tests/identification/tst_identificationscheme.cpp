@@ -10,12 +10,14 @@
 #include "devicesmanager.h"
 #include "dialogwidget.h"
 #include "memoryappender.h"
+#include "pagepreview.h"
 #include "paymentfieldlistview.h"
 #include "basewidget.h"
 
 #include <QFileDialog>
 #include <QPushButton>
 #include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -178,6 +180,7 @@ private slots:
                                       {Gate::identification(personalFields()), Gate::identification({}, "P-100")});
         QVERIFY(host().run("identification", QVariantMap{{"phone", Phone}, {"fname", "Ivan"}}));
         QCOMPARE(host().formName(), QString("waitForm"));
+        QCOMPARE(host().form()->icon().toImage(), QPixmap(QStringLiteral(":/forms/wait.png")).toImage());
         QVERIFY(waitForForm(host(), "inputForm"));
         QCOMPARE(identifications().size(), 1);
         QVERIFY(sentFields(0).isEmpty());
@@ -259,6 +262,8 @@ private slots:
         QVERIFY(waitForForm(host(), form));
         QCOMPARE(text(host()), message);
         QCOMPARE(host().form()->getTextLabel()->textFormat(), Qt::PlainText);
+        if (form == QLatin1String("errorForm"))
+            QVERIFY(host().form()->informativeText().contains(QStringLiteral("start the identification again")));
         if (afterClose.isEmpty())
             return;
         QVERIFY(click(host(), "pushButton"));
@@ -521,7 +526,13 @@ private slots:
         chooseFile(IdentWorld::documents() + "/own.pdf");
         QVERIFY(click(host(), "pushButton"));
         QCOMPARE(host().formName(), QString("pageConfirmForm"));
-        QCOMPARE(text(host()), IdentWorld::documents() + "/own.pdf");
+        // The chosen PDF shows its first page, not its path.
+        auto *preview = host().form()->findChild<PagePreview *>(QStringLiteral("pagePreview"));
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->file(), IdentWorld::documents() + "/own.pdf");
+        QVERIFY(text(host()).isEmpty());
+        QTRY_VERIFY(!preview->isLoading());
+        QVERIFY(!preview->picture().isNull());
         QVERIFY(click(host(), "pushButton"));
         QVERIFY(waitForForm(host(), "resultForm"));
         QCOMPARE(IdentWorld::documentFiles(), others);

@@ -454,6 +454,7 @@ void TestDefaultRoad::checkTimeoutAfter120Polls()
     DialogWidget *error = dialog(host->currentWidget());
     QVERIFY(error);
     QCOMPARE(error->getTextLabel()->text(), QStringLiteral("Response waiting timeout"));
+    QVERIFY(error->informativeText().contains(QStringLiteral("try again")));
     const FindedPayment stored = world->store()->findPaymentById(ptId, world->userId());
     QCOMPARE(stored.state, PaymentStateCode::PsDeleted);
     QCOMPARE(stored.result, PaymentResultCode::RequestError);

@@ -1,6 +1,7 @@
 // Money transfers end to end under the main window's hosting, against the real store, handler and
 // transport and the loopback test gateway: a transfer sent and paid once, a transfer paid out by SMS
 // code with its cash-outflow order, and what the gateway or the operator may do wrong on the way.
+#include "basewidget.h"
 #include "formdriver.h"
 #include "instanceholder.h"
 #include "log.h"
@@ -9,6 +10,8 @@
 #include "utillity.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QTest>
 
@@ -110,6 +113,9 @@ void TestMoneyTransfers::sendTransfer()
     QTRY_VERIFY(t.paymentForm());
     PaymentWidget *data = t.paymentForm();
     QCOMPARE(data->helpId(), 130);
+    // Every step over the window is as wide as the first.
+    QTRY_VERIFY(data->width() >= BaseWidget::ComfortableWidth);
+    const int width = data->width();
     QLineEdit *phoneEdit = fieldEdit(data, QStringLiteral("PhoneSender"));
     QVERIFY(phoneEdit);
     QCOMPARE(phoneEdit->text(), QStringLiteral("79161234567"));
@@ -120,6 +126,7 @@ void TestMoneyTransfers::sendTransfer()
     doubleClick(button(data, QStringLiteral("pushButton")));
     QTRY_VERIFY(t.paymentForm() && t.paymentForm() != data);
     PaymentWidget *sum = t.paymentForm();
+    QTRY_COMPARE(sum->width(), width);
     // Both figures start at the minimum: 1.00 to pay plus the commission of 1.40.
     QCOMPARE(centsOf(amountEdit(sum)), 240);
     QCOMPARE(centsOf(toPayEdit(sum)), 100);
@@ -127,6 +134,7 @@ void TestMoneyTransfers::sendTransfer()
     QCOMPARE(centsOf(toPayEdit(sum)), 9870);
     doubleClick(button(sum, QStringLiteral("pushButton")));
     QTRY_VERIFY(t.dialog(QStringLiteral("Done")));
+    QTRY_COMPARE(t.dialog(QStringLiteral("Done"))->width(), width);
     QCOMPARE(w.paymentRows(), 1);
     const qlonglong ptId = w.lastPaymentId();
     const FindedPayment stored = w.store()->findPaymentById(ptId, w.userId());
@@ -251,6 +259,11 @@ void TestMoneyTransfers::payOut()
     QVERIFY(w.env().runUntil([&] { return t.dialog(QStringLiteral("Transfer cashout")) && !codeForm(); }, 20000));
     DialogWidget *done = t.dialog(QStringLiteral("Transfer cashout"));
     QCOMPARE(done->getTextLabel()->text(), QStringLiteral("Print receipt"));
+    // The operator reads there what to hand out.
+    QVERIFY2(done->informativeText().contains(QStringLiteral("100.05")), qPrintable(done->informativeText()));
+    QCOMPARE(done->icon().toImage(), QPixmap(QStringLiteral(":/done.png")).toImage());
+    QVERIFY(!done->icon().isNull());
+    QVERIFY(done->findChild<QLabel *>(QStringLiteral("labelInformative"))->isVisible());
     QVERIFY(w.ledgerOf(ptId).isEmpty());
     doubleClick(button(done, QStringLiteral("pushButton")));
     QTRY_COMPARE_WITH_TIMEOUT(t.finishes.size(), 1, 5000);
@@ -356,6 +369,8 @@ void TestMoneyTransfers::hostileFindAnswers()
     QLabel *text = t.dialog(QStringLiteral("Error"))->getTextLabel();
     QCOMPARE(text->text(), message);
     QCOMPARE(text->textFormat(), Qt::PlainText);
+    // What to do next, under the message the tests and the logs know.
+    QVERIFY(t.dialog(QStringLiteral("Error"))->informativeText().contains(QStringLiteral("Check the transfer number")));
     QCOMPARE(identificationStarts(), starts);
     QCOMPARE(w.paymentRows(), 0);
     click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButton")));

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 
 using namespace FormDriver;
@@ -165,6 +167,8 @@ void TestRefundScheme::sameSessionRefundAndReprint()
     QTRY_VERIFY(t.dialog(QStringLiteral("Payment refund")));
     DialogWidget *today = t.dialog(QStringLiteral("Payment refund"));
     QCOMPARE(today->getTextLabel()->text(), QStringLiteral("Do you want to refund money?"));
+    // A question, not an error.
+    QCOMPARE(today->icon().toImage(), QPixmap(QStringLiteral(":/forms/question.png")).toImage());
     QCOMPARE(today->helpId(), 350);
     doubleClick(button(today, QStringLiteral("pushButton")));
     QTRY_COMPARE_WITH_TIMEOUT(t.finishes.size(), 1, 5000);
@@ -289,6 +293,7 @@ void TestRefundScheme::refusedEntries()
     } else {
         QTRY_VERIFY(t.dialog(QStringLiteral("Payment refund")));
         QCOMPARE(t.dialog(QStringLiteral("Payment refund"))->getTextLabel()->text(), message);
+        QVERIFY(!t.dialog(QStringLiteral("Payment refund"))->informativeText().isEmpty());
         click(button(t.dialog(QStringLiteral("Payment refund")), QStringLiteral("pushButton")));
         QTRY_COMPARE(t.finishes, QList<bool>{false});
     }

@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
@@ -238,6 +239,7 @@ void TestVoucherSchemes::voucherSale()
     QCOMPARE(world->paymentRows(), 1);
     const qlonglong ptId = world->lastPaymentId();
     QVERIFY(dialogShown(QStringLiteral("pinWaitForm")));
+    QCOMPARE(dialogShown(QStringLiteral("pinWaitForm"))->icon().toImage(), QPixmap(QStringLiteral(":/forms/wait.png")).toImage());
     QVERIFY(world->runUntilState(ptId, PaymentStateCode::PsOk));
     QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 10000);
     QTest::qWait(200);
@@ -274,6 +276,7 @@ void TestVoucherSchemes::noVouchers()
     window->onProviderSelected(QStringLiteral("vpin"));
     QTRY_VERIFY_WITH_TIMEOUT(dialogShown(QStringLiteral("errorForm")), 20000);
     QCOMPARE(dialogShown(QStringLiteral("errorForm"))->getTextLabel()->text(), message);
+    QVERIFY(!dialogShown(QStringLiteral("errorForm"))->informativeText().isEmpty());
     QCOMPARE(world->paymentRows(), 0);
     click(button(dialogShown(QStringLiteral("errorForm")), QStringLiteral("pushButton")));
     QTRY_COMPARE(finishes, QList<bool>{false});
@@ -537,6 +540,8 @@ void TestVoucherSchemes::vouchersReplyAfterClose()
     // Two starts, one connection: the reply is taken once.
     window->onProviderSelected(QStringLiteral("vpin"));
     QTRY_VERIFY(dialogShown(QStringLiteral("vouchersWaitForm")));
+    QCOMPARE(dialogShown(QStringLiteral("vouchersWaitForm"))->icon().toImage(),
+             QPixmap(QStringLiteral(":/forms/wait.png")).toImage());
     click(button(dialogShown(QStringLiteral("vouchersWaitForm")), QStringLiteral("pushButtonClose")));
     QCOMPARE(finishes, QList<bool>{false});
     QTRY_VERIFY_WITH_TIMEOUT(replies > 0, 20000);

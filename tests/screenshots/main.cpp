@@ -1,69 +1,287 @@
-// screenshots <folder> [name...]: renders the registered windows (all, or those named) into
-// <folder>/<name>.png under the offscreen platform. screenshots --list prints the names.
+// screenshots [--skin win8|new|dark] [--jobs n] <folder> [name...]: renders the registered windows (all,
+// or those named) into <folder>/<name>.png under the offscreen platform. Each scene runs in a process
+// of its own with a fresh data folder, so that no store, registry entry or setting of one scene
+// reaches another, on a screen of 1920 x 1200 that leaves every window its own size. A scene that
+// does not show what it is named for, or is squeezed below its size, fails the run (exit code 1);
+// its picture is written all the same, to look at. --skin renders the scenes under that skin the way
+// the program applies one; scenes named for a skin keep theirs. screenshots --list prints the names.
 // SCREENSHOTS_LANGUAGE=ru renders them under the build's translation of that language ("en", the
 // language of the source texts, needs none).
+#include "scenecheck.h"
 #include "scenelanguage.h"
 #include "sceneregistry.h"
+#include "sceneskin.h"
+
+#include "pagepreview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
-#include <cstdio>
+#ifdef SCREENSHOTS_LARGE_SCREEN
+#include <qpa/qwindowsysteminterface.h>
+#endif
+
+#include <algorithm>
+
+namespace {
+
+const QSize ScreenSize(1920, 1200);
+// A scene that runs longer has hung.
+constexpr int SceneTimeoutMs = 180000;
+
+struct Options
+{
+    QString skin;
+    int jobs = qBound(1, QThread::idealThreadCount() / 2, 4);
+    QString folder;
+    QStringList names;
+    QString scene; // set in the process that renders one scene
+    bool list = false;
+};
+
+bool parse(int argc, char *argv[], Options &options, QString &error)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
+        const QString option = arguments.takeFirst();
+        if (option == QLatin1String("--list")) {
+            options.list = true;
+            return true;
+        }
+        if (arguments.isEmpty()) {
+            error = option + QStringLiteral(" needs a value");
+            return false;
+        }
+        const QString value = arguments.takeFirst();
+        if (option == QLatin1String("--skin")) {
+            if (!SceneRegistry::skins().contains(value)) {
+                error = QStringLiteral("unknown skin ") + value;
+                return false;
+            }
+            options.skin = value;
+        } else if (option == QLatin1String("--jobs")) {
+            options.jobs = qMax(1, value.toInt());
+        } else if (option == QLatin1String("--scene")) {
+            options.scene = value;
+        } else {
+            error = QStringLiteral("unknown option ") + option;
+            return false;
+        }
+    }
+    if (arguments.isEmpty()) {
+        error = QStringLiteral("no folder");
+        return false;
+    }
+    options.folder = QDir(arguments.takeFirst()).absolutePath();
+    options.names = arguments;
+    for (const QString &name : options.names) {
+        if (!SceneRegistry::find(name)) {
+            error = QStringLiteral("unknown scene ") + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The offscreen platform's only screen is 800 x 600, and windows are sized against it: a window
+// adjusts to at most two thirds of the screen.
+void enlargeScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || QGuiApplication::platformName() != QLatin1String("offscreen"))
+        return;
+#ifdef SCREENSHOTS_LARGE_SCREEN
+    const QRect geometry(QPoint(0, 0), ScreenSize);
+    QWindowSystemInterface::handleScreenGeometryChange(screen, geometry, geometry);
+    QWindowSystemInterface::flushWindowSystemEvents();
+#endif
+    if (screen->geometry().size() != ScreenSize)
+        QTextStream(stderr) << "screenshots: the screen stays " << screen->geometry().width() << " x "
+                            << screen->geometry().height() << " (built without Qt's private GUI headers)\n";
+}
+
+// In the scene's own process: the window built, shown, checked and written. Answers on stdout with
+// "file <path>" and, for a scene that fails its check, "fail <what>".
+int renderScene(const Options &options)
+{
+    QTextStream out(stdout);
+    const Scene *scene = SceneRegistry::find(options.scene);
+    if (!scene) {
+        out << "fail unknown scene\n";
+        return 1;
+    }
+    enlargeScreen();
+    const QString skin = scene->skin.isEmpty() ? options.skin : scene->skin;
+    if (!skin.isEmpty() && !SceneSkin::apply(skin)) {
+        out << "fail no skin " << skin << '\n';
+        return 1;
+    }
+    QPointer<QWidget> window = scene->factory();
+    window->show();
+    // Layouts settle through their own events: the window takes its size again until it keeps it.
+    for (int round = 0; round < 5; ++round) {
+        const QSize before = window->size();
+        window->adjustSize();
+        QApplication::processEvents();
+        if (round > 0 && window->size() == before)
+            break;
+    }
+    // Previews draw a PDF's page on the side; the window takes its size again with the page.
+    QElapsedTimer clock;
+    clock.start();
+    const auto drawing = [&] {
+        const auto previews = window->findChildren<PagePreview *>();
+        return std::any_of(previews.cbegin(), previews.cend(), [](PagePreview *p) { return p->isLoading(); });
+    };
+    if (drawing()) {
+        while (window && drawing() && clock.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        window->adjustSize();
+        QApplication::processEvents();
+    }
+    // The texts a scene expects are the source texts: under a translation only the window is checked.
+    SceneExpectation expected = scene->expected;
+    if (sceneLanguage() != QLatin1String("en"))
+        expected.text.clear();
+    QString fault = SceneCheck::missing(window, expected);
+    if (fault.isEmpty())
+        fault = SceneCheck::squeezed(window);
+    const QString file = QDir(options.folder).filePath(scene->name + QStringLiteral(".png"));
+    const bool written = window->grab().save(file);
+    delete window.data();
+    QApplication::processEvents();
+    if (written)
+        out << "file " << file << '\n';
+    else
+        out << "fail cannot write " << file << '\n';
+    if (!fault.isEmpty())
+        out << "fail " << fault << '\n';
+    return written && fault.isEmpty() ? 0 : 1;
+}
+
+// One child process per scene, `jobs` at a time; each written file on stdout, each failure on stderr.
+int renderAll(const Options &options)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList queue = options.names;
+    if (queue.isEmpty()) {
+        for (const Scene &scene : SceneRegistry::scenes())
+            queue << scene.name;
+    }
+    int running = 0;
+    int failures = 0;
+    QEventLoop loop;
+    std::function<void()> startNext = [&] {
+        while (running < options.jobs && !queue.isEmpty()) {
+            const QString name = queue.takeFirst();
+            auto *child = new QProcess;
+            QStringList arguments{QStringLiteral("--scene"), name};
+            if (!options.skin.isEmpty())
+                arguments << QStringLiteral("--skin") << options.skin;
+            arguments << options.folder;
+            auto *timer = new QTimer(child);
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, child, &QProcess::kill);
+            QObject::connect(child, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), child,
+                             [&, child, name](int code, QProcess::ExitStatus status) {
+                                 bool failed = status != QProcess::NormalExit || code != 0;
+                                 const QStringList lines = QString::fromLocal8Bit(child->readAllStandardOutput())
+                                                               .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                                 for (const QString &line : lines) {
+                                     if (line.startsWith(QLatin1String("file ")))
+                                         out << line.mid(5) << '\n';
+                                     else if (line.startsWith(QLatin1String("fail ")))
+                                         err << name << ": " << line.mid(5) << '\n';
+                                 }
+                                 if (status != QProcess::NormalExit) {
+                                     err << name << ": crashed or hung; the end of its output:\n";
+                                     const QStringList log = QString::fromLocal8Bit(child->readAllStandardError())
+                                                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                                     for (const QString &line : log.mid(qMax(0, log.size() - 15)))
+                                         err << "    " << line << '\n';
+                                 }
+                                 out.flush();
+                                 err.flush();
+                                 failures += failed ? 1 : 0;
+                                 --running;
+                                 child->deleteLater();
+                                 startNext();
+                             });
+            ++running;
+            child->start(QCoreApplication::applicationFilePath(), arguments);
+            timer->start(SceneTimeoutMs);
+        }
+        if (running == 0)
+            loop.quit();
+    };
+    QTimer::singleShot(0, &loop, startNext);
+    loop.exec();
+    if (failures > 0)
+        err << failures << " scene(s) failed\n";
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    Options options;
+    QString error;
+    if (!parse(argc, argv, options, error)) {
+        QTextStream(stderr) << "screenshots: " << error << "\n"
+                            << "usage: screenshots [--skin win8|new|dark] [--jobs n] <folder> [name...] | --list\n";
+        return 2;
+    }
+    if (options.list) {
+        QTextStream out(stdout);
+        for (const Scene &scene : SceneRegistry::scenes())
+            out << scene.name << '\n';
+        return 0;
+    }
+    if (!QDir().mkpath(options.folder)) {
+        QTextStream(stderr) << "screenshots: cannot create " << options.folder << '\n';
+        return 1;
+    }
+    if (options.scene.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return renderAll(options);
+    }
+
+    // The scene's own data: the writable path, settings and the current folder of the stores.
+    QTemporaryDir data;
+    if (!data.isValid()) {
+        QTextStream(stdout) << "fail no temporary folder\n";
+        return 1;
+    }
+    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, QFile::encodeName(data.filePath(QString::fromLatin1(variable).toLower())));
+    QDir::setCurrent(data.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-
-    QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == QLatin1String("--list")) {
-        for (const auto &scene : SceneRegistry::scenes())
-            out << scene.first << '\n';
-        return 0;
-    }
-    if (arguments.isEmpty()) {
-        err << "usage: screenshots <folder> [name...] | --list\n";
-        return 2;
-    }
     QTranslator translator;
     const QString language = sceneLanguage();
     if (language != QLatin1String("en")) {
         if (!translator.load(QStringLiteral(VELTO_LANGUAGE_DIR "/lang_") + language)) {
-            err << "no translation " << language << " in " << VELTO_LANGUAGE_DIR << '\n';
-            return 2;
+            QTextStream(stdout) << "fail no translation " << language << " in " << VELTO_LANGUAGE_DIR << '\n';
+            return 1;
         }
         QCoreApplication::installTranslator(&translator);
     }
-    const QString folder = arguments.takeFirst();
-    if (!QDir().mkpath(folder)) {
-        err << "cannot create " << folder << '\n';
-        return 1;
-    }
-
-    int failures = 0;
-    for (const auto &scene : SceneRegistry::scenes()) {
-        if (!arguments.isEmpty() && !arguments.contains(scene.first))
-            continue;
-        QWidget *window = scene.second();
-        window->show();
-        window->adjustSize();
-        QApplication::processEvents();
-        const QString file = QDir(folder).filePath(scene.first + ".png");
-        if (!window->grab().save(file)) {
-            err << "cannot write " << file << '\n';
-            ++failures;
-        } else {
-            out << file << '\n';
-        }
-        delete window;
-        QApplication::processEvents();
-    }
-    return failures == 0 ? 0 : 1;
+    return renderScene(options);
 }

@@ -4,25 +4,43 @@
 
 namespace {
 
-QMap<QString, SceneFactory> &registry()
+QMap<QString, Scene> &registry()
 {
-    static QMap<QString, SceneFactory> scenes;
+    static QMap<QString, Scene> scenes;
     return scenes;
 }
 
 } // namespace
 
-bool SceneRegistry::add(const QString &name, const SceneFactory &factory)
+bool SceneRegistry::add(const QString &name, const SceneExpectation &expected, const SceneFactory &factory)
 {
     Q_ASSERT_X(!registry().contains(name), "SceneRegistry::add", "scene registered twice");
-    registry().insert(name, factory);
+    registry().insert(name, Scene{name, expected, factory, QString()});
     return true;
 }
 
-QList<QPair<QString, SceneFactory>> SceneRegistry::scenes()
+bool SceneRegistry::addSkinned(const QString &name, const SceneExpectation &expected, const SceneFactory &factory)
 {
-    QList<QPair<QString, SceneFactory>> result;
-    for (auto it = registry().cbegin(); it != registry().cend(); ++it)
-        result.append(qMakePair(it.key(), it.value()));
-    return result;
+    for (const QString &skin : skins()) {
+        const QString skinned = name + QLatin1Char('_') + skin;
+        Q_ASSERT_X(!registry().contains(skinned), "SceneRegistry::addSkinned", "scene registered twice");
+        registry().insert(skinned, Scene{skinned, expected, factory, skin});
+    }
+    return true;
+}
+
+QList<Scene> SceneRegistry::scenes()
+{
+    return registry().values();
+}
+
+const Scene *SceneRegistry::find(const QString &name)
+{
+    const auto it = registry().constFind(name);
+    return it == registry().cend() ? nullptr : &it.value();
+}
+
+QStringList SceneRegistry::skins()
+{
+    return {QStringLiteral("win8"), QStringLiteral("new"), QStringLiteral("dark")};
 }

@@ -12,7 +12,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -71,18 +70,12 @@ QWidget *page(const char *button)
     clock.start();
     while (clock.elapsed() < 400)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    // At its own size, as the main window shows it, not cut to the small offscreen screen.
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(window);
-    holder->setFixedSize(holder->sizeHint());
-    return holder;
+    return window;
 }
 
-const bool balance = SceneRegistry::add("cashbox_balance", [] { return page("bBalance"); });
-const bool cashState = SceneRegistry::add("cashbox_cash_state", [] { return page("bCashState"); });
-const bool cashin = SceneRegistry::add("cashbox_cashin", [] { return page("bAddMoney"); });
-const bool encashment = SceneRegistry::add("cashbox_encashment", [] { return page("bEncashment"); });
+const bool balance = SceneRegistry::add("cashbox_balance", {"labelInfo", "Dealer balance"}, [] { return page("bBalance"); });
+const bool cashState = SceneRegistry::add("cashbox_cash_state", {"labelInfo", "Current state"}, [] { return page("bCashState"); });
+const bool cashin = SceneRegistry::add("cashbox_cashin", {"lAmountCaption", "Enter amount to input in cashbox"}, [] { return page("bAddMoney"); });
+const bool encashment = SceneRegistry::add("cashbox_encashment", {"lAmountCaption", "Amount to output from cashbox"}, [] { return page("bEncashment"); });
 
 } // namespace

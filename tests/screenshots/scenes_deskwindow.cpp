@@ -1,6 +1,6 @@
 // The main window from a real store holding a demo catalogue of 5,000 providers in 40 groups with
-// their logos, under the "new" skin: the main-button page with favourites, the catalogue on "All"
-// and on a group, the search with a filter, the update question and the error window, each at
+// their logos, under each of the three skins: the main-button page with favourites, the catalogue on
+// "All" and on a group, the search with a filter, the update question and the error window, each at
 // 1280 x 855 and 1000 x 520. The schemes are test schemes built under the scheme names.
 #include "sceneregistry.h"
 
@@ -18,16 +18,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-
-static void initWindowResources()
-{
-    Q_INIT_RESOURCE(deskwindow);
-}
 
 namespace {
 
@@ -185,13 +179,17 @@ struct DemoDesk
             StoreFixture::execBound(staticFile, QStringLiteral("UPDATE prvUser SET priority = ? WHERE providerId = ?"),
                                     {3000 - i, providers.at(i).providerId});
 
+        // Logos repeat with brand and kind: each is drawn once, the providers link to it.
         const QString folder = Utillity::getWritablePath() + QStringLiteral("logos/");
-        QDir().mkpath(folder);
+        QDir().mkpath(folder + QStringLiteral("drawn"));
         for (int i = 0; i < Providers; ++i) {
             const Provider &p = providers.at(i);
-            const QColor colour = QColor::fromHsv((i % Brands.size()) * 14, 150, 200);
-            logo(p.name.left(1) + p.name.section(QLatin1Char(' '), 1, 1).left(1), colour)
-                .save(folder + p.providerId + QStringLiteral(".png"));
+            const QString initials = p.name.left(1) + p.name.section(QLatin1Char(' '), 1, 1).left(1);
+            const int brand = i % Brands.size();
+            const QString drawn = folder + QStringLiteral("drawn/%1_%2.png").arg(brand).arg(initials);
+            if (!QFile::exists(drawn))
+                logo(initials, QColor::fromHsv(brand * 14, 150, 200)).save(drawn);
+            QFile::link(drawn, folder + p.providerId + QStringLiteral(".png"));
         }
         for (int g = 0; g < GroupNames.size(); ++g)
             groupLogo(GroupNames.at(g).left(1)).save(folder + QString::number(g + 1) + QStringLiteral(".png"));
@@ -205,19 +203,6 @@ DemoDesk &demo()
     return desk;
 }
 
-QString skin()
-{
-    static QString text;
-    if (text.isEmpty()) {
-        initWindowResources();
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/opensanslight.ttf"));
-        QFile file(QStringLiteral(":/skins/new.qs"));
-        if (file.open(QIODevice::ReadOnly))
-            text = QString::fromUtf8(file.readAll());
-    }
-    return text;
-}
-
 void settle(int ms)
 {
     QElapsedTimer clock;
@@ -226,14 +211,13 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-enum class Scene { MainButtons, CatalogueAll, CatalogueGroup, Search, UpdateQuestion, Error, Logout, CashTimeout };
+enum class WindowState { MainButtons, CatalogueAll, CatalogueGroup, Search, UpdateQuestion, Error, Logout, CashTimeout };
 
 // The window on a holder of the scene's size that carries the skin, shown and brought to the scene.
-QWidget *windowScene(Scene scene, const QSize &size)
+QWidget *windowScene(WindowState scene, const QSize &size)
 {
     DemoDesk &desk = demo();
     auto *box = new QWidget;
-    box->setStyleSheet(skin());
     box->setFixedSize(size);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -245,16 +229,16 @@ QWidget *windowScene(Scene scene, const QSize &size)
     box->show();
     settle(100);
     switch (scene) {
-    case Scene::MainButtons:
+    case WindowState::MainButtons:
         break;
-    case Scene::CatalogueAll:
+    case WindowState::CatalogueAll:
         window->showPaymentsPage();
         break;
-    case Scene::CatalogueGroup:
+    case WindowState::CatalogueGroup:
         window->showPaymentsPage();
         window->findChild<GroupsWidget *>()->setActiveGroup(4);
         break;
-    case Scene::Search: {
+    case WindowState::Search: {
         window->showPaymentsPage();
         auto *search = window->findChild<SeachWidget *>();
         search->onButtonOpenClicked();
@@ -262,20 +246,20 @@ QWidget *windowScene(Scene scene, const QSize &size)
         search->setSearchText(QStringLiteral("nord"));
         break;
     }
-    case Scene::UpdateQuestion:
+    case WindowState::UpdateQuestion:
         window->showPaymentsPage();
         settle(50);
         window->onRefreshProviderClick();
         break;
-    case Scene::Error:
+    case WindowState::Error:
         settle(50);
         window->showErrorMessage(QCoreApplication::translate("DeskWindow", "Provider not active for current user"));
         break;
-    case Scene::Logout:
+    case WindowState::Logout:
         settle(50);
         window->showLogoutWidget();
         break;
-    case Scene::CashTimeout:
+    case WindowState::CashTimeout:
         // The cash box's longest message, as the window shows it in place of the cash box.
         settle(50);
         window->showErrorMessage(QCoreApplication::translate(
@@ -290,19 +274,26 @@ QWidget *windowScene(Scene scene, const QSize &size)
 
 bool registerAll()
 {
-    const QList<QPair<QString, Scene>> scenes = {{"main", Scene::MainButtons},
-                                                 {"catalogue_all", Scene::CatalogueAll},
-                                                 {"catalogue_group", Scene::CatalogueGroup},
-                                                 {"search", Scene::Search},
-                                                 {"update_question", Scene::UpdateQuestion},
-                                                 {"error", Scene::Error},
-                                                 {"logout", Scene::Logout},
-                                                 {"cash_timeout", Scene::CashTimeout}};
-    for (const auto &scene : scenes) {
+    struct Shown
+    {
+        const char *name;
+        WindowState state;
+        SceneExpectation expected;
+    };
+    const QList<Shown> scenes = {
+        {"main", WindowState::MainButtons, {"toolButtonPayments", "Payment"}},
+        {"catalogue_all", WindowState::CatalogueAll, {"pageProviders", "Sigma Landline"}},
+        {"catalogue_group", WindowState::CatalogueGroup, {"pageProviders", "Atlas Water"}},
+        {"search", WindowState::Search, {"pageProviders", "Nord"}},
+        {"update_question", WindowState::UpdateQuestion, {"labelText", "update providers"}},
+        {"error", WindowState::Error, {"labelText", "Provider not active for current user"}},
+        {"logout", WindowState::Logout, {"labelText", "Do you really want to quit?"}},
+        {"cash_timeout", WindowState::CashTimeout, {"labelText", "The cash service has not answered yet"}}};
+    for (const Shown &shown : scenes) {
         for (const QSize &size : {QSize(1280, 855), QSize(1000, 520)}) {
-            const Scene which = scene.second;
-            SceneRegistry::add(QStringLiteral("window_%1_%2").arg(scene.first).arg(size.width()),
-                               [which, size] { return windowScene(which, size); });
+            const WindowState which = shown.state;
+            SceneRegistry::addSkinned(QStringLiteral("window_%1_%2").arg(QLatin1String(shown.name)).arg(size.width()),
+                                      shown.expected, [which, size] { return windowScene(which, size); });
         }
     }
     return true;

@@ -1,7 +1,6 @@
 // Windows of the form layer: a dialog with every part, a form waiting, a payment form with an editor
 // of each type, and a two-column grid of label rows. Texts the program writes come in its own words
 // and translation contexts, so that the scenes follow the language; the rest stands for gateway data.
-#include "sceneicons.h"
 #include "sceneregistry.h"
 
 #include "commissioncalculatorview.h"
@@ -58,12 +57,11 @@ LabelFieldView *labelRow(const QString &caption, const QString &text, const QStr
     return row;
 }
 
-const bool dialogRegistered = SceneRegistry::add("forms_dialog", [] {
+const bool dialogRegistered = SceneRegistry::add("forms_dialog", {"labelText", "Do you really want to update providers"}, [] {
     auto *dialog = new DialogWidget;
-    dialog->setFixedWidth(700);
     dialog->setTitle(QCoreApplication::translate("DeskWindow", "Update providers"));
     dialog->setText(QCoreApplication::translate("DeskWindow", "Do you really want to update providers information?"));
-    dialog->setIcon(SceneIcons::warning());
+    dialog->setIcon(QPixmap(":/forms/question.png"));
     dialog->setHelpId(60);
     dialog->setLeftButtonText(QCoreApplication::translate("BaseWidget", "Back"));
     dialog->setRightButtonText(QCoreApplication::translate("BaseWidget", "Help"));
@@ -73,12 +71,11 @@ const bool dialogRegistered = SceneRegistry::add("forms_dialog", [] {
     return dialog;
 });
 
-const bool waitRegistered = SceneRegistry::add("forms_wait", [] {
+const bool waitRegistered = SceneRegistry::add("forms_wait", {"waitIndicator", "Payment in process"}, [] {
     auto *dialog = new DialogWidget;
-    dialog->setFixedWidth(700);
-    dialog->setTitle(QCoreApplication::translate("ElectrocityScheme", "Processing of payment..."));
-    dialog->setText(QCoreApplication::translate("ElectrocityScheme", "Payment in process. Please, wait"));
-    dialog->setIcon(SceneIcons::warning());
+    dialog->setTitle(QCoreApplication::translate("AbstractPaymentProcess", "Processing of payment..."));
+    dialog->setText(QCoreApplication::translate("AbstractPaymentProcess", "Payment in process. Please, wait"));
+    dialog->setIcon(QPixmap(":/forms/wait.png"));
     dialog->setLeftButtonVisible(false);
     dialog->setRightButtonVisible(false);
     dialog->setButtonText(QCoreApplication::translate("BaseWidget", "Close"));
@@ -86,9 +83,8 @@ const bool waitRegistered = SceneRegistry::add("forms_wait", [] {
     return dialog;
 });
 
-const bool paymentRegistered = SceneRegistry::add("forms_payment", [] {
+const bool paymentRegistered = SceneRegistry::add("forms_payment", {"CommissionCalculatorView", "Date of birth"}, [] {
     auto *form = new PaymentWidget;
-    form->setFixedWidth(760);
     form->setProviderName("Mobile operator \"North-West\"", true);
     form->setProviderIcon(providerIcon());
     form->setHelpId(90);
@@ -138,11 +134,10 @@ const bool paymentRegistered = SceneRegistry::add("forms_payment", [] {
     return form;
 });
 
-const bool gridRegistered = SceneRegistry::add("forms_smartlayout", [] {
+const bool gridRegistered = SceneRegistry::add("forms_smartlayout", {"PaymentTooltip", "Error message"}, [] {
     const auto tip = [](const char *text) { return QCoreApplication::translate("PaymentTooltip", text); };
     const auto money = [](double amount) { return Utillity::currencyToString(643, amount, false); };
     auto *dialog = new DialogWidget;
-    dialog->setFixedWidth(760);
     dialog->setTitle(tip("Payment info") + QStringLiteral(" ( Mobile operator \"North-West\" )"));
     dialog->setHelpId(160);
     dialog->setButtonVisible(false);

@@ -105,8 +105,6 @@ struct IdentScenes
             if (!shown)
                 return new QLabel(QStringLiteral("no form ") + form);
         }
-        // As wide as the main window's overlay shows a scheme's form.
-        shown->setMinimumWidth(560);
         return shown;
     }
 
@@ -180,30 +178,30 @@ const QString TwoPersons = QStringLiteral(
 } // namespace
 
 static const bool checkScenes[] = {
-    SceneRegistry::add("checkid_phone", [] { return check("phoneForm", QVariant(), QString()); }),
-    SceneRegistry::add("checkid_check", [] { return check("checkForm", QVariantMap{{"phone", Phone}}, QString(), false); }),
-    SceneRegistry::add("checkid_name", [] { return check("nameForm", QVariantMap{{"phone", Phone}}, TwoPersons); }),
-    SceneRegistry::add("checkid_phone_error",
+    SceneRegistry::add("checkid_phone", {"phoneForm", "Phone number"}, [] { return check("phoneForm", QVariant(), QString()); }),
+    SceneRegistry::add("checkid_check", {"checkForm", "Wait for identifcation checking"}, [] { return check("checkForm", QVariantMap{{"phone", Phone}}, QString(), false); }),
+    SceneRegistry::add("checkid_name", {"nameForm", "Check Info"}, [] { return check("nameForm", QVariantMap{{"phone", Phone}}, TwoPersons); }),
+    SceneRegistry::add("checkid_phone_error", {"phoneErrorForm", "is not identified"},
                        [] { return check("phoneErrorForm", QVariantMap{{"phone", Phone}}, "<findperson/>"); }),
-    SceneRegistry::add("checkid_name_error", [] { return check("nameErrorForm", Person, TwoPersons); }),
-    SceneRegistry::add("checkid_error", [] { return check("errorForm", QVariantMap{{"phone", Phone}}, QString()); }),
+    SceneRegistry::add("checkid_name_error", {"nameErrorForm", "is not match to name"}, [] { return check("nameErrorForm", Person, TwoPersons); }),
+    SceneRegistry::add("checkid_error", {"errorForm", "Process error"}, [] { return check("errorForm", QVariantMap{{"phone", Phone}}, QString()); }),
 };
 
 static const bool identificationScenes[] = {
-    SceneRegistry::add("ident_wait", [] {
+    SceneRegistry::add("ident_wait", {"waitForm", "Wait for identification process"}, [] {
         IdentScenes::instance().handler->replies.clear();
         IdentScenes::instance().camera(false);
         return IdentScenes::instance().run(QStringLiteral("identification"), QVariant(), "waitForm");
     }),
-    SceneRegistry::add("ident_input", [] { return identification("inputForm", true, false, false, {}); }),
-    SceneRegistry::add("ident_result", [] {
+    SceneRegistry::add("ident_input", {"inputForm", "Identification"}, [] { return identification("inputForm", true, false, false, {}); }),
+    SceneRegistry::add("ident_result", {"resultForm", "Identification complete"}, [] {
         return identification("resultForm", false, false, false, {[](UserFlow *flow) {
             IdentScenes::instance().handler->replies.insert(CommandType::Identification,
                                                             "<identification><person id=\"P-501\"/></identification>");
             call(flow, "onInputComplete");
         }});
     }),
-    SceneRegistry::add("ident_error", [] {
+    SceneRegistry::add("ident_error", {"errorForm", "Some required fields not set"}, [] {
         return identification("errorForm", false, false, false, {[](UserFlow *flow) {
             IdentScenes::instance().handler->replies.insert(
                 CommandType::Identification,
@@ -212,33 +210,33 @@ static const bool identificationScenes[] = {
             call(flow, "onInputComplete");
         }});
     }),
-    SceneRegistry::add("ident_person_camera", [] {
+    SceneRegistry::add("ident_person_camera", {"personCameraForm", "Direct Web-Camera on person"}, [] {
         return identification("personCameraForm", true, true, false, {[](UserFlow *flow) { call(flow, "onInputComplete"); }});
     }),
-    SceneRegistry::add("ident_open_photo", [] {
+    SceneRegistry::add("ident_open_photo", {"openPhotoForm", "Select client photo file"}, [] {
         return identification("openPhotoForm", true, false, false, {[](UserFlow *flow) { call(flow, "onInputComplete"); }});
     }),
-    SceneRegistry::add("ident_photo_confirm", [] {
+    SceneRegistry::add("ident_photo_confirm", {"photoConfirmForm", "Photo"}, [] {
         return identification("photoConfirmForm", true, true, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "onPrepareImageComplete"); }});
     }),
-    SceneRegistry::add("ident_document_scanner", [] {
+    SceneRegistry::add("ident_document_scanner", {"documentForm", "From scanner"}, [] {
         return identification("documentForm", true, true, true,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "onSkipCamera"); }});
     }),
-    SceneRegistry::add("ident_document_camera_button", [] {
+    SceneRegistry::add("ident_document_camera_button", {"documentForm", "Make camera snapshot"}, [] {
         return identification("documentForm", true, true, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "onSkipCamera"); }});
     }),
-    SceneRegistry::add("ident_document_plain", [] {
+    SceneRegistry::add("ident_document_plain", {"documentForm", "Open scan"}, [] {
         return identification("documentForm", true, false, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "showScannerForm"); }});
     }),
-    SceneRegistry::add("ident_document_camera", [] {
+    SceneRegistry::add("ident_document_camera", {"documentCameraForm", "Direct Web-Camera on document"}, [] {
         return identification("documentCameraForm", true, true, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "onSkipCamera"); },
@@ -248,7 +246,7 @@ static const bool identificationScenes[] = {
                                }},
                               false);
     }),
-    SceneRegistry::add("ident_page_confirm", [] {
+    SceneRegistry::add("ident_page_confirm", {"pagePreview", "Add page"}, [] {
         return identification("pageConfirmForm", true, false, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "showScannerForm"); },
@@ -259,7 +257,7 @@ static const bool identificationScenes[] = {
                                    call(flow, "onOpenImageComplete");
                                }});
     }),
-    SceneRegistry::add("ident_page_confirm_pdf", [] {
+    SceneRegistry::add("ident_page_confirm_pdf", {"pagePreview", "Add page"}, [] {
         return identification("pageConfirmForm", true, false, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "showScannerForm"); },

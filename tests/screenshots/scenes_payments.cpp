@@ -15,9 +15,12 @@
 #include "abstractdb.h"
 #include "abstractsetting.h"
 #include "devicesmanager.h"
+#include "commissioncalculatorview.h"
 #include "dialogwidget.h"
 #include "instanceholder.h"
 #include "lineeditfieldview.h"
+#include "paymentfieldlistview.h"
+#include "paymentwidget.h"
 #include "userinfo.h"
 
 #include <QApplication>
@@ -178,21 +181,21 @@ DeskWindow *window()
 
 } // namespace
 
-static const bool panelAll = SceneRegistry::add(QStringLiteral("payments_panel_all"), [] { return panel(0); });
-static const bool panelProcess = SceneRegistry::add(QStringLiteral("payments_panel_processing"), [] { return panel(1); });
-static const bool panelError = SceneRegistry::add(QStringLiteral("payments_panel_error"), [] { return panel(2); });
-static const bool detailsPassed = SceneRegistry::add(QStringLiteral("payments_details_passed"), [] { return details("passed"); });
-static const bool detailsProcess = SceneRegistry::add(QStringLiteral("payments_details_process"), [] { return details("process"); });
-static const bool detailsError = SceneRegistry::add(QStringLiteral("payments_details_error"), [] { return details("error"); });
-static const bool detailsRefunded = SceneRegistry::add(QStringLiteral("payments_details_refunded"), [] { return details("refunded"); });
-static const bool detailsEncashment = SceneRegistry::add(QStringLiteral("payments_details_encashment"), [] { return details("encashment"); });
-static const bool detailsCashIn = SceneRegistry::add(QStringLiteral("payments_details_cashin"), [] { return details("cashin"); });
-static const bool copyQuestion = SceneRegistry::add(QStringLiteral("payments_copy_question"), [] {
+static const bool panelAll = SceneRegistry::add(QStringLiteral("payments_panel_all"), {"labelName", "Home Internet"}, [] { return panel(0); });
+static const bool panelProcess = SceneRegistry::add(QStringLiteral("payments_panel_processing"), {"labelName", "Mobile North"}, [] { return panel(1); });
+static const bool panelError = SceneRegistry::add(QStringLiteral("payments_panel_error"), {"labelName", "Electricity"}, [] { return panel(2); });
+static const bool detailsPassed = SceneRegistry::add(QStringLiteral("payments_details_passed"), {"labelTitle", "Duplicate payment"}, [] { return details("passed"); });
+static const bool detailsProcess = SceneRegistry::add(QStringLiteral("payments_details_process"), {"labelTitle", "Update status"}, [] { return details("process"); });
+static const bool detailsError = SceneRegistry::add(QStringLiteral("payments_details_error"), {"labelTitle", "Refund money"}, [] { return details("error"); });
+static const bool detailsRefunded = SceneRegistry::add(QStringLiteral("payments_details_refunded"), {"labelTitle", "Print documents"}, [] { return details("refunded"); });
+static const bool detailsEncashment = SceneRegistry::add(QStringLiteral("payments_details_encashment"), {"encashmentSummary", "Print RKO"}, [] { return details("encashment"); });
+static const bool detailsCashIn = SceneRegistry::add(QStringLiteral("payments_details_cashin"), {"labelTitle", "Print PKO"}, [] { return details("cashin"); });
+static const bool copyQuestion = SceneRegistry::add(QStringLiteral("payments_copy_question"), {"labelText", "Payment was not registered on cash register"}, [] {
     auto *question = new CopyCheckConfirm;
     question->init(demo()->payments.value(QStringLiteral("passed")), 1);
     return question;
 });
-static const bool balanceOpen = SceneRegistry::add(QStringLiteral("payments_balance_open"), [] {
+static const bool balanceOpen = SceneRegistry::add(QStringLiteral("payments_balance_open"), {"wBalanceContent", "In cashbox:"}, [] {
     auto *host = new QWidget;
     host->setStyleSheet(QStringLiteral("background-color: #3c5a7d;"));
     host->setAutoFillBackground(true);
@@ -206,7 +209,7 @@ static const bool balanceOpen = SceneRegistry::add(QStringLiteral("payments_bala
     strip->findChild<QWidget *>(QStringLiteral("wBalanceContent"))->setMinimumWidth(560);
     return host;
 });
-static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments_scheme_over_window"), [] {
+static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments_scheme_over_window"), {"labelText", "Account number: 4410023"}, [] {
     DeskWindow *desk = window();
     desk->show();
     QApplication::processEvents();
@@ -220,7 +223,45 @@ static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments
     desk->showBack(form, Qt::AlignCenter);
     return desk;
 });
-static const bool printFailure = SceneRegistry::add(QStringLiteral("payments_print_failure"), [] {
+// A long payment form over the window at its smallest size: the form keeps its editors whole and
+// scrolls them under its header, its buttons in view.
+static const bool formAtSmallest = SceneRegistry::add(QStringLiteral("payments_form_over_window_1000"),
+                                                      {"contentScroll", "Phone number"}, [] {
+    DeskWindow *desk = window();
+    desk->setMinimumSize(1000, 520);
+    desk->resize(1000, 520);
+    desk->show();
+    QApplication::processEvents();
+    auto *form = new PaymentWidget;
+    form->setProviderName(QStringLiteral("Mobile operator \"North-West\""), false);
+    form->setHelpId(90);
+    auto *list = new PaymentFieldListView;
+    FieldList fields;
+    const QStringList captions{"Phone number", "Full name", "Date of birth", "Passport series and number",
+                               "Registration address", "Contract number", "Period", "Comment"};
+    for (int i = 0; i < captions.size(); ++i) {
+        Field field;
+        field.name = QStringLiteral("field%1").arg(i);
+        field.caption = captions.at(i);
+        field.type = QStringLiteral("text");
+        field.value = i == 0 ? QStringLiteral("9161234567") : QString();
+        fields << field;
+    }
+    list->addPaymentFieldList(fields);
+    form->setPaymentFieldListView(list);
+    auto *calculator = new CommissionCalculatorView;
+    calculator->setAmountRange(100, 15000);
+    calculator->setToPayRange(98, 14700);
+    calculator->setAmount(1020);
+    calculator->setToPay(1000);
+    form->setCommissionCalculatorView(calculator);
+    form->setCommissionText(QStringLiteral("Commission 2%, at least 10.00. From 100.00 to 15000.00"));
+    form->setButtonText(QStringLiteral("Pay"));
+    form->setParent(desk);
+    desk->showBack(form, Qt::AlignCenter);
+    return desk;
+});
+static const bool printFailure = SceneRegistry::add(QStringLiteral("payments_print_failure"), {"labelText", "No receipt printer is set up"}, [] {
     DeskWindow *desk = window();
     desk->show();
     QApplication::processEvents();

@@ -148,11 +148,11 @@ void checked(AbstractPaymentProcess *process, QWidget *form, bool passed)
     process->onCheckingCheck();
 }
 
-const bool checkRegistered = SceneRegistry::add("payschemes_check", [] { return waterForm(true, nullptr); });
+const bool checkRegistered = SceneRegistry::add("payschemes_check", {"PaymentHeader", "Check"}, [] { return waterForm(true, nullptr); });
 
 // The kinds of field of the demo catalogue in one form, typed: a phone number into its mask, a
 // choice from a list, and a date into the catalogue's date format.
-const bool maskedRegistered = SceneRegistry::add("payschemes_masked_fields", [] {
+const bool maskedRegistered = SceneRegistry::add("payschemes_masked_fields", {"PaymentHeader", "Mobile operator"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
     Field phone = textField(QStringLiteral("account"), QStringLiteral("Phone number"), QStringLiteral("^9[0-9]{9}$"));
     phone.type = QStringLiteral("number");
@@ -191,23 +191,23 @@ const bool maskedRegistered = SceneRegistry::add("payschemes_masked_fields", [] 
     return form;
 });
 
-const bool attributesRegistered = SceneRegistry::add("payschemes_pay_attributes", [] {
+const bool attributesRegistered = SceneRegistry::add("payschemes_pay_attributes", {"PaymentHeader", "Petrov I. S."}, [] {
     return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, true); });
 });
 
-const bool precheckRegistered = SceneRegistry::add("payschemes_precheck", [] { return waterForm(false, nullptr); });
+const bool precheckRegistered = SceneRegistry::add("payschemes_precheck", {"PaymentHeader", "Print precheck"}, [] { return waterForm(false, nullptr); });
 
-const bool correctRegistered = SceneRegistry::add("payschemes_correct", [] {
+const bool correctRegistered = SceneRegistry::add("payschemes_correct", {"PaymentHeader", "Correct"}, [] {
     return waterForm(false, [](AbstractPaymentProcess *, QWidget *form) {
         FormDriver::click(FormDriver::button(form, QStringLiteral("pushButtonSecond")));
     });
 });
 
-const bool errorRegistered = SceneRegistry::add("payschemes_error", [] {
+const bool errorRegistered = SceneRegistry::add("payschemes_error", {"labelText", "the account 9001234567 is closed"}, [] {
     return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, false); });
 });
 
-const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked", [] {
+const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked", {"PaymentHeader", "Person id"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
     FieldList fields;
     fields.append(textField(QStringLiteral("card"), QStringLiteral("Card number"), QStringLiteral("^\\d{16}$")));
@@ -228,7 +228,7 @@ const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked",
     return form;
 });
 
-const bool penaltyRegistered = SceneRegistry::add("payschemes_penalty", [] {
+const bool penaltyRegistered = SceneRegistry::add("payschemes_penalty", {"PaymentHeader", "Penalty"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
     FieldList fields;
     fields.append(textField(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("^\\d+$")));

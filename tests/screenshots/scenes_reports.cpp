@@ -81,12 +81,12 @@ QWidget *settingsWindow(bool full, int page)
     return window;
 }
 
-const bool payments = SceneRegistry::add("reports_payments", [] { return reportPage(ReportWidget::PaymentReport); });
-const bool cash = SceneRegistry::add("reports_cash", [] { return reportPage(ReportWidget::CashReport); });
-const bool personal = SceneRegistry::add("settings_full_personal", [] { return settingsWindow(true, 0); });
-const bool printing = SceneRegistry::add("settings_full_printing", [] { return settingsWindow(true, 1); });
-const bool network = SceneRegistry::add("settings_full_network", [] { return settingsWindow(true, 2); });
-const bool feedback = SceneRegistry::add("settings_full_feedback", [] { return settingsWindow(true, 3); });
-const bool reduced = SceneRegistry::add("settings_reduced", [] { return settingsWindow(false, 2); });
+const bool payments = SceneRegistry::add("reports_payments", {"paymentFilterPage", "Provider PAID"}, [] { return reportPage(ReportWidget::PaymentReport); });
+const bool cash = SceneRegistry::add("reports_cash", {"cashFilterBar"}, [] { return reportPage(ReportWidget::CashReport); });
+const bool personal = SceneRegistry::add("settings_full_personal", {"personalPage"}, [] { return settingsWindow(true, 0); });
+const bool printing = SceneRegistry::add("settings_full_printing", {"printerPage"}, [] { return settingsWindow(true, 1); });
+const bool network = SceneRegistry::add("settings_full_network", {"networkPage"}, [] { return settingsWindow(true, 2); });
+const bool feedback = SceneRegistry::add("settings_full_feedback", {"feedbackPage"}, [] { return settingsWindow(true, 3); });
+const bool reduced = SceneRegistry::add("settings_reduced", {"networkPage"}, [] { return settingsWindow(false, 2); });
 
 } // namespace

@@ -39,7 +39,7 @@ const SANE_Range Brightness = {-100, 100, 5};
 
 } // namespace
 
-static const bool optionsRegistered = SceneRegistry::add("sane_options", [] {
+static const bool optionsRegistered = SceneRegistry::add("sane_options", {"option_resolution", "Scan resolution"}, [] {
     auto *window = new SaneOptionsDialog;
     auto *holder = new OptionsHolder(window);
 
@@ -79,7 +79,7 @@ static const bool optionsRegistered = SceneRegistry::add("sane_options", [] {
     return window;
 });
 
-static const bool selectRegistered = SceneRegistry::add("sane_select", [] {
+static const bool selectRegistered = SceneRegistry::add("sane_select", {"selectScanner", "Select scanner"}, [] {
     static const SANE_Device flatbed = {"genesys:libusb:001:004", "Canon", "LiDE 220", "flatbed scanner"};
     static const SANE_Device tester = {"test:0", "Noname", "frontend-tester", "virtual device"};
     QList<const SANE_Device *> devices = {&flatbed, &tester};

@@ -46,10 +46,10 @@ DialogWidget *initializationWindow(const QStringList &failed)
 
 } // namespace
 
-static const bool signIn = SceneRegistry::add(QStringLiteral("signin_login"), [] { return loginForm(false); });
-static const bool registration = SceneRegistry::add(QStringLiteral("signin_register"), [] { return loginForm(true); });
-static const bool initialization = SceneRegistry::add(QStringLiteral("signin_initialization"),
+static const bool signIn = SceneRegistry::add(QStringLiteral("signin_login"), {"LoginWidgetContent", "Path to key"}, [] { return loginForm(false); });
+static const bool registration = SceneRegistry::add(QStringLiteral("signin_register"), {"pointNumber", "Point number"}, [] { return loginForm(true); });
+static const bool initialization = SceneRegistry::add(QStringLiteral("signin_initialization"), {"waitIndicator", "Program initialization"},
                                                       [] { return initializationWindow({}); });
-static const bool deviceError = SceneRegistry::add(QStringLiteral("signin_device_error"), [] {
+static const bool deviceError = SceneRegistry::add(QStringLiteral("signin_device_error"), {"labelText", "Citizen_PPU_700, Citizen_S2000"}, [] {
     return initializationWindow({QStringLiteral("Citizen_PPU_700"), QStringLiteral("Citizen_S2000")});
 });

@@ -1,6 +1,6 @@
 // Windows of the main program under each of its three skins: the error, blocking and update
 // windows, the one-time code window at its start and after its countdown, and the help window on
-// a page. Each sits on a plain holder that carries the skin, as the frame and the application do.
+// a page, each under the skin its name gives, set on the application as the program sets it.
 #include "sceneregistry.h"
 
 #include "dialogwidget.h"
@@ -10,52 +10,20 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFontDatabase>
+#include <QHelpContentWidget>
 #include <QVBoxLayout>
-
-// Outside any namespace: the macro declares the library's initialiser where it stands.
-static void initClientResources()
-{
-    Q_INIT_RESOURCE(deskwindow);
-}
 
 namespace {
 
-const char *const Skins[] = {"new", "dark", "win8"};
-
-QString skinText(const QString &skin)
-{
-    static bool fonts = false;
-    if (!fonts) {
-        initClientResources();
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/opensanslight.ttf"));
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DroidSansMono.ttf"));
-        fonts = true;
-    }
-    QFile file(QStringLiteral(":/skins/%1.qs").arg(skin));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QWidget *holder(const QString &skin, QWidget *window)
-{
-    auto *box = new QWidget;
-    box->setStyleSheet(skinText(skin));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(window);
-    return box;
-}
-
-QWidget *codeWindow(const QString &skin, int ticks)
+QWidget *codeWindow(int ticks)
 {
     auto *window = new DisposableCodeWindow(nullptr);
     for (int i = 0; i < ticks; ++i)
         window->onTimerTick();
-    return holder(skin, window);
+    return window;
 }
 
-QWidget *helpWindow(const QString &skin)
+QWidget *helpWindow()
 {
     auto *box = new QWidget;
     // The help view goes with the holder, before the window it built.
@@ -67,7 +35,10 @@ QWidget *helpWindow(const QString &skin)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QWidget *window = help->createWindow();
     help->openHelpPage(90);
-    box->setStyleSheet(skinText(skin));
+    // The contents are made on a thread of the engine; they follow the page once made.
+    auto *contents = window->findChild<QHelpContentWidget *>();
+    while (contents && !contents->currentIndex().isValid() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
@@ -76,26 +47,20 @@ QWidget *helpWindow(const QString &skin)
 
 bool registerAll()
 {
-    for (const char *name : Skins) {
-        const QString skin = QString::fromLatin1(name);
-        SceneRegistry::add(QStringLiteral("startup_error_%1").arg(skin), [skin] {
-            return holder(skin, PopupWindows::errorWindow(
-                                    QCoreApplication::translate("VeltoHandler", "IP address error."), QString()));
-        });
-        SceneRegistry::add(QStringLiteral("startup_blocking_%1").arg(skin), [skin] {
-            return holder(skin, PopupWindows::blockingWindow(
-                                    QCoreApplication::translate("RequestResultCode", "The operator is locked")));
-        });
-        SceneRegistry::add(QStringLiteral("startup_update_%1").arg(skin), [skin] {
-            return holder(skin, PopupWindows::updateProviderWindow(
-                                    QCoreApplication::translate("PaymentResultCode",
-                                                                "The provider does not exist or is unavailable dealer")));
-        });
-        SceneRegistry::add(QStringLiteral("startup_code_start_%1").arg(skin), [skin] { return codeWindow(skin, 1); });
-        SceneRegistry::add(QStringLiteral("startup_code_ended_%1").arg(skin),
-                           [skin] { return codeWindow(skin, 180); });
-        SceneRegistry::add(QStringLiteral("startup_help_%1").arg(skin), [skin] { return helpWindow(skin); });
-    }
+    SceneRegistry::addSkinned("startup_error", {"labelText", "IP address error."}, [] {
+        return PopupWindows::errorWindow(QCoreApplication::translate("VeltoHandler", "IP address error."), QString(),
+                                         PopupWindows::requestAdvice());
+    });
+    SceneRegistry::addSkinned("startup_blocking", {"labelText", "The operator is locked"}, [] {
+        return PopupWindows::blockingWindow(QCoreApplication::translate("RequestResultCode", "The operator is locked"));
+    });
+    SceneRegistry::addSkinned("startup_update", {"labelText", "The provider does not exist"}, [] {
+        return PopupWindows::updateProviderWindow(QCoreApplication::translate(
+            "PaymentResultCode", "The provider does not exist or is unavailable dealer"));
+    });
+    SceneRegistry::addSkinned("startup_code_start", {"pushButtonLeft", "(02:59) Send password again"}, [] { return codeWindow(1); });
+    SceneRegistry::addSkinned("startup_code_ended", {"pushButtonLeft", "Send password again"}, [] { return codeWindow(180); });
+    SceneRegistry::addSkinned("startup_help", {"backButton", "Форма платежа"}, [] { return helpWindow(); });
     return true;
 }
 

@@ -69,10 +69,10 @@ QWidget *sendForm(int step)
     return form;
 }
 
-const bool sendData = SceneRegistry::add("transfers_send_data", [] { return sendForm(0); });
-const bool sendSum = SceneRegistry::add("transfers_send_sum", [] { return sendForm(1); });
-const bool sendDone = SceneRegistry::add("transfers_send_done", [] { return sendForm(2); });
-const bool sendError = SceneRegistry::add("transfers_send_error", [] { return sendForm(3); });
+const bool sendData = SceneRegistry::add("transfers_send_data", {"PaymentHeader", "For the holidays"}, [] { return sendForm(0); });
+const bool sendSum = SceneRegistry::add("transfers_send_sum", {"CommissionCalculatorView", "Accept"}, [] { return sendForm(1); });
+const bool sendDone = SceneRegistry::add("transfers_send_done", {"labelText", "Money transfer created"}, [] { return sendForm(2); });
+const bool sendError = SceneRegistry::add("transfers_send_error", {"labelText", "The amount must be from"}, [] { return sendForm(3); });
 
 Provider grantProvider()
 {
@@ -130,10 +130,10 @@ QWidget *grantForm(int step)
     return form;
 }
 
-const bool grantInput = SceneRegistry::add("transfers_grant_input", [] { return grantForm(0); });
-const bool grantCode = SceneRegistry::add("transfers_grant_code", [] { return grantForm(1); });
-const bool grantDone = SceneRegistry::add("transfers_grant_done", [] { return grantForm(2); });
-const bool grantError = SceneRegistry::add("transfers_grant_error", [] { return grantForm(3); });
+const bool grantInput = SceneRegistry::add("transfers_grant_input", {"labelTitle", "Transfer cashout"}, [] { return grantForm(0); });
+const bool grantCode = SceneRegistry::add("transfers_grant_code", {"labelTitle", "Cashout"}, [] { return grantForm(1); });
+const bool grantDone = SceneRegistry::add("transfers_grant_done", {"labelInformative", "1250.50"}, [] { return grantForm(2); });
+const bool grantError = SceneRegistry::add("transfers_grant_error", {"labelText", "Transfer not found"}, [] { return grantForm(3); });
 
 // A failed payment of 1500.50 and the refund form the scheme shows for it: 0 later, 1 today,
 // 2 reprint question, 3 not enough cash.
@@ -194,9 +194,9 @@ QWidget *refundForm(int kind)
     return form;
 }
 
-const bool refundLater = SceneRegistry::add("refund_later", [] { return refundForm(0); });
-const bool refundToday = SceneRegistry::add("refund_today", [] { return refundForm(1); });
-const bool refundPrint = SceneRegistry::add("refund_print", [] { return refundForm(2); });
-const bool refundError = SceneRegistry::add("refund_error", [] { return refundForm(3); });
+const bool refundLater = SceneRegistry::add("refund_later", {"labelTitle", "Refund money"}, [] { return refundForm(0); });
+const bool refundToday = SceneRegistry::add("refund_today", {"labelText", "Do you want to refund money?"}, [] { return refundForm(1); });
+const bool refundPrint = SceneRegistry::add("refund_print", {"labelText", "Do you want to print documents for refund?"}, [] { return refundForm(2); });
+const bool refundError = SceneRegistry::add("refund_error", {"labelText", "Not enough money for payment refund"}, [] { return refundForm(3); });
 
 } // namespace

@@ -1,6 +1,5 @@
 // Windows of the version check (checking, error, a required and an optional newer version) and of
 // the provider update, built by their processes as the sign-in chain shows them.
-#include "sceneicons.h"
 #include "sceneregistry.h"
 
 #include "abstractsetting.h"
@@ -31,7 +30,6 @@ CheckVersionProcess *checkingWindow()
         InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>(new SceneSettings));
     auto *process = new CheckVersionProcess(qApp);
     process->showInitForm();
-    process->dialog()->setIcon(SceneIcons::warning());
     return process;
 }
 
@@ -45,32 +43,31 @@ ClientVersionInfo newVersion(bool required)
     return info;
 }
 
-const bool checking = SceneRegistry::add("updates_version_checking", [] {
+const bool checking = SceneRegistry::add("updates_version_checking", {"waitIndicator", "Checking for new version"}, [] {
     return static_cast<QWidget *>(checkingWindow()->dialog());
 });
 
-const bool error = SceneRegistry::add("updates_version_error", [] {
+const bool error = SceneRegistry::add("updates_version_error", {"labelText", "Operation timeout error"}, [] {
     CheckVersionProcess *process = checkingWindow();
     process->showError(CheckVersionProcess::tr("Operation timeout error"));
     return static_cast<QWidget *>(process->dialog());
 });
 
-const bool required = SceneRegistry::add("updates_version_required", [] {
+const bool required = SceneRegistry::add("updates_version_required", {"labelText", "you need to download new version"}, [] {
     CheckVersionProcess *process = checkingWindow();
     process->showAvailableVersion(newVersion(true), true);
     return static_cast<QWidget *>(process->dialog());
 });
 
-const bool optional = SceneRegistry::add("updates_version_optional", [] {
+const bool optional = SceneRegistry::add("updates_version_optional", {"labelText", "of program is available"}, [] {
     CheckVersionProcess *process = checkingWindow();
     process->showAvailableVersion(newVersion(false), false);
     return static_cast<QWidget *>(process->dialog());
 });
 
-const bool update = SceneRegistry::add("updates_provider_update", [] {
+const bool update = SceneRegistry::add("updates_provider_update", {"waitIndicator", "Updating a provider list"}, [] {
     auto *process = new UpdateProviderProcess(qApp);
     process->showUpdateForm();
-    process->dialog()->setIcon(SceneIcons::warning());
     return static_cast<QWidget *>(process->dialog());
 });
 

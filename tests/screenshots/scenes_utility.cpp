@@ -1,6 +1,5 @@
 // Forms of the electricity and state payment schemes, built by the schemes themselves with demo
 // data: check, pay with arrears, wait and error; find, bill choice, pay and error.
-#include "sceneicons.h"
 #include "sceneregistry.h"
 
 #include "electrocityscheme.h"
@@ -65,7 +64,6 @@ QWidget *adopt(Scheme *scheme)
 {
     QWidget *form = scheme->processWidget;
     scheme->setParent(form);
-    form->setFixedWidth(760);
     return form;
 }
 
@@ -87,9 +85,9 @@ GisgmpScheme *stateCharges()
     return scheme;
 }
 
-const bool checkRegistered = SceneRegistry::add("utility_electrocity_check", [] { return adopt(electricity(false)); });
+const bool checkRegistered = SceneRegistry::add("utility_electrocity_check", {"PaymentHeader", "Check"}, [] { return adopt(electricity(false)); });
 
-const bool payRegistered = SceneRegistry::add("utility_electrocity_pay", [] {
+const bool payRegistered = SceneRegistry::add("utility_electrocity_pay", {"PaymentHeader", "Pay"}, [] {
     ElectrocityScheme *scheme = electricity(true);
     scheme->showPayForm(ElectrocityScheme::arrearsText(
         {Attribute("customerName", "Ngozi Adebayo"), Attribute("debt", "Arrears: 1 250.00||Last payment 12.02.2024"),
@@ -97,40 +95,36 @@ const bool payRegistered = SceneRegistry::add("utility_electrocity_pay", [] {
     return adopt(scheme);
 });
 
-const bool waitRegistered = SceneRegistry::add("utility_electrocity_wait", [] {
+const bool waitRegistered = SceneRegistry::add("utility_electrocity_wait", {"waitIndicator", "Payment in process"}, [] {
     ElectrocityScheme *scheme = electricity(true);
     scheme->showWaitForm();
-    auto *form = qobject_cast<DialogWidget *>(scheme->processWidget);
-    form->setIcon(SceneIcons::warning());
     return adopt(scheme);
 });
 
-const bool errorRegistered = SceneRegistry::add("utility_electrocity_error", [] {
+const bool errorRegistered = SceneRegistry::add("utility_electrocity_error", {"labelText", "Meter 04123456789 is blocked"}, [] {
     ElectrocityScheme *scheme = electricity(true);
     scheme->showErrorForm(QStringLiteral("Meter 04123456789 is blocked: contact the distribution company."));
-    qobject_cast<DialogWidget *>(scheme->processWidget)->setIcon(SceneIcons::warning());
     return adopt(scheme);
 });
 
-const bool findRegistered = SceneRegistry::add("utility_gisgmp_find", [] { return adopt(stateCharges()); });
+const bool findRegistered = SceneRegistry::add("utility_gisgmp_find", {"PaymentHeader", "Find"}, [] { return adopt(stateCharges()); });
 
-const bool billsRegistered = SceneRegistry::add("utility_gisgmp_bills", [] {
+const bool billsRegistered = SceneRegistry::add("utility_gisgmp_bills", {"PaymentHeader", "Next"}, [] {
     GisgmpScheme *scheme = stateCharges();
     scheme->showSearchAnswer({Attribute("charges", Bills)});
     return adopt(scheme);
 });
 
-const bool gisgmpPayRegistered = SceneRegistry::add("utility_gisgmp_pay", [] {
+const bool gisgmpPayRegistered = SceneRegistry::add("utility_gisgmp_pay", {"PaymentHeader", "Pay"}, [] {
     GisgmpScheme *scheme = stateCharges();
     scheme->showSearchAnswer({Attribute("charges", Bills)});
     scheme->showPayForm();
     return adopt(scheme);
 });
 
-const bool gisgmpErrorRegistered = SceneRegistry::add("utility_gisgmp_error", [] {
+const bool gisgmpErrorRegistered = SceneRegistry::add("utility_gisgmp_error", {"labelText", "No unpaid charges were found"}, [] {
     GisgmpScheme *scheme = stateCharges();
     scheme->showSearchAnswer({Attribute("description", "No unpaid charges were found for this document.")});
-    qobject_cast<DialogWidget *>(scheme->processWidget)->setIcon(SceneIcons::warning());
     return adopt(scheme);
 });
 

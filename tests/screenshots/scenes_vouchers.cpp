@@ -56,8 +56,6 @@ QWidget *taken(const QSharedPointer<AbstractPaymentProcess> &process, const QStr
         if (!shown)
             return new QLabel(QStringLiteral("no form ") + objectName);
     }
-    // As wide as the main window's overlay shows a scheme's form.
-    shown->setMinimumWidth(560);
     process->stop();
     return shown;
 }
@@ -72,13 +70,12 @@ QWidget *voucher(const QString &form, const QString &vouchers, bool pay)
                             false));
     const Provider provider = makeProvider(QStringLiteral("megafon"), QStringLiteral("Prepaid mobile vouchers"),
                                            QStringLiteral("pin"), fields, 0, 0, 1.40, 1, 15000, false);
-    InstanceHolder *registry = InstanceHolder::instance();
-    const QSharedPointer<QObject> realHandler = registry->get<QObject>(QStringLiteral("handler"));
+    // After the scheme scenes' world has registered its services, whose handler would answer instead.
+    const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("pin"), provider);
     const QSharedPointer<SceneHandler> handler(new SceneHandler);
     if (!vouchers.isEmpty())
         handler->replies.insert(CommandType::GetVouchers, vouchers);
-    registry->put(QStringLiteral("handler"), handler);
-    const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("pin"), provider);
+    InstanceHolder::instance()->put(QStringLiteral("handler"), handler);
     QWidget *shown = nullptr;
     if (process && process->start()) {
         settle();
@@ -88,17 +85,16 @@ QWidget *voucher(const QString &form, const QString &vouchers, bool pay)
         }
         shown = taken(process, form);
     }
-    registry->put(QStringLiteral("handler"), realHandler);
     return shown ? shown : new QLabel(QStringLiteral("no pin plug-in"));
 }
 
-const bool pinWait = SceneRegistry::add("vouchers_pin_wait",
+const bool pinWait = SceneRegistry::add("vouchers_pin_wait", {"vouchersWaitForm", "Checking available vouchers"},
                                         [] { return voucher(QStringLiteral("vouchersWaitForm"), QString(), false); });
-const bool pinPay = SceneRegistry::add("vouchers_pin_pay",
+const bool pinPay = SceneRegistry::add("vouchers_pin_pay", {"pinPaymentForm", "Nomination"},
                                        [] { return voucher(QStringLiteral("pinPaymentForm"), Vouchers, false); });
-const bool pinPaying = SceneRegistry::add("vouchers_pin_payment_wait",
+const bool pinPaying = SceneRegistry::add("vouchers_pin_payment_wait", {"pinWaitForm"},
                                           [] { return voucher(QStringLiteral("pinWaitForm"), Vouchers, true); });
-const bool pinNone = SceneRegistry::add("vouchers_pin_none", [] {
+const bool pinNone = SceneRegistry::add("vouchers_pin_none", {"errorForm", "no available voucher"}, [] {
     return voucher(QStringLiteral("errorForm"), QStringLiteral("<vouchers/>"), false);
 });
 
@@ -113,7 +109,7 @@ Provider travel()
                         fields, 1, 10, 0, 10, 15000, true);
 }
 
-const bool iturFind = SceneRegistry::add("vouchers_itur_find", [] {
+const bool iturFind = SceneRegistry::add("vouchers_itur_find", {"iturFindForm", "20261217"}, [] {
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("itur"), travel());
     if (!process || !process->start())
         return static_cast<QWidget *>(new QLabel(QStringLiteral("no itur plug-in")));
@@ -121,7 +117,7 @@ const bool iturFind = SceneRegistry::add("vouchers_itur_find", [] {
     return taken(process, QStringLiteral("iturFindForm"));
 });
 
-const bool iturPay = SceneRegistry::add("vouchers_itur_pay", [] {
+const bool iturPay = SceneRegistry::add("vouchers_itur_pay", {"iturPaymentForm", "Petrova"}, [] {
     SchemeWorld::World *sceneWorld = world();
     sceneWorld->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("1"));
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("itur"), travel());
@@ -194,6 +190,8 @@ QWidget *documents(const QString &form, Source source, const QList<std::function
         scenes.feed.reset(new TestFrameFeed);
         scenes.feed->setFrame(QVideoFrame(sceneFrame(false)));
     }
+    // The scanner driver is a plug-in: it is found once the scheme has loaded the plug-ins.
+    const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("carprice"), dealer());
     DeviceHub::DevicesManager *devices = DeviceHub::DevicesManager::instance();
     if (source == Source::Scanner) {
         qputenv("SANE_CONFIG_DIR", QFile::encodeName(scenes.folder.path()));
@@ -201,7 +199,6 @@ QWidget *documents(const QString &form, Source source, const QList<std::function
     } else {
         devices->setScannerDriver(QString());
     }
-    const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("carprice"), dealer());
     if (!process || !process->start())
         return new QLabel(QStringLiteral("no carprice plug-in"));
     static_cast<CarPriceScheme *>(process.data())->openFileQuestion =
@@ -227,33 +224,33 @@ const auto proceed = [](QWidget *form) { press(form, "pushButton"); };
 const auto leftButton = [](QWidget *form) { press(form, "pushButtonLeft"); };
 const auto skip = [](QWidget *form) { press(form, "pushButtonRight"); };
 
-const bool carFields = SceneRegistry::add("vouchers_carprice_fields",
+const bool carFields = SceneRegistry::add("vouchers_carprice_fields", {"carpriceFieldsForm", "4711"},
                                           [] { return documents(QStringLiteral("carpriceFieldsForm"), Source::None, {}); });
-const bool carChoiceFile = SceneRegistry::add("vouchers_carprice_scan_choice_file", [] {
+const bool carChoiceFile = SceneRegistry::add("vouchers_carprice_scan_choice_file", {"scanChoiceForm", "Select scan image file of passport"}, [] {
     return documents(QStringLiteral("scanChoiceForm"), Source::None, {proceed});
 });
-const bool carChoiceSkip = SceneRegistry::add("vouchers_carprice_scan_choice_skip", [] {
+const bool carChoiceSkip = SceneRegistry::add("vouchers_carprice_scan_choice_skip", {"scanChoiceForm", "Skip"}, [] {
     return documents(QStringLiteral("scanChoiceForm"), Source::None, {proceed, proceed, proceed},
                      DocumentScenes::instance().page);
 });
-const bool carChoiceCamera = SceneRegistry::add("vouchers_carprice_scan_choice_camera", [] {
+const bool carChoiceCamera = SceneRegistry::add("vouchers_carprice_scan_choice_camera", {"scanChoiceForm", "Make camera snapshot"}, [] {
     return documents(QStringLiteral("scanChoiceForm"), Source::Camera, {proceed});
 });
-const bool carChoiceScanner = SceneRegistry::add("vouchers_carprice_scan_choice_scanner", [] {
+const bool carChoiceScanner = SceneRegistry::add("vouchers_carprice_scan_choice_scanner", {"scanChoiceForm", "From scanner"}, [] {
     return documents(QStringLiteral("scanChoiceForm"), Source::Scanner, {proceed});
 });
-const bool carCamera = SceneRegistry::add("vouchers_carprice_camera", [] {
+const bool carCamera = SceneRegistry::add("vouchers_carprice_camera", {"documentCameraForm", "Direct Web-Camera on document"}, [] {
     return documents(QStringLiteral("documentCameraForm"), Source::Camera, {proceed, leftButton});
 });
-const bool carConfirmImage = SceneRegistry::add("vouchers_carprice_page_confirm", [] {
+const bool carConfirmImage = SceneRegistry::add("vouchers_carprice_page_confirm", {"pagePreview", "Add page"}, [] {
     return documents(QStringLiteral("pageConfirmForm"), Source::None, {proceed, proceed},
                      DocumentScenes::instance().page);
 });
-const bool carConfirmPdf = SceneRegistry::add("vouchers_carprice_page_confirm_pdf", [] {
+const bool carConfirmPdf = SceneRegistry::add("vouchers_carprice_page_confirm_pdf", {"pagePreview", "Add page"}, [] {
     return documents(QStringLiteral("pageConfirmForm"), Source::None, {proceed, proceed},
                      DocumentScenes::instance().pdf);
 });
-const bool carSum = SceneRegistry::add("vouchers_carprice_sum", [] {
+const bool carSum = SceneRegistry::add("vouchers_carprice_sum", {"carpriceSumForm", "Print precheck"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("1"));
     QWidget *shown = documents(QStringLiteral("carpriceSumForm"), Source::None,
                                {proceed, proceed, proceed, skip}, DocumentScenes::instance().page);

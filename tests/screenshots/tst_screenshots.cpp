@@ -1,90 +1,259 @@
-// Runs the screenshot program into a temporary folder: every registered window gives a PNG that is
-// not one flat colour, and the forms' windows are among them.
+// The screenshot program: its scene check on real widgets (a window that is not the one a scene is
+// named for, a hidden or cut-away widget, a squeezed window), its options, and a full run into a
+// temporary folder in which every registered window gives a PNG that is not one flat colour and
+// reaches what its scene expects.
+#include "scenecheck.h"
+
+#include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A framed form as the schemes build them: the form's object name, a text and a button.
+std::unique_ptr<QWidget> form(const QString &objectName, const QString &text)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(window.get());
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("labelText"));
+    layout->addWidget(label);
+    auto *button = new QPushButton(QStringLiteral("Close"));
+    button->setObjectName(QStringLiteral("pushButton"));
+    layout->addWidget(button);
+    return window;
+}
+
+QProcess *runProgram(QProcess &process, const QStringList &arguments, int timeout = 120000)
+{
+    process.start(SCREENSHOTS_PROGRAM, arguments);
+    process.waitForFinished(timeout);
+    return &process;
+}
+
+} // namespace
 
 class TestScreenshots : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void rendersEveryRegisteredWindow()
-    {
-        QProcess list;
-        list.start(SCREENSHOTS_PROGRAM, {"--list"});
-        QVERIFY(list.waitForFinished(60000));
-        QCOMPARE(list.exitCode(), 0);
-        const QStringList names = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        for (const char *expected : {"forms_dialog", "forms_wait", "forms_payment", "forms_smartlayout", "sane_options", "sane_select",
-                                     "startup_error_win8", "startup_blocking_dark", "startup_update_new",
-                                     "startup_code_start_win8", "startup_code_ended_win8", "startup_help_win8",
-                                     "updates_version_checking", "updates_version_error",
-                                     "updates_version_required", "updates_version_optional",
-                                     "updates_provider_update",
-                                     "signin_login", "signin_register", "signin_initialization", "signin_device_error",
-                                     "cashbox_balance", "cashbox_cash_state", "cashbox_cashin", "cashbox_encashment",
-                                     "vouchers_pin_wait", "vouchers_pin_pay", "vouchers_pin_payment_wait",
-                                     "vouchers_pin_none", "vouchers_itur_find", "vouchers_itur_pay",
-                                     "vouchers_carprice_fields", "vouchers_carprice_scan_choice_file",
-                                     "vouchers_carprice_scan_choice_skip", "vouchers_carprice_scan_choice_camera",
-                                     "vouchers_carprice_scan_choice_scanner", "vouchers_carprice_camera",
-                                     "vouchers_carprice_page_confirm", "vouchers_carprice_page_confirm_pdf",
-                                     "vouchers_carprice_sum",
-                                     "checkid_phone", "checkid_check", "checkid_name", "checkid_phone_error",
-                                     "checkid_name_error", "checkid_error", "ident_wait", "ident_input",
-                                     "ident_result", "ident_error", "ident_person_camera", "ident_open_photo",
-                                     "ident_photo_confirm", "ident_document_scanner",
-                                     "ident_document_camera_button", "ident_document_plain",
-                                     "ident_document_camera", "ident_page_confirm", "ident_page_confirm_pdf",
-                                     "payschemes_check", "payschemes_pay_attributes", "payschemes_precheck",
-                                     "payschemes_correct", "payschemes_error", "payschemes_transfer_locked",
-                                     "payschemes_penalty",
-                                     "transfers_send_data", "transfers_send_sum", "transfers_send_done",
-                                     "transfers_send_error", "transfers_grant_input", "transfers_grant_code",
-                                     "transfers_grant_done", "transfers_grant_error", "refund_later", "refund_today",
-                                     "refund_print", "refund_error",
-                                     "payments_panel_all", "payments_panel_processing", "payments_panel_error",
-                                     "payments_details_passed", "payments_details_process", "payments_details_error",
-                                     "payments_details_refunded", "payments_details_encashment",
-                                     "payments_details_cashin", "payments_copy_question", "payments_balance_open",
-                                     "payments_scheme_over_window", "payments_print_failure",
-                                     "window_main_1280", "window_main_1000", "window_catalogue_all_1280",
-                                     "window_catalogue_all_1000", "window_catalogue_group_1280",
-                                     "window_catalogue_group_1000", "window_search_1280", "window_search_1000",
-                                     "window_update_question_1280", "window_update_question_1000",
-                                     "window_error_1280", "window_error_1000",
-                                     "reports_payments", "reports_cash", "settings_full_personal",
-                                     "settings_full_printing", "settings_full_network", "settings_full_feedback",
-                                     "settings_reduced",
-                                     "utility_electrocity_check", "utility_electrocity_pay", "utility_electrocity_wait",
-                                     "utility_electrocity_error", "utility_gisgmp_find", "utility_gisgmp_bills",
-                                     "utility_gisgmp_pay", "utility_gisgmp_error"})
-            QVERIFY2(names.contains(expected), expected);
-
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        run.start(SCREENSHOTS_PROGRAM, {folder.path()});
-        QVERIFY(run.waitForFinished(240000));
-        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.exitCode(), 0);
-
-        for (const QString &name : names) {
-            const QImage image(folder.filePath(name + ".png"));
-            QVERIFY2(!image.isNull(), qPrintable(name));
-            QVERIFY2(image.width() > 50 && image.height() > 50, qPrintable(name));
-            const QRgb first = image.pixel(0, 0);
-            bool varied = false;
-            for (int y = 0; y < image.height() && !varied; y += 3)
-                for (int x = 0; x < image.width() && !varied; x += 3)
-                    varied = image.pixel(x, y) != first;
-            QVERIFY2(varied, qPrintable(name + " is one flat colour"));
-        }
-    }
+    void sceneCheck_data();
+    void sceneCheck();
+    void hiddenAndCutAwayWidgetsDoNotCount();
+    void squeezedWindowFails();
+    void optionsAreChecked_data();
+    void optionsAreChecked();
+    void skinOptionStylesTheScene();
+    void rendersEveryRegisteredWindow();
 };
+
+void TestScreenshots::sceneCheck_data()
+{
+    QTest::addColumn<QString>("shownForm");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("the form named") << "pinPaymentForm" << "Nomination" << "pinPaymentForm" << "Nomination" << true;
+    QTest::newRow("the window itself counts") << "errorForm" << "x" << "errorForm" << "" << true;
+    QTest::newRow("a child by name") << "errorForm" << "x" << "labelText" << "" << true;
+    QTest::newRow("part of a text") << "errorForm" << "Transfer not found" << "" << "not found" << true;
+    QTest::newRow("a button's text") << "errorForm" << "x" << "" << "Close" << true;
+    QTest::newRow("another form") << "errorForm" << "Sorry, currently there are no available voucher"
+                                  << "pinPaymentForm" << "" << false;
+    QTest::newRow("the right form, the wrong text") << "scanChoiceForm" << "Select scan image file"
+                                                    << "scanChoiceForm" << "From scanner" << false;
+}
+
+void TestScreenshots::sceneCheck()
+{
+    QFETCH(QString, shownForm);
+    QFETCH(QString, shownText);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, expectedText);
+    QFETCH(bool, passes);
+    const auto window = form(shownForm, shownText);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QString missing = SceneCheck::missing(window.get(), {expectedName, expectedText});
+    QVERIFY2(missing.isEmpty() == passes, qPrintable(missing));
+}
+
+void TestScreenshots::hiddenAndCutAwayWidgetsDoNotCount()
+{
+    const auto window = form(QStringLiteral("documentForm"), QStringLiteral("Select document scan file"));
+    auto *hidden = new QPushButton(QStringLiteral("From scanner"), window.get());
+    hidden->setObjectName(QStringLiteral("pushButtonSecond"));
+    hidden->hide();
+    // A label scrolled wholly out of its viewport.
+    auto *scroll = new QScrollArea;
+    scroll->setFixedSize(100, 60);
+    auto *inner = new QWidget;
+    inner->setFixedSize(100, 600);
+    auto *far = new QLabel(QStringLiteral("Page 2"), inner);
+    far->setObjectName(QStringLiteral("farLabel"));
+    far->move(0, 500);
+    scroll->setWidget(inner);
+    window->layout()->addWidget(scroll);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QVERIFY(!SceneCheck::missing(window.get(), {QStringLiteral("pushButtonSecond"), QString()}).isEmpty());
+    QVERIFY(!SceneCheck::missing(window.get(), {QString(), QStringLiteral("From scanner")}).isEmpty());
+    QVERIFY(!SceneCheck::missing(window.get(), {QString(), QStringLiteral("Page 2")}).isEmpty());
+    scroll->ensureWidgetVisible(far);
+    QVERIFY(SceneCheck::missing(window.get(), {QString(), QStringLiteral("Page 2")}).isEmpty());
+    // Nothing shown at all.
+    window->hide();
+    QVERIFY(!SceneCheck::missing(window.get(), {QStringLiteral("documentForm"), QString()}).isEmpty());
+}
+
+void TestScreenshots::squeezedWindowFails()
+{
+    const auto window = form(QStringLiteral("errorForm"), QStringLiteral("A rather long message that wants its room"));
+    window->findChild<QLabel *>()->setWordWrap(true);
+    window->show();
+    window->adjustSize();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY2(SceneCheck::squeezed(window.get()).isEmpty(), qPrintable(SceneCheck::squeezed(window.get())));
+    window->resize(window->sizeHint() - QSize(40, 0));
+    QTRY_VERIFY(!SceneCheck::squeezed(window.get()).isEmpty());
+    // A size the scene fixes is the size it wants.
+    window->setFixedSize(window->sizeHint() - QSize(40, 0));
+    QTRY_VERIFY(SceneCheck::squeezed(window.get()).isEmpty());
+}
+
+void TestScreenshots::optionsAreChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("unknown skin") << QStringList{"--skin", "blue", "folder"};
+    QTest::newRow("skin without a value") << QStringList{"--skin"};
+    QTest::newRow("unknown scene") << QStringList{"folder", "no_such_scene"};
+    QTest::newRow("unknown option") << QStringList{"--colour", "red", "folder"};
+    QTest::newRow("no folder") << QStringList{};
+}
+
+void TestScreenshots::optionsAreChecked()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (QString &argument : arguments) {
+        if (argument == QLatin1String("folder"))
+            argument = folder.filePath(QStringLiteral("out"));
+    }
+    QProcess process;
+    runProgram(process, arguments);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("out"))));
+}
+
+void TestScreenshots::skinOptionStylesTheScene()
+{
+    QTemporaryDir plain;
+    QTemporaryDir dark;
+    QVERIFY(plain.isValid() && dark.isValid());
+    QProcess first;
+    runProgram(first, {plain.path(), QStringLiteral("forms_dialog")});
+    QCOMPARE(first.exitCode(), 0);
+    QProcess second;
+    runProgram(second, {QStringLiteral("--skin"), QStringLiteral("dark"), dark.path(), QStringLiteral("forms_dialog")});
+    QCOMPARE(second.exitCode(), 0);
+    const QImage unskinned(plain.filePath(QStringLiteral("forms_dialog.png")));
+    const QImage skinned(dark.filePath(QStringLiteral("forms_dialog.png")));
+    QVERIFY(!unskinned.isNull() && !skinned.isNull());
+    QVERIFY(unskinned != skinned);
+    // Only the scenes named; a scene named for a skin keeps it.
+    QCOMPARE(QDir(dark.path()).entryList(QDir::Files), QStringList{"forms_dialog.png"});
+}
+
+void TestScreenshots::rendersEveryRegisteredWindow()
+{
+    QProcess list;
+    list.start(SCREENSHOTS_PROGRAM, {"--list"});
+    QVERIFY(list.waitForFinished(60000));
+    QCOMPARE(list.exitCode(), 0);
+    const QStringList names = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const char *expected : {"forms_dialog", "forms_wait", "forms_payment", "forms_smartlayout", "sane_options", "sane_select",
+                                 "startup_error_win8", "startup_blocking_dark", "startup_update_new",
+                                 "startup_code_start_win8", "startup_code_ended_win8", "startup_help_win8",
+                                 "updates_version_checking", "updates_version_error",
+                                 "updates_version_required", "updates_version_optional",
+                                 "updates_provider_update",
+                                 "signin_login", "signin_register", "signin_initialization", "signin_device_error",
+                                 "cashbox_balance", "cashbox_cash_state", "cashbox_cashin", "cashbox_encashment",
+                                 "vouchers_pin_wait", "vouchers_pin_pay", "vouchers_pin_payment_wait",
+                                 "vouchers_pin_none", "vouchers_itur_find", "vouchers_itur_pay",
+                                 "vouchers_carprice_fields", "vouchers_carprice_scan_choice_file",
+                                 "vouchers_carprice_scan_choice_skip", "vouchers_carprice_scan_choice_camera",
+                                 "vouchers_carprice_scan_choice_scanner", "vouchers_carprice_camera",
+                                 "vouchers_carprice_page_confirm", "vouchers_carprice_page_confirm_pdf",
+                                 "vouchers_carprice_sum",
+                                 "checkid_phone", "checkid_check", "checkid_name", "checkid_phone_error",
+                                 "checkid_name_error", "checkid_error", "ident_wait", "ident_input",
+                                 "ident_result", "ident_error", "ident_person_camera", "ident_open_photo",
+                                 "ident_photo_confirm", "ident_document_scanner",
+                                 "ident_document_camera_button", "ident_document_plain",
+                                 "ident_document_camera", "ident_page_confirm", "ident_page_confirm_pdf",
+                                 "payschemes_check", "payschemes_pay_attributes", "payschemes_precheck",
+                                 "payschemes_correct", "payschemes_error", "payschemes_transfer_locked",
+                                 "payschemes_penalty",
+                                 "transfers_send_data", "transfers_send_sum", "transfers_send_done",
+                                 "transfers_send_error", "transfers_grant_input", "transfers_grant_code",
+                                 "transfers_grant_done", "transfers_grant_error", "refund_later", "refund_today",
+                                 "refund_print", "refund_error",
+                                 "payments_panel_all", "payments_panel_processing", "payments_panel_error",
+                                 "payments_details_passed", "payments_details_process", "payments_details_error",
+                                 "payments_details_refunded", "payments_details_encashment",
+                                 "payments_details_cashin", "payments_copy_question", "payments_balance_open",
+                                 "payments_scheme_over_window", "payments_print_failure", "payments_form_over_window_1000",
+                                 "reports_payments", "reports_cash", "settings_full_personal",
+                                 "settings_full_printing", "settings_full_network", "settings_full_feedback",
+                                 "settings_reduced",
+                                 "utility_electrocity_check", "utility_electrocity_pay", "utility_electrocity_wait",
+                                 "utility_electrocity_error", "utility_gisgmp_find", "utility_gisgmp_bills",
+                                 "utility_gisgmp_pay", "utility_gisgmp_error"})
+        QVERIFY2(names.contains(expected), expected);
+    // The main window in each of its states, at both sizes, under each skin.
+    for (const char *state : {"main", "catalogue_all", "catalogue_group", "search", "update_question", "error"})
+        for (const char *width : {"1280", "1000"})
+            for (const char *skin : {"win8", "new", "dark"}) {
+                const QString name = QStringLiteral("window_%1_%2_%3").arg(state, width, skin);
+                QVERIFY2(names.contains(name), qPrintable(name));
+            }
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(SCREENSHOTS_PROGRAM, {folder.path()});
+    QVERIFY(run.waitForFinished(540000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
+
+    for (const QString &name : names) {
+        const QImage image(folder.filePath(name + ".png"));
+        QVERIFY2(!image.isNull(), qPrintable(name));
+        QVERIFY2(image.width() > 50 && image.height() > 50, qPrintable(name));
+        const QRgb first = image.pixel(0, 0);
+        bool varied = false;
+        for (int y = 0; y < image.height() && !varied; y += 3)
+            for (int x = 0; x < image.width() && !varied; x += 3)
+                varied = image.pixel(x, y) != first;
+        QVERIFY2(varied, qPrintable(name + " is one flat colour"));
+    }
+}
 
 QTEST_MAIN(TestScreenshots)
 #include "tst_screenshots.moc"

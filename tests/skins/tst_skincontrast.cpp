@@ -491,13 +491,10 @@ void TestSkinContrast::textIsReadable_data()
     const auto scenes = SceneRegistry::scenes();
     for (const char *skinName : Skins) {
         const QString skin = QString::fromLatin1(skinName);
-        for (const auto &scene : scenes) {
+        for (const Scene &scene : scenes) {
             // A scene made for one skin is looked at under that skin only.
-            bool otherSkin = false;
-            for (const char *other : Skins)
-                otherSkin |= other != skin && scene.first.endsWith(QLatin1Char('_') + QLatin1String(other));
-            if (!otherSkin)
-                QTest::newRow(qPrintable(skin + QLatin1Char('/') + scene.first)) << skin << scene.first;
+            if (scene.skin.isEmpty() || scene.skin == skin)
+                QTest::newRow(qPrintable(skin + QLatin1Char('/') + scene.name)) << skin << scene.name;
         }
     }
 }
@@ -510,12 +507,9 @@ void TestSkinContrast::textIsReadable()
         qApp->setStyleSheet(skinText(skin));
         m_appliedSkin = skin;
     }
-    SceneFactory factory;
-    for (const auto &entry : SceneRegistry::scenes()) {
-        if (entry.first == scene)
-            factory = entry.second;
-    }
-    QWidget *window = factory();
+    const Scene *entry = SceneRegistry::find(scene);
+    QVERIFY(entry);
+    QWidget *window = entry->factory();
     QVERIFY(window);
     // Some scenes carry a skin on a holder in place of the application: the application's is the one.
     QList<QWidget *> widgets = window->findChildren<QWidget *>();

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QImage>
+#include <QPixmap>
 #include <QtTest>
 
 using namespace HandlerFixture;
@@ -160,10 +162,16 @@ void TestCheckVersionProcess::decision()
         QCOMPARE(finished->size(), 1);
         QCOMPARE(finished->first().first().toBool(), bool(result));
         QCOMPARE(check->dialog()->getTextLabel()->text(), tr("Checking for new version"));
+        QCOMPARE(check->dialog()->icon().toImage(), QPixmap(QStringLiteral(":/forms/wait.png")).toImage());
     } else {
         QCOMPARE(finished->size(), 0);
         QVERIFY(!check->dialog()->isWaiting());
         QVERIFY2(check->dialog()->getTextLabel()->text().contains(text), qPrintable(check->dialog()->getTextLabel()->text()));
+        // A failed check is an error that says what to do; a new version is no error.
+        const bool failed = text == QLatin1String("Invalid versions format") || text == QLatin1String("Download error");
+        QCOMPARE(check->dialog()->informativeText().isEmpty(), !failed);
+        if (!failed)
+            QCOMPARE(check->dialog()->icon().toImage(), QPixmap(QStringLiteral(":/forms/question.png")).toImage());
     }
     QCOMPARE(updateUrl(), base());
 }

@@ -38,6 +38,7 @@ struct Shown
     bool closeVisible = false;
     int width = 0;
     bool icon = false;
+    QString advice; // the informative line under the text
 };
 
 QList<DialogWidget *> openDialogs()
@@ -62,6 +63,7 @@ Shown describe(DialogWidget *dialog)
     shown.leftButton = left->isVisible() ? left->text() : QString();
     shown.closeVisible = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonClose"))->isVisible();
     shown.width = dialog->width();
+    shown.advice = dialog->informativeText();
     for (QLabel *label : dialog->findChildren<QLabel *>())
         shown.icon |= !label->pixmap(Qt::ReturnByValue).isNull();
     return shown;
@@ -207,6 +209,7 @@ void TestStarterWindows::requestResults()
     QVERIFY(!shown.closeVisible);
     if (window == QLatin1String("error")) {
         QCOMPARE(shown.text, QStringLiteral("Gateway says no"));
+        QVERIFY2(shown.advice.contains(QStringLiteral("Check the connection")), qPrintable(shown.advice));
         QCOMPARE(shown.button, QStringLiteral("Close"));
         QCOMPARE(runApplication(300), 99); // the program goes on
     } else {
@@ -249,6 +252,7 @@ void TestStarterWindows::paymentResults()
         QCOMPARE(shown.leftButton, QStringLiteral("No"));
     } else {
         QCOMPARE(shown.text, QStringLiteral("Not accepted"));
+        QVERIFY2(shown.advice.contains(QStringLiteral("retry or refund")), qPrintable(shown.advice));
         QCOMPARE(shown.button, QStringLiteral("Close"));
         QVERIFY(shown.leftButton.isEmpty());
     }
@@ -270,6 +274,8 @@ void TestStarterWindows::errorWindowTitle()
     m_starter->showErrorInfoWindow(QStringLiteral("A long message that the window wraps at word ends"), title);
     QCOMPARE(op.shown.size(), 1);
     QCOMPARE(op.shown.first().title, shownTitle);
+    // The sign-in's errors say how to go on.
+    QVERIFY(op.shown.first().advice.contains(QStringLiteral("sign in again")));
 }
 
 void TestStarterWindows::secondPromptIsDropped()

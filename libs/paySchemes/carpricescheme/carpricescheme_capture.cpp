@@ -211,14 +211,9 @@ void CarPriceScheme::showConfirmScanForm()
         form->setRightButtonVisible(true);
         connect(form, &BaseWidget::rightButtonClicked, this, &CarPriceScheme::onAddPage);
     }
+    // A PDF shows its first page too.
     const QString page = pages.isEmpty() ? QString() : pages.last();
-    if (DocumentFiles::isPdf(page)) {
-        form->setIcon(QPixmap(QStringLiteral(":/scan.png")));
-        form->getTextLabel()->setTextFormat(Qt::PlainText);
-        form->setText(page);
-    } else {
-        form->setContentWidget(DocumentFiles::imageView(page), false);
-    }
+    form->setContentWidget(DocumentFiles::imageView(page), false);
     showWidget(form);
 }
 
@@ -301,7 +296,9 @@ void CarPriceScheme::nextDocument()
 void CarPriceScheme::showErrorForm(const QString &text)
 {
     LOG_FN(Log::DefaultLogger);
-    errorWidget = newErrorForm(QStringLiteral("errorForm"), text);
+    DialogWidget *form = newErrorForm(QStringLiteral("errorForm"), text);
+    form->setInformativeText(tr("Press \"Close\" to go back, correct what the message names and try again."));
+    errorWidget = form;
     phase = Phase::ErrorShown;
     showWidget(errorWidget);
 }

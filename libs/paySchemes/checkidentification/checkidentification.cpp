@@ -155,7 +155,7 @@ void CheckIdentification::showCheckForm()
     checkForm = newForm(tr("Identification checking"));
     checkForm->setObjectName(QStringLiteral("checkForm"));
     checkForm->setText(tr("Wait for identifcation checking"));
-    checkForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    checkForm->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     checkForm->setButtonText(tr("Cheking"));
     checkForm->setCloseButtonVisible(false);
     connect(checkForm, &BaseWidget::waitTimeout, this, &CheckIdentification::onWaitTimeout);
@@ -276,6 +276,7 @@ void CheckIdentification::showNotIdentifiedForm(const QString &text, bool nameEr
     // The names come from the operator or from a parent flow: shown as they are, never as markup.
     form->getTextLabel()->setTextFormat(Qt::PlainText);
     form->setText(text);
+    form->setInformativeText(tr("Press \"Identify\" to identify the client, or close the check."));
     form->setIcon(QPixmap(QStringLiteral(":/error.png")));
     form->setButtonText(tr("Identify"));
     if (nameError) {
@@ -308,6 +309,8 @@ void CheckIdentification::showErrorForm(const QString &message)
     errorForm->setObjectName(QStringLiteral("errorForm"));
     errorForm->getTextLabel()->setTextFormat(Qt::PlainText);
     errorForm->setText(message);
+    errorForm->setInformativeText(
+        tr("Check the connection to the gateway and try again. If it keeps failing, contact support."));
     errorForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
     errorForm->setButtonText(tr("Close"));
     errorForm->setCloseButtonVisible(false);

@@ -234,6 +234,7 @@ void CreateMoneyTransfer::showMessage(const QString &text)
     dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
     dialog->getTextLabel()->setTextFormat(Qt::PlainText);
     dialog->setText(text);
+    dialog->setInformativeText(tr("Press \"Close\" to return to the amount, correct it if needed and accept again."));
     dialog->setButtonText(tr("Close"));
     dialog->setLeftButtonVisible(false);
     dialog->setRightButtonVisible(false);

@@ -195,6 +195,8 @@ void DefaultPaymentScheme::showErrorForm(const QString &text)
     LOG_INFO(Log::DefaultLogger, text);
     DialogWidget *form = newErrorForm(QString(), text, true);
     errorForm = form;
+    errorForm->setInformativeText(tr("Press \"Close\" to return to the payment, check its details with the payer "
+                                     "and try again."));
     connect(form, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onCheckErrorDone);
     connect(form, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
     phase = Phase::ErrorShown;

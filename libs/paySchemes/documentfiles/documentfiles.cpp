@@ -1,7 +1,7 @@
 #include "documentfiles.h"
 
-#include "customscrollarea.h"
 #include "log.h"
+#include "pagepreview.h"
 #include "utillity.h"
 
 #include <QCoreApplication>
@@ -11,8 +11,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLabel>
-#include <QScroller>
 
 namespace {
 
@@ -78,19 +76,9 @@ QString DocumentFiles::refusalOf(const QString &path)
 
 QWidget *DocumentFiles::imageView(const QString &path)
 {
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("imageLabel"));
-    QPixmap pixmap;
-    if (pixmap.load(path)) {
-        label->setPixmap(pixmap);
-        label->resize(pixmap.size());
-    }
-    auto *area = new CustomScrollArea;
-    area->setObjectName(QStringLiteral("imageView"));
-    area->setAlignment(Qt::AlignHCenter);
-    area->setWidget(label);
-    QScroller::grabGesture(area, QScroller::LeftMouseButtonGesture);
-    return area;
+    auto *preview = new PagePreview;
+    preview->setFile(path);
+    return preview;
 }
 
 QString DocumentFiles::newFileName(const QString &extension) const

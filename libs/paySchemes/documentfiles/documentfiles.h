@@ -32,7 +32,7 @@ public:
     static bool isPdf(const QString &path);
     // Why a chosen file cannot be a page; empty when it can.
     static QString refusalOf(const QString &path);
-    // A scrollable view of the picture at path.
+    // The picture at path, or a PDF's first page, scaled to the room the form gives it.
     static QWidget *imageView(const QString &path);
 
     // A new path in the documents folder with the extension (".jpg", ".png", ".pdf"); never the name

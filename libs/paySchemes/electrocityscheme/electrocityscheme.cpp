@@ -266,6 +266,8 @@ void ElectrocityScheme::showErrorForm(const QString &message)
 {
     LOG_INFO(Log::DefaultLogger, message);
     errorForm = newErrorForm(QStringLiteral("electrocityErrorForm"), message);
+    errorForm->setInformativeText(tr("Check the meter number with the payer and start the payment again. "
+                                     "If the error repeats, contact support."));
     connect(errorForm, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onClose);
     phase = Phase::Error;
     showWidget(errorForm);

@@ -375,6 +375,7 @@ void GisgmpScheme::showErrorForm(const QString &message)
 {
     LOG_INFO(Log::DefaultLogger, message);
     errorForm = newErrorForm(QStringLiteral("gisgmpErrorForm"), message);
+    errorForm->setInformativeText(tr("Check the document number with the payer and start the search again."));
     connect(errorForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onClose);
     phase = Phase::Error;
     showWidget(errorForm);

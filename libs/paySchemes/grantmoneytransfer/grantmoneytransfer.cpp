@@ -408,6 +408,7 @@ void GrantMoneyTransfer::onCheckingError(QString errorMsg)
     phase = Phase::CheckError;
     DialogWidget *form = newErrorForm(QString(), errorMsg);
     errorForm = form;
+    form->setInformativeText(tr("Check the code with the recipient and enter it again."));
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::showEnterCode);
     showWidget(form);
 }
@@ -444,6 +445,8 @@ void GrantMoneyTransfer::showErrorForm(const QString &text)
     LOG_INFO(Log::DefaultLogger, text);
     DialogWidget *form = newErrorForm(QString(), text);
     errorForm = form;
+    form->setInformativeText(tr("Check the transfer number and the recipient's data, then start the pay-out again. "
+                                "If the error repeats, contact support."));
     connect(form, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onClose);
     showWidget(form);
 }
@@ -455,6 +458,8 @@ void GrantMoneyTransfer::showDoneForm()
     doneForm = form;
     form->setTitle(tr("Transfer cashout"));
     form->setText(tr("Print receipt"));
+    form->setInformativeText(tr("Amount to hand out: %1")
+                                 .arg(Utillity::currencyToString(userCurrencyId(), double(amountCents) / 100.0, true)));
     form->setLeftButtonVisible(false);
     form->setRightButtonVisible(false);
     form->setCloseButtonVisible(false);

@@ -146,7 +146,7 @@ void IdentificationScheme::showInitForm()
     LOG_FN(Log::DefaultLogger);
     waitForm = newForm(tr("Initialization"), QStringLiteral("waitForm"), -1);
     waitForm->setText(tr("Wait for identification process"));
-    waitForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    waitForm->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     waitForm->setButtonText(tr("Next"));
     connect(waitForm, &BaseWidget::closeButtonClicked, this, &IdentificationScheme::onClose);
     connect(waitForm, &BaseWidget::waitTimeout, this, &IdentificationScheme::onWaitTimeout);
@@ -286,6 +286,8 @@ void IdentificationScheme::showErrorForm(QString errorMsg)
     LOG_FN(Log::DefaultLogger);
     errorForm = newForm(tr("Error"), QStringLiteral("errorForm"), -1);
     errorForm->setText(errorMsg);
+    errorForm->setInformativeText(tr("Check the client's data and start the identification again. "
+                                     "If the error repeats, contact support."));
     errorForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
     errorForm->setButtonText(tr("Close"));
     errorForm->setCloseButtonVisible(false);

@@ -106,14 +106,9 @@ QWidget *IdentificationScheme::imageView(const QString &path)
 
 void IdentificationScheme::showLastPage(DialogWidget *form)
 {
+    // A PDF shows its first page, as the document form shows one.
     const QString page = pages.isEmpty() ? QString() : pages.last();
-    if (isPdf(page)) {
-        // A PDF page is shown as the document form shows one: the picture and the path.
-        form->setIcon(QPixmap(QStringLiteral(":/scan.png")));
-        form->setText(page);
-    } else {
-        form->setContentWidget(imageView(page), false);
-    }
+    form->setContentWidget(imageView(page), false);
     form->setButtonText(tr("Next"));
     form->setLeftButtonText(tr("Back"));
     form->setLeftButtonVisible(true);

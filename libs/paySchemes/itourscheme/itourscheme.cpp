@@ -334,6 +334,8 @@ void ItourScheme::showErrorForm(const QString &text)
     LOG_FN(Log::DefaultLogger);
     DialogWidget *form = newErrorForm(QStringLiteral("errorForm"), text);
     errorWidget = form;
+    form->setInformativeText(tr("Check the contract number with the payer and start the payment again. "
+                                "If the error repeats, contact support."));
     connect(form, &BaseWidget::buttonClicked, this, &ItourScheme::onClose);
     phase = Phase::ErrorShown;
     showWidget(form);

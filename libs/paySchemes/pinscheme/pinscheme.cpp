@@ -349,6 +349,7 @@ void PinScheme::showErrorForm(const QString &text)
     LOG_FN(Log::DefaultLogger);
     DialogWidget *form = newErrorForm(QStringLiteral("errorForm"), text);
     errorWidget = form;
+    form->setInformativeText(tr("Try again later. If the error repeats, contact support."));
     connect(form, &BaseWidget::buttonClicked, this, &PinScheme::onClose);
     phase = Phase::ErrorShown;
     showWidget(form);

@@ -236,7 +236,7 @@ void RefundScheme::showRefundPrintForm()
 
 void RefundScheme::ask(const QString &title, const QString &question, void (RefundScheme::*yes)(), int helpId)
 {
-    DialogWidget *form = newDialog(title, QStringLiteral(":/error.png"), question);
+    DialogWidget *form = newDialog(title, QStringLiteral(":/forms/question.png"), question);
     if (helpId >= 0)
         form->setHelpId(helpId);
     form->setButtonText(tr("Yes"));
@@ -251,12 +251,15 @@ void RefundScheme::ask(const QString &title, const QString &question, void (Refu
 void RefundScheme::showRefundErrorForm()
 {
     showMessage(tr("Not enough money for payment refund"));
+    if (auto *form = qobject_cast<DialogWidget *>(processWidget))
+        form->setInformativeText(tr("Add money to the cash box, then refund the payment again."));
 }
 
 void RefundScheme::showMessage(const QString &text)
 {
     LOG_INFO(Log::DefaultLogger, text);
     DialogWidget *form = newDialog(tr("Payment refund"), QStringLiteral(":/error.png"), text);
+    form->setInformativeText(tr("Nothing was refunded. If the payer still wants the money back, contact support."));
     form->setButtonText(tr("Close"));
     connect(form, &BaseWidget::buttonClicked, this, &RefundScheme::onClose);
     phase = Phase::Message;

@@ -218,7 +218,7 @@ DialogWidget *AbstractPaymentProcess::newWaitForm(const QString &objectName, con
 {
     auto *form = new DialogWidget;
     form->setObjectName(objectName);
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    form->setIcon(QPixmap(QStringLiteral(":/forms/wait.png")));
     form->setTitle(title);
     form->setText(text);
     form->setLeftButtonVisible(false);
