@@ -16,9 +16,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using DeviceHub::AbstractScanner;
 using DeviceHub::DevicesManager;
@@ -259,6 +261,29 @@ private slots:
         configure({});
         QVERIFY(!scan(manager, nullptr, &complete).isNull());
         QVERIFY(complete);
+    }
+
+    // The backend cancels its reader thread when a frame ends or fails; a reader cancelled as it
+    // ends leaves the allocator locked, and the next thread the program starts never runs.
+    void threadsStillStartAfterScans()
+    {
+        DevicesManager manager;
+        manager.setScannerDriver("sanescanner");
+        WindowHost host;
+        QVERIFY(connect(&manager, SIGNAL(showWindow(DialogWidget*,int*)), &host, SLOT(onShowWindow(DialogWidget*,int*))));
+        for (int round = 0; round < 60; ++round) {
+            const bool fails = round % 2;
+            configure(fails ? QStringList{"read-status-code \"SANE_STATUS_IO_ERROR\""} : QStringList{});
+            bool complete = fails;
+            scan(manager, nullptr, &complete);
+            QCOMPARE(complete, !fails);
+            std::unique_ptr<QThread> thread(QThread::create([] { delete[] new char[64]; }));
+            thread->start();
+            if (!thread->wait(5000)) {
+                thread.release(); // frozen: destroying it would hang the test instead of failing it
+                QFAIL(qPrintable(QString("a thread started after scan %1 never ran").arg(round + 1)));
+            }
+        }
     }
 
     // Two devices: the choice window lists both with the first preselected; refused, nothing is

@@ -6,7 +6,10 @@
 
 #include "log.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QThread>
 
 #include <cstring>
 
@@ -33,6 +36,25 @@ int showAndWait(DeviceHub::AbstractScanner* scanner, DialogWidget* window)
     emit scanner->showWindow(window, &result);
     delete guard.data();
     return result;
+}
+
+QSet<QString> threadIds()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// A backend may cancel its reader thread asynchronously when the frame's last byte is read or the
+// scan is cancelled; a thread cancelled while it ends can leave the C library's allocator lock
+// taken, and every later thread of the program then freezes. So the reader is let end on its own
+// first; one still blocked on a full pipe is cancelled after the limit, where that is safe.
+void waitForEnd(const QSet<QString>& readers)
+{
+    const int LimitMs = 1000;
+    QElapsedTimer waited;
+    waited.start();
+    while (threadIds().intersects(readers) && waited.elapsed() < LimitMs)
+        QThread::msleep(2);
 }
 
 } // namespace
@@ -235,7 +257,7 @@ QImage SaneScanner::frameImage(const SANE_Parameters& frame, QByteArray& data)
     return image;
 }
 
-bool SaneScanner::scanAndSave()
+bool SaneScanner::scanAndSave(const QSet<QString>& readers)
 {
     SANE_Parameters frame;
     if (sane_get_parameters(m_device, &frame) != SANE_STATUS_GOOD)
@@ -247,15 +269,21 @@ bool SaneScanner::scanAndSave()
     QByteArray data;
     if (frame.lines > 0 && frame.bytes_per_line > 0)
         data.reserve(int(qMin<qint64>(qint64(frame.lines) * frame.bytes_per_line + ReadBlock, INT_MAX / 2)));
+    const qint64 expected = frame.lines > 0 ? qint64(frame.lines) * frame.bytes_per_line : -1;
     SANE_Status status = SANE_STATUS_GOOD;
     while (status == SANE_STATUS_GOOD) {
         const int at = data.size();
         if (at > INT_MAX / 2 - ReadBlock)
             return false;
-        data.resize(at + ReadBlock);
-        std::memset(data.data() + at, 0, ReadBlock);
+        int ask = ReadBlock;
+        if (!readers.isEmpty() && expected - at > 1)
+            ask = int(qMin<qint64>(ReadBlock, expected - at - 1));
+        else if (!readers.isEmpty() && expected - at == 1)
+            waitForEnd(readers);
+        data.resize(at + ask);
+        std::memset(data.data() + at, 0, size_t(ask));
         SANE_Int length = 0;
-        status = sane_read(m_device, reinterpret_cast<SANE_Byte*>(data.data() + at), ReadBlock, &length);
+        status = sane_read(m_device, reinterpret_cast<SANE_Byte*>(data.data() + at), ask, &length);
         data.resize(at + (status == SANE_STATUS_GOOD && length > 0 ? length : 0));
     }
     if (status != SANE_STATUS_EOF) {
@@ -271,8 +299,12 @@ bool SaneScanner::scanAndSave()
 void SaneScanner::processScan()
 {
     bool result = false;
+    const QSet<QString> before = threadIds();
     if (m_device && sane_start(m_device) == SANE_STATUS_GOOD) {
-        result = scanAndSave();
+        const QSet<QString> readers = threadIds() - before;
+        result = scanAndSave(readers);
+        // A failed frame ends here too, and the cancel would meet the reader as it ends.
+        waitForEnd(readers);
         sane_cancel(m_device);
     }
     emit scanComplete(result);

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMap>
+#include <QSet>
+#include <QString>
 
 #include <sane/sane.h>
 
@@ -43,7 +45,7 @@ private:
     // Reads the settable, offered options with their current values, in option-number order.
     QMap<int, BaseSaneOption*> readOptions();
     bool writeOptions(const QMap<int, BaseSaneOption*>& options);
-    bool scanAndSave();
+    bool scanAndSave(const QSet<QString>& readers);
     // The frame as an image over data, null when the layout is not known or data falls short.
     static QImage frameImage(const SANE_Parameters& frame, QByteArray& data);
 
