@@ -1,7 +1,10 @@
 #include "pagepreview.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLayout>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -74,6 +77,14 @@ void PagePreview::setPicture(const QPixmap &picture)
 {
     shown = picture;
     updateGeometry();
+    // A page drawn after the form was laid out needs room from every enclosing layout; one that is
+    // still waiting for its own pass would not pass the request on, and the form kept its old height.
+    for (QWidget *outer = parentWidget(); outer; outer = outer->isWindow() ? nullptr : outer->parentWidget()) {
+        if (QLayout *layout = outer->layout()) {
+            layout->invalidate();
+            QCoreApplication::postEvent(outer, new QEvent(QEvent::LayoutRequest));
+        }
+    }
     update();
 }
 

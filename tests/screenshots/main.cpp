@@ -132,14 +132,18 @@ int renderScene(const Options &options)
     }
     QPointer<QWidget> window = scene->factory();
     window->show();
-    // Layouts settle through their own events: the window takes its size again until it keeps it.
-    for (int round = 0; round < 5; ++round) {
-        const QSize before = window->size();
-        window->adjustSize();
-        QApplication::processEvents();
-        if (round > 0 && window->size() == before)
-            break;
-    }
+    // Layouts settle through their own events, one nesting level per pass: the window takes its
+    // size again until it has kept it for a few passes.
+    const auto settle = [&window] {
+        int kept = 0;
+        for (int round = 0; round < 20 && kept < 3; ++round) {
+            const QSize before = window->size();
+            window->adjustSize();
+            QApplication::processEvents();
+            kept = window->size() == before ? kept + 1 : 0;
+        }
+    };
+    settle();
     // Previews draw a PDF's page on the side; the window takes its size again with the page.
     QElapsedTimer clock;
     clock.start();
@@ -147,12 +151,10 @@ int renderScene(const Options &options)
         const auto previews = window->findChildren<PagePreview *>();
         return std::any_of(previews.cbegin(), previews.cend(), [](PagePreview *p) { return p->isLoading(); });
     };
-    if (drawing()) {
-        while (window && drawing() && clock.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        window->adjustSize();
-        QApplication::processEvents();
-    }
+    while (window && drawing() && clock.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // A page drawn while the window settled the first time asks for its room only now.
+    settle();
     // The texts a scene expects are the source texts: under a translation only the window is checked.
     SceneExpectation expected = scene->expected;
     if (sceneLanguage() != QLatin1String("en"))
