@@ -410,17 +410,35 @@ void BaseWidget::showEvent(QShowEvent *event)
 
 // --- keys, focus and help
 
-void BaseWidget::selectNext(bool onlyFocus)
+QList<QWidget *> BaseWidget::editors() const
 {
-    QList<QWidget *> editors;
+    QList<QWidget *> found;
     QWidget *start = area;
     QWidget *widget = start->nextInFocusChain();
     for (int guard = 0; widget && widget != start && guard < 10000; ++guard) {
         if (area->isAncestorOf(widget) && isEditor(widget) && widget->isVisible() && widget->isEnabled()
-            && (widget->focusPolicy() & Qt::TabFocus) && !editors.contains(widget))
-            editors << widget;
+            && (widget->focusPolicy() & Qt::TabFocus) && !found.contains(widget))
+            found << widget;
         widget = widget->nextInFocusChain();
     }
+    return found;
+}
+
+void BaseWidget::focusFirstEditor()
+{
+    const QList<QWidget *> fields = editors();
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *field : fields) {
+        if (focus && (focus == field || field->isAncestorOf(focus)))
+            return;
+    }
+    if (!fields.isEmpty())
+        fields.first()->setFocus(Qt::OtherFocusReason);
+}
+
+void BaseWidget::selectNext(bool onlyFocus)
+{
+    const QList<QWidget *> editors = this->editors();
     int current = -1;
     for (int i = 0; i < editors.size(); ++i) {
         QWidget *focus = QApplication::focusWidget();

@@ -85,6 +85,8 @@ public:
     // Moves the focus to the next editor of the content after the focused one. With onlyFocus false
     // and no editor left, a visible and enabled main button is pressed (buttonClicked()).
     virtual void selectNext(bool onlyFocus);
+    // The content's first editor takes the focus, unless one of its editors has it already.
+    void focusFirstEditor();
 
     int helpId() const;
     // Posts a HelpEvent with the help id to the application; nothing without an id or while waiting.
@@ -126,6 +128,8 @@ protected:
 
 private:
     QPushButton *makeButton(const QString &objectName);
+    // The content's visible, enabled editors in focus order.
+    QList<QWidget *> editors() const;
     void applyEnabledStates();
     void retranslateDefaults();
 

@@ -493,10 +493,13 @@ void DeskWindow::showBack(QWidget *widget, Qt::Alignment align)
     dropOwnDialog(widget);
     m_overlay->setWidget(widget, align);
     m_form->hide();
-    // Keys go to what is in front, not to a form the overlay just hid or to the covered window.
+    // Keys go to what is in front, not to a form the overlay just hid or to the covered window; a
+    // form's first field takes them, as the operator types at once.
     QWidget *focus = QApplication::focusWidget();
     if (widget && !(focus && widget->isAncestorOf(focus)))
         widget->setFocus(Qt::OtherFocusReason);
+    if (auto *form = qobject_cast<BaseWidget *>(widget))
+        form->focusFirstEditor();
 }
 
 void DeskWindow::hideBack()

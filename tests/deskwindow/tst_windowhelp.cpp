@@ -1,6 +1,7 @@
 // F1 asks for the help of what the operator has in front: the main window's page, a form over it,
 // the reports page, the settings and the cash box; never of a window that was closed before. A
-// form closed before its own late hide leaves the next one in front.
+// form closed before its own late hide leaves the next one in front; a form's first field takes the
+// keys.
 #include "deskworld.h"
 #include "helpcatcher.h"
 
@@ -8,7 +9,9 @@
 #include "dialogwidget.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace DeskWorld;
@@ -24,6 +27,7 @@ private slots:
     void helpOfWhatIsInFront();
     void closedFormKeepsNoKeys();
     void lateHideOfAClosedCashBox();
+    void formInFrontTakesTheKeys();
 
 private:
     // The help ids one press of F1 posts, pressed where the keys go.
@@ -119,6 +123,24 @@ void TestWindowHelp::lateHideOfAClosedCashBox()
     window->showCashBoxOperations();
     QVERIFY(QMetaObject::invokeMethod(world->shownWidget(), "hideForm"));
     QVERIFY(!world->shownWidget());
+}
+
+// A form opens with its first field taking the keys: the operator types the number at once.
+void TestWindowHelp::formInFrontTakesTheKeys()
+{
+    auto *form = new DialogWidget;
+    auto *fields = new QWidget;
+    auto *column = new QVBoxLayout(fields);
+    auto *first = new QLineEdit;
+    column->addWidget(first);
+    column->addWidget(new QLineEdit);
+    form->setContentWidget(fields, false);
+    window->showBack(form, Qt::AlignCenter);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9123"));
+    QCOMPARE(first->text(), QStringLiteral("9123"));
+    window->hideBack();
+    delete form;
 }
 
 QTEST_MAIN(TestWindowHelp)
