@@ -1,6 +1,8 @@
 // What both editions' frames do with a new content: keep it within the primary screen's available
-// area, show it and centre the frame there.
+// area, show it and centre the frame there, with the keys in the form's field.
 #pragma once
+
+#include "basewidget.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>
@@ -32,6 +34,9 @@ inline void place(QWidget *frame, QBoxLayout *layout, QWidget *content)
     centre();
     frame->show();
     centre();
+    // The operator types at once, into the field the form's own rule picks.
+    if (auto *form = qobject_cast<BaseWidget *>(content))
+        form->focusField();
 }
 
 } // namespace FrameContent

@@ -424,16 +424,14 @@ QList<QWidget *> BaseWidget::editors() const
     return found;
 }
 
-void BaseWidget::focusFirstEditor()
+void BaseWidget::focusField()
 {
-    const QList<QWidget *> fields = editors();
-    QWidget *focus = QApplication::focusWidget();
-    for (QWidget *field : fields) {
+    QWidget *focus = window()->focusWidget();
+    for (QWidget *field : editors()) {
         if (focus && (focus == field || field->isAncestorOf(focus)))
             return;
     }
-    if (!fields.isEmpty())
-        fields.first()->setFocus(Qt::OtherFocusReason);
+    selectNext(true);
 }
 
 void BaseWidget::selectNext(bool onlyFocus)

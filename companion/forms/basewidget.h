@@ -85,8 +85,9 @@ public:
     // Moves the focus to the next editor of the content after the focused one. With onlyFocus false
     // and no editor left, a visible and enabled main button is pressed (buttonClicked()).
     virtual void selectNext(bool onlyFocus);
-    // The content's first editor takes the focus, unless one of its editors has it already.
-    void focusFirstEditor();
+    // Where none of the content's editors has the focus, selectNext(true) gives it one: a form shown
+    // takes the keys where its own rule says.
+    void focusField();
 
     int helpId() const;
     // Posts a HelpEvent with the help id to the application; nothing without an id or while waiting.

@@ -499,7 +499,7 @@ void DeskWindow::showBack(QWidget *widget, Qt::Alignment align)
     if (widget && !(focus && widget->isAncestorOf(focus)))
         widget->setFocus(Qt::OtherFocusReason);
     if (auto *form = qobject_cast<BaseWidget *>(widget))
-        form->focusFirstEditor();
+        form->focusField();
 }
 
 void DeskWindow::hideBack()

@@ -1,7 +1,8 @@
 // The frame every window but the main one is shown in, built once per edition: placement and size
 // limits, dragging, what a close request of the window system does, and a frame whose content
-// closes itself.
+// closes itself; the keys go to the field the shown form picks.
 #include "dialogwidget.h"
+#include "loginwidget.h"
 
 #ifdef VELTO_EDITION_MIREL
 #include "mirel/windowframe.h"
@@ -13,9 +14,11 @@ using Frame = WindowFrame;
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -57,6 +60,7 @@ private slots:
     void closeRequest();
     void contentClosingItselfClosesTheFrame();
     void emptyFrame();
+    void keysGoToTheFormsField();
 };
 
 void TestWindowFrame::isFramelessModalAndCentred()
@@ -198,6 +202,36 @@ void TestWindowFrame::emptyFrame()
     frame->close();
     settle();
     QVERIFY(!frame);
+}
+
+void TestWindowFrame::keysGoToTheFormsField()
+{
+    // A form: its first field.
+    QPointer<Frame> frame(newFrame());
+    auto *form = new DialogWidget;
+    auto *fields = new QWidget;
+    auto *column = new QVBoxLayout(fields);
+    auto *first = new QLineEdit;
+    column->addWidget(first);
+    column->addWidget(new QLineEdit);
+    form->setContentWidget(fields, false);
+    frame->setContent(form);
+    QCOMPARE(frame->focusWidget(), first);
+    frame->closeFrame();
+    settle();
+
+    // The sign-in form with the login remembered: the password, by the form's own rule.
+    frame = newFrame();
+    auto *signIn = new LoginWidget;
+    signIn->setSignInMode();
+    signIn->setLogin(QStringLiteral("demo"));
+    frame->setContent(signIn);
+    const QWidget *password = signIn->findChild<QWidget *>(QStringLiteral("password"));
+    QVERIFY(password);
+    QVERIFY(frame->focusWidget());
+    QVERIFY(frame->focusWidget() == password || password->isAncestorOf(frame->focusWidget()));
+    frame->closeFrame();
+    settle();
 }
 
 QTEST_MAIN(TestWindowFrame)
