@@ -43,6 +43,34 @@ QVBoxLayout *PaymentWidget::contentSlot() const
 void PaymentWidget::setPaymentFieldListView(PaymentFieldListView *view)
 {
     setContentWidget(view, false);
+    orderKeys();
+}
+
+// The keys go from the fields to the amount, as the form reads, whichever of the two was given
+// first: the focus order otherwise follows the order the widgets joined the form.
+void PaymentWidget::orderKeys()
+{
+    QWidget *fields = contentWidget();
+    if (!fields || !calculator)
+        return;
+    const auto focusable = [](QWidget *root) {
+        QList<QWidget *> found;
+        QWidget *widget = root->nextInFocusChain();
+        for (int guard = 0; widget && widget != root && guard < 10000; ++guard) {
+            if (root->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && !found.contains(widget))
+                found << widget;
+            widget = widget->nextInFocusChain();
+        }
+        return found;
+    };
+    const QList<QWidget *> before = focusable(fields);
+    if (before.isEmpty())
+        return;
+    QWidget *previous = before.last();
+    for (QWidget *widget : focusable(calculator)) {
+        QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 PaymentFieldListView *PaymentWidget::paymentFieldListView() const
@@ -62,6 +90,7 @@ void PaymentWidget::setCommissionCalculatorView(CommissionCalculatorView *view)
     if (view) {
         calculatorHolder->layout()->addWidget(view);
         view->show();
+        orderKeys();
     }
 }
 

@@ -38,6 +38,7 @@ protected:
     void setInputEnabled(bool enable) override;
 
 private:
+    void orderKeys();
     PaymentHeader *header;
     QVBoxLayout *fieldSlot;
     QLabel *commissionLabel;

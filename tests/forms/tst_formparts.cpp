@@ -1,4 +1,4 @@
-// The smaller parts: the payment form's composition, the row grid, the overlay, the click wrapper
+// The smaller parts: the payment form's composition and its keys' order, the row grid, the overlay, the click wrapper
 // and the scroll area.
 #include "clickanimationwidget.h"
 #include "commissioncalculatorview.h"
@@ -9,6 +9,7 @@
 #include "smartlayout.h"
 #include "transparentwidget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -56,6 +57,34 @@ private slots:
         QPointer<PaymentFieldListView> old = list;
         form.setContentWidget(new PaymentFieldListView, false);
         QTRY_VERIFY(old.isNull());
+    }
+
+    // The keys go from the fields to the amount as the form reads, also when the calculator was
+    // given first, and a shown form starts in its first field.
+    void keysGoFromTheFieldsToTheAmount()
+    {
+        PaymentWidget form;
+        auto *calculator = new CommissionCalculatorView;
+        form.setCommissionCalculatorView(calculator);
+        auto *list = new PaymentFieldListView;
+        for (const QString &name : {QStringLiteral("account"), QStringLiteral("period")}) {
+            Field field;
+            field.name = name;
+            field.caption = name;
+            field.type = QStringLiteral("text");
+            list->addPaymentField(field);
+        }
+        form.setPaymentFieldListView(list);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.focusField();
+        QVERIFY(list->isAncestorOf(QApplication::focusWidget()));
+        QWidget *first = QApplication::focusWidget();
+        form.selectNext(true);
+        QVERIFY(list->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(QApplication::focusWidget() != first);
+        form.selectNext(true);
+        QVERIFY(calculator->isAncestorOf(QApplication::focusWidget()));
     }
 
     void smartLayoutFillsRows()
