@@ -504,6 +504,9 @@ void TestTestGateway::faults()
     QFETCH(bool, readable);
     m_gateway.setDelay(300);
     m_gateway.injectFault(GatewayFault(fault));
+    // A fresh connection: the network stack sends a request again when a reused one closes, and the
+    // second try would hide the fault.
+    m_net.clearConnectionCache();
     const QString md5 = md5Of("Balance" + kGuid + "секрет");
     QElapsedTimer clock;
     clock.start();
