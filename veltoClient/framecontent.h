@@ -39,4 +39,13 @@ inline void place(QWidget *frame, QBoxLayout *layout, QWidget *content)
         form->focusField();
 }
 
+// A content whose layout changed after the show (the skin's polish, a page drawn later) gets its
+// room again; the frame only grows, so it never cuts what the operator sees.
+inline void grow(QWidget *frame)
+{
+    const QSize want = frame->sizeHint().boundedTo(availableArea().size());
+    if (want.height() > frame->height() || want.width() > frame->width())
+        frame->resize(frame->size().expandedTo(want));
+}
+
 } // namespace FrameContent

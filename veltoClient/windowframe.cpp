@@ -52,6 +52,14 @@ void WindowFrame::closeFrame()
     close();
 }
 
+bool WindowFrame::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        FrameContent::grow(this);
+    return handled;
+}
+
 bool WindowFrame::eventFilter(QObject *object, QEvent *event)
 {
     if (object == m_content) {

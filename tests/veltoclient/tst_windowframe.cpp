@@ -1,6 +1,6 @@
 // The frame every window but the main one is shown in, built once per edition: placement and size
 // limits, dragging, what a close request of the window system does, and a frame whose content
-// closes itself; the keys go to the field the shown form picks.
+// closes itself; the keys go to the field the shown form picks; the frame grows with its content.
 #include "dialogwidget.h"
 #include "loginwidget.h"
 
@@ -61,6 +61,7 @@ private slots:
     void contentClosingItselfClosesTheFrame();
     void emptyFrame();
     void keysGoToTheFormsField();
+    void growsWithItsContent();
 };
 
 void TestWindowFrame::isFramelessModalAndCentred()
@@ -230,6 +231,23 @@ void TestWindowFrame::keysGoToTheFormsField()
     QVERIFY(password);
     QVERIFY(frame->focusWidget());
     QVERIFY(frame->focusWidget() == password || password->isAncestorOf(frame->focusWidget()));
+    frame->closeFrame();
+    settle();
+}
+
+// A content that asks for more room after the show (the skin's polish, a page drawn later) gets it.
+void TestWindowFrame::growsWithItsContent()
+{
+    QPointer<Frame> frame(newFrame());
+    auto *form = new DialogWidget;
+    auto *page = new QLabel(QStringLiteral("page"));
+    page->setFixedHeight(40);
+    form->setContentWidget(page, false);
+    frame->setContent(form);
+    const int before = frame->height();
+    page->setFixedHeight(400);
+    QTRY_VERIFY(frame->height() >= before + 300);
+    QVERIFY(form->height() >= form->sizeHint().height());
     frame->closeFrame();
     settle();
 }

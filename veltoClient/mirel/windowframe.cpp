@@ -44,6 +44,14 @@ void Windowframe::closeFrame()
     close();
 }
 
+bool Windowframe::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        FrameContent::grow(this);
+    return handled;
+}
+
 bool Windowframe::eventFilter(QObject *object, QEvent *event)
 {
     if (object == m_content && m_content->isEnabled()) {

@@ -19,6 +19,7 @@ public:
     QWidget *content() const;
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
