@@ -917,7 +917,7 @@
         <translation>Обновить данные поставщиков?</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+87"/>
         <source>Yes</source>
         <translation>Да</translation>
     </message>
@@ -1007,6 +1007,11 @@
         <location line="+15"/>
         <source>Error on start of payment process</source>
         <translation>Не удалось начать платёж</translation>
+    </message>
+    <message>
+        <location line="+116"/>
+        <source>Look at the balance and the cash-flow report before you repeat an operation. If the error repeats, contact support.</source>
+        <translation>Прежде чем повторять операцию, посмотрите баланс и отчёт о движении средств. Если ошибка повторится, обратитесь в поддержку.</translation>
     </message>
     <message>
         <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="-181"/>

@@ -240,7 +240,11 @@ void DeskWindow::showCashBoxOperations()
         if (m_overlay->widget() == dialog && !m_overlay->isHidden())
             hideBack();
     });
-    connect(dialog, &CashBoxOperations::showError, this, &DeskWindow::showErrorMessage);
+    // Not "try again": a cash operation whose outcome is unknown must not be repeated blindly.
+    connect(dialog, &CashBoxOperations::showError, this, [this](const QString &errorText) {
+        showErrorWithAdvice(errorText, tr("Look at the balance and the cash-flow report before you repeat an "
+                                          "operation. If the error repeats, contact support."));
+    });
     connect(dialog, &CashBoxOperations::showCashReport, this, &DeskWindow::showCashReport);
     showBack(dialog, Qt::AlignHCenter | Qt::AlignTop);
 }

@@ -1,14 +1,16 @@
 // F1 asks for the help of what the operator has in front: the main window's page, a form over it,
 // the reports page, the settings and the cash box; never of a window that was closed before. A
 // form closed before its own late hide leaves the next one in front; a form's first field takes the
-// keys.
+// keys; a cash-box error says to look before repeating.
 #include "deskworld.h"
 #include "helpcatcher.h"
 
+#include "cashboxoperations.h"
 #include "deskwindow.h"
 #include "dialogwidget.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +30,7 @@ private slots:
     void closedFormKeepsNoKeys();
     void lateHideOfAClosedCashBox();
     void formInFrontTakesTheKeys();
+    void cashBoxErrorSaysLookBeforeRepeating();
 
 private:
     // The help ids one press of F1 posts, pressed where the keys go.
@@ -141,6 +144,23 @@ void TestWindowHelp::formInFrontTakesTheKeys()
     QCOMPARE(first->text(), QStringLiteral("9123"));
     window->hideBack();
     delete form;
+}
+
+// A cash operation may have reached the service although the window reports an error: its advice
+// says to look before repeating, never to try again.
+void TestWindowHelp::cashBoxErrorSaysLookBeforeRepeating()
+{
+    window->showCashBoxOperations();
+    auto *cashBox = qobject_cast<CashBoxOperations *>(world->shownWidget());
+    QVERIFY(cashBox);
+    emit cashBox->showError(QStringLiteral("The cash service has not answered yet."));
+    auto *error = qobject_cast<DialogWidget *>(world->shownWidget());
+    QVERIFY(error);
+    QCOMPARE(error->getTextLabel()->text(), QStringLiteral("The cash service has not answered yet."));
+    QVERIFY(error->informativeText().contains(QStringLiteral("before you repeat")));
+    QVERIFY(!error->informativeText().contains(QStringLiteral("try again")));
+    QTest::mouseClick(error->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QTRY_VERIFY(!world->shownWidget());
 }
 
 QTEST_MAIN(TestWindowHelp)
