@@ -187,11 +187,11 @@ QScrollArea > QWidget > QWidget {
 /* The payment status panel: the tiles paint their own light ground. */
 #PaymentStatusWidget #labelName, #PaymentStatusWidget #labelSum, #PaymentStatusWidget #labelInfo { color: rgb(40, 40, 40); }
 
-/* The filters keep their colours: black on white, orange and red on black. */
+/* The filters keep their colours: black on white, orange and red on black; narrow padding, as three share the panel. */
 #PaymentStatusesWidget #labelPayments { color: rgb(230, 230, 230); background-color: rgb(30, 30, 30); }
-#PaymentStatusesWidget #allButton { color: black; background-color: white; border: 1px solid rgb(90, 90, 90); min-height: 33px; }
-#PaymentStatusesWidget #processingButton { color: rgb(255, 176, 52); background-color: black; min-height: 33px; }
-#PaymentStatusesWidget #errorButton { color: rgb(235, 53, 88); background-color: black; min-height: 33px; }
+#PaymentStatusesWidget #allButton { color: black; background-color: white; border: 1px solid rgb(90, 90, 90); min-height: 33px; padding: 4px 2px; }
+#PaymentStatusesWidget #processingButton { color: rgb(255, 176, 52); background-color: black; min-height: 33px; padding: 4px 2px; }
+#PaymentStatusesWidget #errorButton { color: rgb(235, 53, 88); background-color: black; min-height: 33px; padding: 4px 2px; }
 
 /* Reports: the page is white in every skin; its labels are dark, its table a white sheet. A payment's
    provider keeps its colour on black. */
