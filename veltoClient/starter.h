@@ -103,7 +103,9 @@ private:
     void clearTransportQueue();
     void closeCurrentFrame();
     void showInFrame(UserFlow *process, QWidget *widget, bool modal);
-    void showStep(UserFlow *process, bool running);
+    // Starts a step of the chain and shows its window, unless the step ended inside its own start.
+    template <typename Step>
+    void startStep(Step *&member);
     void initLoggers();
     void addLogger(const QString &folder, const QString &name);
     void removeForUpdateDatabases();

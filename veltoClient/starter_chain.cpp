@@ -82,12 +82,16 @@ void Starter::showInFrame(UserFlow *process, QWidget *widget, bool modal)
     m_currentFrame->setContent(widget);
 }
 
-void Starter::showStep(UserFlow *process, bool running)
+template <typename Step>
+void Starter::startStep(Step *&member)
 {
     // A step may end inside its own start(), when its answer comes on the loopback while the
-    // transport sends: the chain has gone on by then, and the step's window is not shown.
-    if (running)
-        showInFrame(process, process->processWidget, false);
+    // transport sends: the chain has gone on by then (the member names another run or none), and
+    // the step's window is not shown.
+    UserFlow *step = member;
+    step->start();
+    if (step == member)
+        showInFrame(step, step->processWidget, false);
 }
 
 void Starter::showLoginForm()
@@ -155,9 +159,7 @@ void Starter::showCheckVersionForm()
     m_checkVersionProcess->setServices(transport().data(), m_settings);
 #endif
     connect(m_checkVersionProcess, SIGNAL(processFinished(bool)), this, SLOT(onCheckVersionProcessFinished(bool)));
-    UserFlow *step = m_checkVersionProcess;
-    step->start();
-    showStep(step, step == m_checkVersionProcess);
+    startStep(m_checkVersionProcess);
 }
 
 void Starter::onCheckVersionProcessFinished(bool isSuccess)
@@ -178,9 +180,7 @@ void Starter::onCheckVersionProcessFinished(bool isSuccess)
     }
     m_updateProviderProcess = newUpdate(this);
     connect(m_updateProviderProcess, SIGNAL(processFinished(bool)), this, SLOT(onUpdateProviderProcessFinished(bool)));
-    UserFlow *step = m_updateProviderProcess;
-    step->start();
-    showStep(step, step == m_updateProviderProcess);
+    startStep(m_updateProviderProcess);
 }
 
 void Starter::onUpdateProviderProcessFinished(bool isSuccess)
@@ -199,9 +199,7 @@ void Starter::onUpdateProviderProcessFinished(bool isSuccess)
     m_initializationProcess->setServices(store(), handler());
 #endif
     connect(m_initializationProcess, SIGNAL(processFinished(bool)), this, SLOT(onInitializationProcessFinished(bool)));
-    UserFlow *step = m_initializationProcess;
-    step->start();
-    showStep(step, step == m_initializationProcess);
+    startStep(m_initializationProcess);
 }
 
 void Starter::onInitializationProcessFinished(bool isSuccess)
