@@ -5,6 +5,7 @@
 #include "sceneregistry.h"
 
 #include "abstractdb.h"
+#include "cashboxoperations.h"
 #include "deskwindow.h"
 #include "groupswidget.h"
 #include "instanceholder.h"
@@ -262,10 +263,13 @@ QWidget *windowScene(WindowState scene, const QSize &size)
     case WindowState::CashTimeout:
         // The cash box's longest message, as the window shows it in place of the cash box.
         settle(50);
-        window->showErrorMessage(QCoreApplication::translate(
-            "CashBoxOperations", "The cash service has not answered yet, so the outcome of the operation is not known. "
-                                 "Do not repeat it: once the service answers, it shows in the balance and in the "
-                                 "cash-flow report"));
+        window->showCashBoxOperations();
+        settle(50);
+        if (auto *cashBox = window->findChild<CashBoxOperations *>())
+            emit cashBox->showError(QCoreApplication::translate(
+                "CashBoxOperations", "The cash service has not answered yet, so the outcome of the operation is not "
+                                     "known. Do not repeat it: once the service answers, it shows in the balance and "
+                                     "in the cash-flow report"));
         break;
     }
     settle(100);
