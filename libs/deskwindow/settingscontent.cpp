@@ -23,6 +23,9 @@ SettingsContent::SettingsContent(QWidget *parent)
     tabGroup->addButton(ui->printerButton, 1);
     tabGroup->addButton(ui->networkButton, 2);
     tabGroup->addButton(ui->feedbackButton, 3);
+    // One row of equal buttons, whether a caption takes one line or two.
+    for (QAbstractButton *button : tabGroup->buttons())
+        button->setSizePolicy(button->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     connect(tabGroup, &QButtonGroup::idClicked, this, &SettingsContent::onPageChange);
 
     resizeAnimation = new QVariantAnimation(this);
