@@ -410,16 +410,24 @@ void BaseWidget::showEvent(QShowEvent *event)
 
 // --- keys, focus and help
 
+QList<QWidget *> BaseWidget::focusOrder(QWidget *root)
+{
+    QList<QWidget *> found;
+    QWidget *widget = root->nextInFocusChain();
+    for (int guard = 0; widget && widget != root && guard < 10000; ++guard) {
+        if (root->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && !found.contains(widget))
+            found << widget;
+        widget = widget->nextInFocusChain();
+    }
+    return found;
+}
+
 QList<QWidget *> BaseWidget::editors() const
 {
     QList<QWidget *> found;
-    QWidget *start = area;
-    QWidget *widget = start->nextInFocusChain();
-    for (int guard = 0; widget && widget != start && guard < 10000; ++guard) {
-        if (area->isAncestorOf(widget) && isEditor(widget) && widget->isVisible() && widget->isEnabled()
-            && (widget->focusPolicy() & Qt::TabFocus) && !found.contains(widget))
+    for (QWidget *widget : focusOrder(area)) {
+        if (isEditor(widget) && widget->isVisible() && widget->isEnabled())
             found << widget;
-        widget = widget->nextInFocusChain();
     }
     return found;
 }

@@ -110,6 +110,8 @@ signals:
     void waitTimeout();
 
 protected:
+    // The descendants of root that take the focus by Tab, in the order Tab visits them.
+    static QList<QWidget *> focusOrder(QWidget *root);
     // Puts the subclass's header in the top row, left of the close button.
     void setHeaderWidget(QWidget *header);
     QWidget *headerWidget() const;

@@ -53,21 +53,11 @@ void PaymentWidget::orderKeys()
     QWidget *fields = contentWidget();
     if (!fields || !calculator)
         return;
-    const auto focusable = [](QWidget *root) {
-        QList<QWidget *> found;
-        QWidget *widget = root->nextInFocusChain();
-        for (int guard = 0; widget && widget != root && guard < 10000; ++guard) {
-            if (root->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && !found.contains(widget))
-                found << widget;
-            widget = widget->nextInFocusChain();
-        }
-        return found;
-    };
-    const QList<QWidget *> before = focusable(fields);
+    const QList<QWidget *> before = focusOrder(fields);
     if (before.isEmpty())
         return;
     QWidget *previous = before.last();
-    for (QWidget *widget : focusable(calculator)) {
+    for (QWidget *widget : focusOrder(calculator)) {
         QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
