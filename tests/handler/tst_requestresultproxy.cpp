@@ -561,7 +561,7 @@ void TestRequestResultProxy::againstGateway()
     op.password = "pw1";
     op.passPhrase = "secret";
     gateway.addOperator(op);
-    gateway.requireOneTimeCode("anna", "4711");
+    gateway.requireOneTimeCode("anna", "47110815");
     QSharedPointer<HttpManager> http(new HttpManager);
     InstanceHolder::instance()->put(QStringLiteral("httpmanager"), http);
     Log::MemoryAppender gateLog(Log::GateLogger);
@@ -591,7 +591,7 @@ void TestRequestResultProxy::againstGateway()
     proxy.removeRequest(code);
     QCOMPARE(proxy.blockedCount(), 2);
 
-    proxy.verifyDisposableCode("4711");
+    proxy.verifyDisposableCode("47110815");
     QVERIFY(waitFor(3));
     QCOMPARE(replies.last().first.id, QStringLiteral("r1"));
     QVERIFY(replies.last().second.contains("code=\"Success\""));
@@ -604,7 +604,7 @@ void TestRequestResultProxy::againstGateway()
     QCOMPARE(replies.last().first.type, CommandType::Balance);
     QVERIFY(replies.last().second.contains("<balance "));
     QCOMPARE(gateway.count("rates"), 2);
-    QVERIFY(!gateLog.messages().join('\n').contains("4711"));
+    QVERIFY(!gateLog.messages().join('\n').contains("47110815"));
 }
 
 QTEST_MAIN(TestRequestResultProxy)

@@ -75,7 +75,7 @@ void TestCodeRoad::typedCodeReleasesTheHeldRequest()
     op.passPhrase = user.passPhrase;
     op.userId = user.userId;
     gateway.addOperator(op);
-    gateway.requireOneTimeCode(user.login, QStringLiteral("4321"));
+    gateway.requireOneTimeCode(user.login, QStringLiteral("43219876"));
     handler->setActiveUser(&user, false);
 
     Command init = Utillity::comUpdInit(QStringLiteral("TestCodeRoad"));
@@ -91,7 +91,7 @@ void TestCodeRoad::typedCodeReleasesTheHeldRequest()
                 continue;
             window->setProperty("answered", true);
             ++windows;
-            QTest::keyClicks(window->findChild<QLineEdit *>(), QStringLiteral("4321"));
+            QTest::keyClicks(window->findChild<QLineEdit *>(), QStringLiteral("43219876"));
             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
         }
     });
@@ -118,10 +118,10 @@ void TestCodeRoad::typedCodeReleasesTheHeldRequest()
     QCOMPARE(inits.size(), 2);
     QCOMPARE(inits.first().result, RequestResultCode::DisposableCodeRequired);
     QVERIFY(inits.last().request.hasOneTimeCode);
-    QCOMPARE(inits.last().request.oneTimeCode, QStringLiteral("4321"));
+    QCOMPARE(inits.last().request.oneTimeCode, QStringLiteral("43219876"));
     QCOMPARE(inits.last().result, RequestResultCode::Success);
     // The code never reaches a log.
-    QVERIFY(!m_folders.allLogs().contains(QStringLiteral("4321")));
+    QVERIFY(!m_folders.allLogs().contains(QStringLiteral("43219876")));
 
     handler->setActiveUser(nullptr, false);
     QTimer::singleShot(0, &starter, &Starter::quit);
