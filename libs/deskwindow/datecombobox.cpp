@@ -80,6 +80,10 @@ void DateComboBox::setDate(QDate date)
 void DateComboBox::updateMonthes(QStringList &monthNames)
 {
     monthes = monthNames;
+    // The list's width was fitted to the names it showed first; names in another language are fitted
+    // again when the list is next laid out, after the rebuild that shows them.
+    monthBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    monthBox->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
 }
 
 void DateComboBox::rebuild(QComboBox *box, int from, int to, int value, bool monthNamesShown)

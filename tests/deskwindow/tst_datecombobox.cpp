@@ -3,6 +3,7 @@
 #include "datecombobox.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -48,6 +49,7 @@ private slots:
     void monthEndClampsToUpperLimit();
     void invalidDateIgnored();
     void dateStringAndNewMonthNames();
+    void newMonthNamesFitTheList();
 
 private:
     QComboBox *box(const char *name) { return picker->findChild<QComboBox *>(QString::fromLatin1(name)); }
@@ -177,6 +179,37 @@ void TestDateComboBox::dateStringAndNewMonthNames()
     QCOMPARE(box("monthBox")->itemText(0), QStringLiteral("January"));
     picker->setDate(QDate(2014, 1, 5));
     QCOMPARE(picker->dateString(), QStringLiteral("5 январь 2014"));
+}
+
+// The operator switches the language with the report already seen: the month list was fitted to
+// the first language's names and must fit the new, longer ones.
+void TestDateComboBox::newMonthNamesFitTheList()
+{
+    QStringList shortNames;
+    for (int month = 1; month <= 12; ++month)
+        shortNames << QString::number(month);
+    QStringList longNames = months();
+    // Both in a row with room to spare, as in the report's title.
+    QWidget row;
+    auto *layout = new QHBoxLayout(&row);
+    auto *fitted = new DateComboBox(longNames);
+    auto *switched = new DateComboBox(shortNames);
+    layout->addWidget(fitted);
+    layout->addWidget(switched);
+    layout->addStretch(1);
+    row.resize(900, 60);
+    for (DateComboBox *each : {fitted, switched}) {
+        each->setMaxDate(QDate(2015, 12, 31));
+        each->setMinDate(QDate(2012, 1, 1));
+        each->setDate(QDate(2015, 9, 5));
+    }
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    switched->updateMonthes(longNames);
+    switched->setDate(QDate(2015, 9, 6));
+    QComboBox *list = switched->findChild<QComboBox *>(QStringLiteral("monthBox"));
+    QCOMPARE(list->currentText(), QStringLiteral("September"));
+    QTRY_COMPARE(list->width(), fitted->findChild<QComboBox *>(QStringLiteral("monthBox"))->width());
 }
 
 QTEST_MAIN(TestDateComboBox)
