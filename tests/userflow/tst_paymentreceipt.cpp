@@ -248,7 +248,8 @@ void TestPaymentReceipt::shippedTemplates_data()
     QTest::newRow("en") << "en";
 }
 
-// The common template of each language holds every placeholder the fill knows and leaves none.
+// The common template of each language holds every placeholder the fill knows and leaves none,
+// but the logo: a text receipt cannot draw it, and its file path means nothing to the customer.
 void TestPaymentReceipt::shippedTemplates()
 {
     QFETCH(QString, language);
@@ -260,7 +261,10 @@ void TestPaymentReceipt::shippedTemplates()
     int count = 0;
     while (known.hasNext()) {
         const QString name = known.next().captured();
-        QVERIFY2(content.contains(name.toUtf8()), qPrintable(name));
+        if (name == QLatin1String("%%providerLogo%%"))
+            QVERIFY2(!content.contains(name.toUtf8()), qPrintable(name));
+        else
+            QVERIFY2(content.contains(name.toUtf8()), qPrintable(name));
         ++count;
     }
     QCOMPARE(count, 18);
@@ -279,8 +283,9 @@ void TestPaymentReceipt::shippedTemplates()
                                  postDate.toString("dd.MM.yyyy hh:mm"), QStringLiteral("Operator 5 (5)"),
                                  QStringLiteral("Mobile\nPhone: 9001234567\nTariff: Unlimited\nreceiptNo: A-17\n"),
                                  QStringLiteral("1500.00 ₽"), QStringLiteral("25.50 ₽"), QStringLiteral("1474.50 ₽"),
-                                 Utillity::getProviderIcon("1234"), QStringLiteral("+7 800 000, help@example.org")})
+                                 QStringLiteral("+7 800 000, help@example.org")})
         QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" in\n") + text));
+    QVERIFY2(!text.contains(QLatin1Char('/')), qPrintable(text));
 }
 
 bool TestPaymentReceipt::prepareStoredPayment(TestProcess &process, qlonglong &id, QDateTime &postDate)
