@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -252,6 +253,13 @@ void DeskWindow::printOnSystemPrinter(QString text, bool isHtml)
         return;
     }
     QTextDocument document;
+    // Receipt texts line their amounts up in columns by blanks, as on the receipt printers' own
+    // fixed-pitch type; a proportional face scatters them.
+    QFont font = document.defaultFont();
+    font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    document.setDefaultFont(font);
     document.setPlainText(text);
     document.setDocumentMargin(0);
     document.setPageSize(page.size());

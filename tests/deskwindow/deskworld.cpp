@@ -87,6 +87,32 @@ double pdfRightEdge(const QString &file)
     return pageWidth > 0 ? right / pageWidth : -1;
 }
 
+QStringList pdfFonts(const QString &file)
+{
+    // A heading, a rule of dashes, then a font a line with its name first.
+    const QStringList lines = run(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names;
+    for (int i = 2; i < lines.size(); ++i)
+        names << lines.at(i).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    return names;
+}
+
+QHash<QString, double> pdfWordLefts(const QString &file)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    QXmlStreamReader xml(html);
+    QHash<QString, double> lefts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const double left = xml.attributes().value(QStringLiteral("xMin")).toDouble();
+        const QString word = xml.readElementText();
+        if (!lefts.contains(word))
+            lefts.insert(word, left);
+    }
+    return lefts;
+}
+
 QSharedPointer<QObject> scheme(const QString &name)
 {
     registerPlugins();

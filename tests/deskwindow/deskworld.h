@@ -10,6 +10,7 @@
 
 #include "provider.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QSharedPointer>
@@ -34,6 +35,11 @@ int pdfPages(const QString &file);
 QImage pdfImage(const QString &file);
 // The right edge of the rightmost word, as a share of the page width (pdftotext -bbox).
 double pdfRightEdge(const QString &file);
+// The names of the fonts a PDF file uses (pdffonts); empty on failure.
+QStringList pdfFonts(const QString &file);
+// The left edge of each word's box, in points, by the word's text; a word met twice keeps its
+// first place (pdftotext -bbox).
+QHash<QString, double> pdfWordLefts(const QString &file);
 
 // The plug-in object of a fixture scheme, as the window gets it.
 QSharedPointer<QObject> scheme(const QString &name);

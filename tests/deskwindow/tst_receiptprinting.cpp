@@ -38,6 +38,7 @@ private slots:
     void deviceCalls();
     void systemPrinterSettingOnlyWithoutDevice();
     void plainTextOnOnePage();
+    void plainTextInFixedPitch();
     void htmlScaledToThePage();
     void receiptViewReachesNoNetwork();
     void painterFailureKeepsTheFolder();
@@ -214,6 +215,32 @@ void TestReceiptPrinting::plainTextOnOnePage()
     // Margin 0: the first line starts at the page's left edge.
     QVERIFY2(text.startsWith(QLatin1String("LINE1")), qPrintable(text.left(80)));
     QVERIFY(!world->shownDialog());
+}
+
+// The amounts of a text receipt stand in one column behind labels of different widths, as the
+// template lines them up with blanks.
+void TestReceiptPrinting::plainTextInFixedPitch()
+{
+    const QString file = world->usePdfPrinter(600, 800);
+    PrintablePaymentReceipt document = receipt(0, false);
+    document.printOnDevice = false;
+    document.text = QStringLiteral("Принято:      1500.00 руб.\n"
+                                   "Комиссия:     25.50 руб.\n"
+                                   "К зачислению: 1474.50 руб.\n");
+    world->window()->onPrintReceipt(document);
+
+    const QStringList fonts = pdfFonts(file);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString &font : fonts)
+        QVERIFY2(font.contains(QLatin1String("DejaVuSansMono")), qPrintable(fonts.join(' ')));
+    const QHash<QString, double> lefts = pdfWordLefts(file);
+    QVERIFY(lefts.contains(QStringLiteral("Принято:")));
+    const double column = lefts.value(QStringLiteral("1500.00"), -1);
+    QVERIFY(column > lefts.value(QStringLiteral("Принято:")));
+    for (const char *amount : {"25.50", "1474.50"}) {
+        const double left = lefts.value(QLatin1String(amount), -1);
+        QVERIFY2(qAbs(left - column) < 0.5, qPrintable(QStringLiteral("%1 at %2, 1500.00 at %3").arg(amount).arg(left).arg(column)));
+    }
 }
 
 void TestReceiptPrinting::htmlScaledToThePage()
