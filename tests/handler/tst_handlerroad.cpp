@@ -1,18 +1,20 @@
 // The road of payments through the real plug-ins against the loopback test gateway: a payment
 // written by the store is sent, answered and stored in its final state by main ticks; the state
 // table over the gateway's answers; batches per operator, each signed by its own operator; the
-// export files of newly registered payments; the plug-in's identity.
+// export files of newly registered payments, also from the shipped template; the plug-in's identity.
 #include "handlerfixture.h"
 #include "storefixture.h"
 #include "testgateway.h"
 
 #include "iplugin.h"
+#include "memoryappender.h"
 #include "paymentresultcode.h"
 #include "pluginsmanager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace HandlerFixture;
@@ -43,7 +45,7 @@ private slots:
     void deletedWhileUnderWay_data();
     void deletedWhileUnderWay();
     void exportFiles();
-
+    void shippedExportTemplate();
 };
 
 void TestHandlerRoad::pluginIdentity()
@@ -336,6 +338,60 @@ void TestHandlerRoad::exportFiles()
     QVERIFY(text.contains(QStringLiteral("from=1512.50\ncommission=12.50\nto=1500.00\n")));
     QVERIFY(text.contains(QStringLiteral("kept=%%PaymentToAmount%%")));
     QVERIFY(QRegularExpression(QStringLiteral("date=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")).match(text).hasMatch());
+}
+
+// The template the build copies beside the program: one XML document per payment, every field of
+// the export in it, read back as an accountant's program reads it.
+void TestHandlerRoad::shippedExportTemplate()
+{
+    Environment env;
+    QVERIFY(openWith(env, {Anna}));
+    const QString exportDir = env.root() + QStringLiteral("/export");
+    QVERIFY(QDir().mkpath(exportDir));
+    QVERIFY(QDir().mkpath(env.root() + QStringLiteral("/bin")));
+    QVERIFY(QFile::link(QStringLiteral(VELTO_TEMPLATES_DIR), env.root() + QStringLiteral("/templates")));
+    Log::MemoryAppender general(Log::DefaultLogger);
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.root() + QStringLiteral("/bin")));
+    env.settings()->setValue(SettingKey::main__exportDir, exportDir);
+    env.handler()->setObjects();
+    QDir::setCurrent(cwd);
+    QVERIFY2(!general.contains(QStringLiteral("predprocessing")), qPrintable(general.messages().join('\n')));
+
+    // A name with the characters markup gives a meaning to stays a name.
+    const QString title = QStringLiteral("Связь & Ко <Север>");
+    const qlonglong id = env.addPayment(1, 1512.50, 12.50, false, QStringLiteral("79001112233"),
+                                        QStringLiteral("101"),
+                                        {FieldShortInfo(QStringLiteral("providerTitle"), title)});
+    QVERIFY(env.runUntil([&] { return env.state(id, 1) == PaymentStateCode::PsOk; }));
+    const qlonglong serverId = env.gateway()->ledger().entry(id).serverPtId;
+    const QStringList files = QDir(exportDir).entryList(QDir::Files);
+    QCOMPARE(files, QStringList{QStringLiteral("%1.txt").arg(serverId)});
+    QFile file(exportDir + QLatin1Char('/') + files.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains(QByteArray("\xD1\xE2\xFF\xE7\xFC & \xCA\xEE <\xD1\xE5\xE2\xE5\xF0>")));
+
+    QXmlStreamReader xml(bytes);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name().toString(), QStringLiteral("payment"));
+    QMap<QString, QString> fields;
+    while (xml.readNextStartElement())
+        fields.insert(xml.name().toString(), xml.readElementText());
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    // The date as XML dates are written, read back to the post date the store keeps.
+    const QDateTime posted = env.store()->findPaymentById(id, 1).postDate;
+    QVERIFY(posted.isValid());
+    QCOMPARE(QDateTime::fromString(fields.take(QStringLiteral("paymentReceiptDate")), Qt::ISODate), posted);
+    const QMap<QString, QString> expected{
+        {QStringLiteral("paymentTransactionNumber"), QString::number(serverId)},
+        {QStringLiteral("providerShortName"), title},
+        {QStringLiteral("paymentAccount"), QStringLiteral("79001112233")},
+        {QStringLiteral("paymentFromAmount"), QStringLiteral("1512.50")},
+        {QStringLiteral("paymentCommission"), QStringLiteral("12.50")},
+        {QStringLiteral("paymentToAmount"), QStringLiteral("1500.00")},
+    };
+    QCOMPARE(fields, expected);
 }
 
 QTEST_GUILESS_MAIN(TestHandlerRoad)
