@@ -7,6 +7,7 @@
 #include "authorizationprocess.h"
 #include "clientedition.h"
 #include "databaseupdater.h"
+#include "deskwindow.h"
 #include "devicesmanager.h"
 #include "inisetting.h"
 #include "abstractdb.h"
@@ -105,6 +106,7 @@ Starter::~Starter()
     m_balanceTimer.stop();
     if (m_currentFrame)
         m_currentFrame->closeFrame();
+    delete m_deskWindow.data();
     if (m_archLogs) {
         // Its event loop runs until asked; a thread destroyed while running aborts the program.
         m_archLogs->quit();
@@ -265,17 +267,20 @@ bool Starter::initDatabases()
 
 void Starter::releaseServices()
 {
-    // The managers hold the settings object's stores, which go with it.
-    PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
-    DeviceHub::DevicesManager::instance()->setManagerSettings(nullptr);
-    InstanceHolder::instance()->clear();
-    PluginsSystem::PluginsManager::instance()->releasePlugins();
-    // Frames close themselves with deleteLater; whatever is still open goes now.
+    // Shutdown runs in the reverse of start-up. The windows left go first, while the services and
+    // the plug-ins their forms come from still exist: frames close themselves with deleteLater,
+    // whatever is still open is deleted now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QList<QPointer<QWidget>> left;
     for (QWidget *widget : QApplication::topLevelWidgets())
         left << widget;
     for (const QPointer<QWidget> &widget : qAsConst(left))
         delete widget.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The managers hold the settings object's stores, which go with it.
+    PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
+    DeviceHub::DevicesManager::instance()->setManagerSettings(nullptr);
+    InstanceHolder::instance()->clear();
+    PluginsSystem::PluginsManager::instance()->releasePlugins();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

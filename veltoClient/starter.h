@@ -50,7 +50,7 @@ public:
     void showStartError();
 
     // The program's end, after the Starter has gone and before the application object goes:
-    // the registered services and plug-in objects are released, windows left open are deleted.
+    // windows left open are deleted, then the registered services and plug-in objects released.
     static void releaseServices();
 
     // The timer of the handler's main tick, for the host and the tests.
@@ -136,7 +136,8 @@ private:
     bool m_errorWindowOpen = false;
     bool m_blockingWindowOpen = false;
     UserInfo *m_activeUser = nullptr;
-    DeskWindow *m_deskWindow = nullptr;
+    // Owned: it goes before the user it shows and before the plug-ins its schemes come from.
+    QPointer<DeskWindow> m_deskWindow;
     QTimer m_mainTimer;
     QTimer m_balanceTimer;
 

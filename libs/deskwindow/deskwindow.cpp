@@ -141,7 +141,7 @@ DeskWindow::~DeskWindow()
     LOG_FN(Log::DefaultLogger);
     delete m_overlay;
     delete ui;
-    delete m_receiptView;
+    delete m_receiptView.data();
 }
 
 void DeskWindow::createMainButtons()

@@ -195,8 +195,9 @@ private:
     QPointer<DialogWidget> m_logoutDialog;
     CashBoxOperations *m_cashBoxDialog = nullptr;
     QPointer<QWidget> m_ownDialog;
-    // Renders receipt HTML for the system printer; parentless, made on first use, owned here.
-    QWidget *m_receiptView = nullptr;
+    // Renders receipt HTML for the system printer; parentless, made on first use, owned here. A
+    // QPointer all the same: a sweep of the top-level windows at the program's end may come first.
+    QPointer<QWidget> m_receiptView;
     QPointer<DialogWidget> m_printFailure;
     QPointer<QWidget> m_underPrintFailure;
     Qt::Alignment m_underPrintFailureAlign;

@@ -35,6 +35,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -330,7 +331,7 @@ void TestDemo::payEveryProvider()
 
         QStringList receipt;
         QVERIFY2(waitForDocuments(1, receipt), qPrintable(QStringLiteral("no receipt for ") + id));
-        const QString text = receipt.first();
+        const QString text = receipt.first(); qDebug().noquote() << "RECEIPTTEXT" << text;
         QVERIFY2(text.contains(provider.getCaption()), qPrintable(text));
         QVERIFY2(text.contains(QLatin1String("150.00")), qPrintable(text));
         for (const QString &line : qAsConst(expected))
@@ -479,20 +480,26 @@ void TestDemo::settingsSave()
     QCOMPARE(saved.valueByName(QStringLiteral("info__supportPhone")), QStringLiteral("8 800 555-35-35"));
 }
 
-// The window's close asks whether to quit; yes ends the program with success.
+// The window's close asks whether to quit; yes ends the program as main() ends it, after receipts,
+// copies and cash documents were printed: the loop's result is the exit code, then the Starter goes
+// with the main window it owns, then every window left and the services. Nothing stays behind, and
+// getting past the end at all is the point: the end once deleted a window twice.
 void TestDemo::quit()
 {
-    DeskWindow *window = shown<DeskWindow>();
+    const QPointer<DeskWindow> window = shown<DeskWindow>();
     QVERIFY(window);
+    QVERIFY(m_documents > 0);
     QTimer::singleShot(0, window, [window] { window->close(); });
     QTimer::singleShot(200, window, [] {
         if (DialogWidget *question = shown<DialogWidget>())
             QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
     });
-    QCOMPARE(runApplication(kWait), 0);
+    const int exitCode = runApplication(kWait);
     m_starter.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete window;
+    QVERIFY(!window);
+    Starter::releaseServices();
+    QCOMPARE(exitCode, 0);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
     QVERIFY(!m_folders.allLogs().contains(QLatin1String("command error")));
 }
 

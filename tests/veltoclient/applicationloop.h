@@ -7,6 +7,7 @@
 #include "starter.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -21,14 +22,14 @@ inline int runApplication(int limitMs)
 }
 
 // Ends a started client as its main window's exit does: the application's loop runs to the quit
-// step, then the Starter goes, and the main window, which lives as long as the program, with it.
-// True when the program ended with success.
+// step, then the Starter goes, and the main window, which it owns, with it. True when the program
+// ended with success and the window is gone.
 inline bool endThroughMainWindow(std::unique_ptr<Starter> &starter, DeskWindow *window, int limitMs)
 {
+    const QPointer<DeskWindow> owned(window);
     QTimer::singleShot(0, window, &DeskWindow::closeWindow);
     const int result = runApplication(limitMs);
     starter.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete window;
-    return result == 0;
+    return result == 0 && !owned;
 }

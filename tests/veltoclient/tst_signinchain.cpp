@@ -242,14 +242,8 @@ void TestSignInChain::signInToTheMainWindow()
     // A side the free area cannot hold is left where the window system puts it.
     QVERIFY(frame.width() > area.width() || qAbs(frame.center().x() - area.center().x()) <= 1);
     QVERIFY(frame.height() > area.height() || qAbs(frame.center().y() - area.center().y()) <= 1);
-    // The main window's exit ends the program through the quit step.
-    DeskWindow *window = shown<DeskWindow>();
-    QTimer::singleShot(0, window, &DeskWindow::closeWindow);
-    QCOMPARE(runApplication(kWait), 0);
-    m_starter.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The main window lives as long as the program; the next case starts a new one.
-    delete window;
+    // The main window's exit ends the program through the quit step, and the window with it.
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
 }
 
 void TestSignInChain::closedFormQuits()
@@ -315,12 +309,7 @@ void TestSignInChain::handlerSendsForTheOperatorAfterTheHandOver()
     QVERIFY(sentBeforeWindow.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(store->getPaymentState(late, 7), PaymentStateCode::PsOk, kWait);
     m_gateway.disconnect(this);
-    DeskWindow *window = shown<DeskWindow>();
-    QTimer::singleShot(0, window, &DeskWindow::closeWindow);
-    QCOMPARE(runApplication(kWait), 0);
-    m_starter.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete window;
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
 }
 
 // The gateway refuses the init for a locked dealer: the blocking window shows, no main window
