@@ -8,8 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 HELP_DIR=veltoClient/help
-# The help window's page view is 700 pixels wide: a picture leaves room for the scroll bar.
-WIDTH=640
+# The help window shows a page about 620 pixels wide beside its contents: a picture fits without a
+# horizontal scroll bar.
+WIDTH=600
 
 scripts/deps.sh
 if ! command -v convert >/dev/null || ! dpkg-query -W -f='${Status}' imagemagick 2>/dev/null | grep -q "install ok installed"; then
