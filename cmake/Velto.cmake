@@ -5,6 +5,17 @@ set(VELTO_BIN ${CMAKE_BINARY_DIR}/bin)
 set(VELTO_PLUGIN_BIN ${VELTO_BIN}/plugins)
 set(VELTO_TEST_BIN ${CMAKE_BINARY_DIR}/tests-bin)
 
+# What a sanitizer build's tests run with: every report ends the test program with a failure, and
+# the reports that belong to Debian's libraries are suppressed, each with its reason in the file.
+set(VELTO_SANITIZER_ENVIRONMENT "")
+if(VELTO_SANITIZERS)
+    set(velto_suppressions ${CMAKE_SOURCE_DIR}/tests/sanitizers)
+    string(CONCAT VELTO_SANITIZER_ENVIRONMENT
+        ";ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+        ";LSAN_OPTIONS=suppressions=${velto_suppressions}/lsan.supp:print_suppressions=0"
+        ";UBSAN_OPTIONS=suppressions=${velto_suppressions}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
+endif()
+
 # velto_add_library(<target> <DEFINE_PREFIX> SOURCES ... [LIBS ...])
 function(velto_add_library target prefix)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -49,7 +60,7 @@ function(velto_add_test name)
         set(ARG_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8${VELTO_SANITIZER_ENVIRONMENT}"
         TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
