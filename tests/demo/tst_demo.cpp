@@ -96,6 +96,10 @@ const QHash<QString, QString> Printed = {
     {QStringLiteral("201/period"), QStringLiteral("15.01.2024")},
 };
 
+// A file of the desk on a receipt: a word with two folder separators, or a picture's file name.
+const QRegularExpression FilePath(QStringLiteral("\\S*[/\\\\]\\S*[/\\\\]|\\.(png|jpe?g|gif|bmp|svg)\\b"),
+                                  QRegularExpression::CaseInsensitiveOption);
+
 } // namespace
 
 class TestDemo : public QObject
@@ -123,6 +127,8 @@ private:
     // The next document the system printer writes; its text, empty for a picture.
     bool waitForDocuments(int count, QStringList &texts);
     static QString pdfText(const QString &file);
+    // The names of the fonts the file uses (pdffonts).
+    static QStringList pdfFonts(const QString &file);
     void typeInto(QLineEdit *edit, const QString &text);
     // The cash box on that page, or null (the reason already reported).
     CashBoxOperations *openCashBoxPage(const char *button);
@@ -219,6 +225,21 @@ QString TestDemo::pdfText(const QString &file)
     if (!pdftotext.waitForFinished(20000))
         return QString();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QStringList TestDemo::pdfFonts(const QString &file)
+{
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {file});
+    if (!pdffonts.waitForFinished(20000))
+        return QStringList();
+    // A heading, a rule of dashes, then a font a line with its name first.
+    const QStringList lines =
+        QString::fromUtf8(pdffonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names;
+    for (int i = 2; i < lines.size(); ++i)
+        names << lines.at(i).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    return names;
 }
 
 bool TestDemo::waitForDocuments(int count, QStringList &texts)
@@ -331,11 +352,16 @@ void TestDemo::payEveryProvider()
 
         QStringList receipt;
         QVERIFY2(waitForDocuments(1, receipt), qPrintable(QStringLiteral("no receipt for ") + id));
-        const QString text = receipt.first(); qDebug().noquote() << "RECEIPTTEXT" << text;
+        const QString text = receipt.first();
         QVERIFY2(text.contains(provider.getCaption()), qPrintable(text));
         QVERIFY2(text.contains(QLatin1String("150.00")), qPrintable(text));
         for (const QString &line : qAsConst(expected))
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in\n") + text));
+        // The customer's receipt shows no file of the desk, and its columns stand in fixed pitch.
+        QVERIFY2(!FilePath.match(text).hasMatch(), qPrintable(text));
+        const QStringList fonts = pdfFonts(m_printed + QLatin1Char('/') + printedFiles().last());
+        QVERIFY2(!fonts.isEmpty() && fonts.filter(QStringLiteral("Mono")).size() == fonts.size(),
+                 qPrintable(fonts.join(QLatin1Char(' '))));
         QTRY_VERIFY_WITH_TIMEOUT(!shown<PaymentWidget>(), 10000);
         m_paid << store()->getMaxId(active.userId);
     }
