@@ -1,7 +1,8 @@
 // The help window over a tiny collection built by the test's build: requests before and after the
 // keyword index exists, the page a keyword with two links opens, one window at a time, the contents
 // tree kept across windows, the history buttons and where the page view loads its resources from;
-// and the program's own collection, which must hold a page for every help id the program sets.
+// and the program's own collection, which must hold a page for every help id the program sets, a page
+// that explains its window and whose pictures and links are in the collection.
 #include "dialogwidget.h"
 #include "helpbrowser.h"
 #include "helpview.h"
@@ -13,7 +14,9 @@
 #include <QHelpEngine>
 #include <QHelpEngineCore>
 #include <QHelpLink>
+#include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -46,6 +49,8 @@ private slots:
     void resourcesComeFromTheCollectionOrTheStandardWay();
     void missingCollectionIsNotCreated();
     void programCollectionHasEveryHelpId();
+    void programPageExplainsItsWindow_data();
+    void programPageExplainsItsWindow();
 };
 
 void TestHelpView::requestBeforeTheIndexIsShownOnceItExists()
@@ -230,6 +235,51 @@ void TestHelpView::programCollectionHasEveryHelpId()
         const QList<QHelpLink> links = engine.documentsForKeyword(QString::number(id));
         QVERIFY2(!links.isEmpty(), qPrintable(QString::number(id)));
         QVERIFY(!engine.fileData(links.first().url).isEmpty());
+    }
+}
+
+void TestHelpView::programPageExplainsItsWindow_data()
+{
+    QTest::addColumn<int>("id");
+    // The ids the program's windows set, and 70, the main window's own page.
+    for (int id : {60, 240, 70, 80, 90, 100, 130, 140, 160, 170, 180, 190, 200, 310, 350})
+        QTest::newRow(qPrintable(QString::number(id))) << id;
+}
+
+// The page an id opens explains its window, which takes more than a sentence or two (what the window
+// is for, the steps, the buttons, the errors), and every picture and page it names is in the
+// collection: a picture that is not listed in the project, or a misspelt link, shows as an empty box
+// or a dead link in the help window.
+void TestHelpView::programPageExplainsItsWindow()
+{
+    QFETCH(int, id);
+    QHelpEngineCore engine(QStringLiteral(PROGRAM_COLLECTION));
+    QVERIFY(engine.setupData());
+    const QList<QHelpLink> links = engine.documentsForKeyword(QString::number(id));
+    QVERIFY(!links.isEmpty());
+    const QUrl page = links.first().url;
+    const QString html = QString::fromUtf8(engine.fileData(page));
+    QTextDocument document;
+    document.setHtml(html);
+    const QString text = document.toPlainText();
+    const int sentences = text.count(QRegularExpression(QStringLiteral("[.!?](\\s|$)")));
+    QVERIFY2(sentences >= 5, qPrintable(page.toString() + QStringLiteral(": ") + text.simplified()));
+
+    QRegularExpressionMatchIterator images =
+        QRegularExpression(QStringLiteral("<img[^>]*\\ssrc=\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption)
+            .globalMatch(html);
+    while (images.hasNext()) {
+        const QUrl picture = page.resolved(QUrl(images.next().captured(1)));
+        const QByteArray data = engine.fileData(picture);
+        QVERIFY2(!data.isEmpty(), qPrintable(picture.toString()));
+        QVERIFY2(!QImage::fromData(data).isNull(), qPrintable(picture.toString()));
+    }
+    QRegularExpressionMatchIterator pages =
+        QRegularExpression(QStringLiteral("<a[^>]*\\shref=\"([^\"#:]+\\.html)\""), QRegularExpression::CaseInsensitiveOption)
+            .globalMatch(html);
+    while (pages.hasNext()) {
+        const QUrl linked = page.resolved(QUrl(pages.next().captured(1)));
+        QVERIFY2(!engine.fileData(linked).isEmpty(), qPrintable(linked.toString()));
     }
 }
 
