@@ -27,11 +27,13 @@ class QWidget;
 using SceneFactory = std::function<QWidget *()>;
 
 // What a window must show: a visible widget of this object name (the window itself counts) and, when
-// given, a visible label, button, editor or text view whose text holds `text`.
+// given, a visible label, button, editor or text view whose text holds `text`; rendered in Russian,
+// `russianText` instead (none given: only the window is checked).
 struct SceneExpectation
 {
     QString objectName;
-    QString text;
+    QString text = {};
+    QString russianText = {};
 };
 
 struct Scene

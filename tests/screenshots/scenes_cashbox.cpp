@@ -1,5 +1,6 @@
 // The cash-box window's four pages over a store with demo data: a dealer balance, the cash-ins of
 // two operators since the last encashment.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include "cashboxoperations.h"
@@ -47,15 +48,17 @@ void demoStore()
         qWarning() << "cash-box scenes: no store";
         return;
     }
-    db->addNewUser(demoOperator(1, QStringLiteral("Anna Smirnova"), true));
-    db->addNewUser(demoOperator(2, QStringLiteral("Boris Orlov"), false));
+    db->addNewUser(demoOperator(1, demoText("Anna Smirnova", "Анна Смирнова"), true));
+    db->addNewUser(demoOperator(2, demoText("Boris Orlov", "Борис Орлов"), false));
     db->setActiveUser(1);
     db->updateBalance(643, 5000, 48250.75, 1);
-    db->registerCashIn(3000, QStringLiteral("Petrova"), 9001, 1);
-    db->registerEncashment(QStringLiteral("Petrova"), 7001, 1);
-    db->registerCashIn(1234.5, QStringLiteral("Petrova"), 9002, 1);
-    db->registerCashIn(2500, QStringLiteral("Volkov"), 9003, 1);
-    db->registerCashIn(800, QStringLiteral("Volkov"), 9004, 2);
+    const QString petrova = demoText("Petrova", "Петрова");
+    const QString volkov = demoText("Volkov", "Волков");
+    db->registerCashIn(3000, petrova, 9001, 1);
+    db->registerEncashment(petrova, 7001, 1);
+    db->registerCashIn(1234.5, petrova, 9002, 1);
+    db->registerCashIn(2500, volkov, 9003, 1);
+    db->registerCashIn(800, volkov, 9004, 2);
     InstanceHolder::instance()->put(QStringLiteral("database"), db);
 }
 

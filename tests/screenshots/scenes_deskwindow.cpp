@@ -2,6 +2,7 @@
 // their logos, under each of the three skins: the main-button page with favourites, the catalogue on
 // "All" and on a group, the search with a filter, the update question and the error window, each at
 // 1280 x 855 and 1000 x 520. The schemes are test schemes built under the scheme names.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include "abstractdb.h"
@@ -28,17 +29,57 @@ namespace {
 
 constexpr int Providers = 5000;
 
-const QStringList GroupNames = {
-    "Mobile operators", "Internet", "Electricity", "Water", "Gas", "Heating", "Television", "Landline phone",
-    "Loans", "Parking", "Schools", "Taxes and fines", "Insurance", "Games", "Travel", "Charity",
-    "Housing services", "Security", "Transport cards", "E-wallets", "Kindergartens", "Universities",
-    "Cable networks", "Waste collection", "Lifts", "Intercoms", "Garages", "Sports clubs", "Cinemas",
-    "Newspapers", "Online shops", "Food delivery", "Taxi", "Car sharing", "Hosting", "Software",
-    "Clinics", "Pharmacies", "Courts", "Customs"};
-const QStringList Brands = {"Aqua", "Nord", "Polar", "Vega", "Orion", "Terra", "Luna", "Sigma", "Delta", "Omega",
-                            "Astra", "Nova", "Zenit", "Atlas", "Sky", "River", "Sun", "Green", "Metro", "City",
-                            "Prime", "Smart", "Rapid", "Star", "Maple"};
-const QStringList Places = {"Lake", "Hill", "Bay", "Park", "Field", "Port", "Line", "Ring", "Gate", "Point"};
+// The catalogue in the scene's language: the groups, the kind of provider each group names (the
+// second word of a provider's name), brands and places.
+struct Catalogue
+{
+    QStringList groups;
+    QStringList kinds;
+    QStringList brands;
+    QStringList places;
+    QString transfers;
+    QString searched;
+};
+
+const Catalogue &catalogue()
+{
+    static const Catalogue english{
+        {"Mobile operators", "Internet", "Electricity", "Water", "Gas", "Heating", "Television", "Landline phone",
+         "Loans", "Parking", "Schools", "Taxes and fines", "Insurance", "Games", "Travel", "Charity",
+         "Housing services", "Security", "Transport cards", "E-wallets", "Kindergartens", "Universities",
+         "Cable networks", "Waste collection", "Lifts", "Intercoms", "Garages", "Sports clubs", "Cinemas",
+         "Newspapers", "Online shops", "Food delivery", "Taxi", "Car sharing", "Hosting", "Software",
+         "Clinics", "Pharmacies", "Courts", "Customs"},
+        {"Mobile", "Internet", "Electricity", "Water", "Gas", "Heating", "Television", "Landline", "Loans",
+         "Parking", "Schools", "Taxes", "Insurance", "Games", "Travel", "Charity", "Housing", "Security",
+         "Transport", "E-wallets", "Kindergartens", "Universities", "Cable", "Waste", "Lifts", "Intercoms",
+         "Garages", "Sports", "Cinemas", "Newspapers", "Online", "Food", "Taxi", "Car", "Hosting", "Software",
+         "Clinics", "Pharmacies", "Courts", "Customs"},
+        {"Aqua", "Nord", "Polar", "Vega", "Orion", "Terra", "Luna", "Sigma", "Delta", "Omega", "Astra", "Nova",
+         "Zenit", "Atlas", "Sky", "River", "Sun", "Green", "Metro", "City", "Prime", "Smart", "Rapid", "Star",
+         "Maple"},
+        {"Lake", "Hill", "Bay", "Park", "Field", "Port", "Line", "Ring", "Gate", "Point"},
+        "Transfers",
+        "nord"};
+    static const Catalogue russian{
+        {"Мобильная связь", "Интернет", "Электроэнергия", "Водоснабжение", "Газ", "Отопление", "Телевидение",
+         "Домашний телефон", "Кредиты", "Парковки", "Школы", "Налоги и штрафы", "Страхование", "Игры",
+         "Путешествия", "Благотворительность", "Коммунальные услуги", "Охрана", "Транспортные карты",
+         "Электронные кошельки", "Детские сады", "Вузы", "Кабельные сети", "Вывоз мусора", "Лифты", "Домофоны",
+         "Гаражи", "Спортклубы", "Кинотеатры", "Газеты", "Интернет-магазины", "Доставка еды", "Такси",
+         "Каршеринг", "Хостинг", "Программы", "Клиники", "Аптеки", "Суды", "Таможня"},
+        {"Мобайл", "Интернет", "Энерго", "Вода", "Газ", "Тепло", "ТВ", "Телеком", "Кредит", "Парковка", "Школа",
+         "Налоги", "Страхование", "Игры", "Тур", "Фонд", "ЖКХ", "Охрана", "Транспорт", "Кошелёк", "Детсад",
+         "Университет", "Кабель", "Экология", "Лифт", "Домофон", "Гараж", "Спорт", "Кино", "Пресса", "Маркет",
+         "Доставка", "Такси", "Каршеринг", "Хостинг", "Софт", "Клиника", "Аптека", "Суд", "Таможня"},
+        {"Аква", "Норд", "Полар", "Вега", "Орион", "Терра", "Луна", "Сигма", "Дельта", "Омега", "Астра", "Нова",
+         "Зенит", "Атлас", "Скай", "Ривер", "Сан", "Грин", "Метро", "Сити", "Прайм", "Смарт", "Рапид", "Стар",
+         "Мейпл"},
+        {"Озеро", "Холм", "Залив", "Парк", "Поле", "Порт", "Линия", "Кольцо", "Ворота", "Пункт"},
+        "Переводы",
+        "норд"};
+    return sceneLanguage() == QLatin1String("ru") ? russian : english;
+}
 
 // A rounded square in the group's colour with the brand's initials.
 QImage logo(const QString &text, const QColor &colour)
@@ -79,12 +120,12 @@ Provider demoProvider(int i)
 {
     Provider provider;
     provider.providerId = QString::number(100000 + i);
-    const int group = i % GroupNames.size();
+    const Catalogue &names = catalogue();
+    const int group = i % names.groups.size();
     // Brand and kind repeat every 200 providers; a place, then a number, keep the names apart.
-    provider.name = QStringLiteral("%1 %2").arg(Brands.at(i % Brands.size()),
-                                                GroupNames.at(group).section(QLatin1Char(' '), 0, 0));
+    provider.name = QStringLiteral("%1 %2").arg(names.brands.at(i % names.brands.size()), names.kinds.at(group));
     if (i >= 200)
-        provider.name += QLatin1Char(' ') + Places.at((i / 200) % Places.size());
+        provider.name += QLatin1Char(' ') + names.places.at((i / 200) % names.places.size());
     if (i >= 2000)
         provider.name += QStringLiteral(" %1").arg(i / 2000 + 1);
     provider.currencyId = 643;
@@ -93,12 +134,12 @@ Provider demoProvider(int i)
     provider.schemes = QStringList{QStringLiteral("default")};
     Group g;
     g.groupId = group + 1;
-    g.name = GroupNames.at(group);
+    g.name = names.groups.at(group);
     provider.groups << g;
     for (int f = 0; f < 8; ++f) {
         Field field;
         field.name = QStringLiteral("field%1").arg(f);
-        field.caption = QStringLiteral("Field %1").arg(f + 1);
+        field.caption = demoText("Field %1", "Поле %1").arg(f + 1);
         field.type = QStringLiteral("text");
         field.tabOrder = f;
         provider.fields << field;
@@ -115,7 +156,7 @@ Provider transferProvider(const QString &id, const QString &name, const QString 
     provider.schemes = QStringList{scheme};
     Group g;
     g.groupId = 90;
-    g.name = QStringLiteral("Transfers");
+    g.name = catalogue().transfers;
     provider.groups << g;
     return provider;
 }
@@ -145,31 +186,36 @@ struct DemoDesk
         InstanceHolder::instance()->put(QStringLiteral("database"), plugin);
         user.userId = 7;
         user.currencyId = 643;
-        user.userName = QStringLiteral("Anna Petrova");
-        user.pointName = QStringLiteral("Point 12");
-        user.dealerName = QStringLiteral("Demo dealer");
+        user.userName = demoText("Anna Petrova", "Анна Петрова");
+        user.pointName = demoText("Point 12", "Точка 12");
+        user.dealerName = demoText("Demo dealer", "Демо-агент");
         user.login = QStringLiteral("anna");
         if (!store->addNewUser(user) || !store->setActiveUser(user.userId))
             return;
 
+        const Catalogue &names = catalogue();
         GroupList groups;
-        for (int g = 0; g < GroupNames.size(); ++g) {
+        for (int g = 0; g < names.groups.size(); ++g) {
             Group group;
             group.groupId = g + 1;
-            group.name = GroupNames.at(g);
+            group.name = names.groups.at(g);
             groups << group;
         }
         Group transfers;
         transfers.groupId = 90;
-        transfers.name = QStringLiteral("Transfers");
+        transfers.name = names.transfers;
         groups << transfers;
         ProviderList providers;
         for (int i = 0; i < Providers; ++i)
             providers << demoProvider(i);
-        providers << transferProvider(QStringLiteral("900"), QStringLiteral("Bank transfer"), QStringLiteral("banktransfer"))
-                  << transferProvider(QStringLiteral("901"), QStringLiteral("Money transfer"), QStringLiteral("createmoneytransfer"))
-                  << transferProvider(QStringLiteral("902"), QStringLiteral("Transfer payout"), QStringLiteral("grantmoneytransfer"))
-                  << transferProvider(QStringLiteral("903"), QStringLiteral("Card transfer"), QStringLiteral("cardtransfer"));
+        providers << transferProvider(QStringLiteral("900"), demoText("Bank transfer", "Банковский перевод"),
+                                      QStringLiteral("banktransfer"))
+                  << transferProvider(QStringLiteral("901"), demoText("Money transfer", "Денежный перевод"),
+                                      QStringLiteral("createmoneytransfer"))
+                  << transferProvider(QStringLiteral("902"), demoText("Transfer payout", "Выплата перевода"),
+                                      QStringLiteral("grantmoneytransfer"))
+                  << transferProvider(QStringLiteral("903"), demoText("Card transfer", "Перевод на карту"),
+                                      QStringLiteral("cardtransfer"));
         if (!store->updateGroup(groups) || !store->updateProvider(providers, -1))
             return;
 
@@ -186,14 +232,14 @@ struct DemoDesk
         for (int i = 0; i < Providers; ++i) {
             const Provider &p = providers.at(i);
             const QString initials = p.name.left(1) + p.name.section(QLatin1Char(' '), 1, 1).left(1);
-            const int brand = i % Brands.size();
+            const int brand = i % names.brands.size();
             const QString drawn = folder + QStringLiteral("drawn/%1_%2.png").arg(brand).arg(initials);
             if (!QFile::exists(drawn))
                 logo(initials, QColor::fromHsv(brand * 14, 150, 200)).save(drawn);
             QFile::link(drawn, folder + p.providerId + QStringLiteral(".png"));
         }
-        for (int g = 0; g < GroupNames.size(); ++g)
-            groupLogo(GroupNames.at(g).left(1)).save(folder + QString::number(g + 1) + QStringLiteral(".png"));
+        for (int g = 0; g < names.groups.size(); ++g)
+            groupLogo(names.groups.at(g).left(1)).save(folder + QString::number(g + 1) + QStringLiteral(".png"));
         ready = true;
     }
 };
@@ -244,7 +290,7 @@ QWidget *windowScene(WindowState scene, const QSize &size)
         auto *search = window->findChild<SeachWidget *>();
         search->onButtonOpenClicked();
         settle(600);
-        search->setSearchText(QStringLiteral("nord"));
+        search->setSearchText(catalogue().searched);
         break;
     }
     case WindowState::UpdateQuestion:
@@ -286,9 +332,9 @@ bool registerAll()
     };
     const QList<Shown> scenes = {
         {"main", WindowState::MainButtons, {"toolButtonPayments", "Payment"}},
-        {"catalogue_all", WindowState::CatalogueAll, {"pageProviders", "Sigma Landline"}},
-        {"catalogue_group", WindowState::CatalogueGroup, {"pageProviders", "Atlas Water"}},
-        {"search", WindowState::Search, {"pageProviders", "Nord"}},
+        {"catalogue_all", WindowState::CatalogueAll, {"pageProviders", "Sigma Landline", "Сигма Телеком"}},
+        {"catalogue_group", WindowState::CatalogueGroup, {"pageProviders", "Atlas Water", "Атлас Вода"}},
+        {"search", WindowState::Search, {"pageProviders", "Nord", "Норд"}},
         {"update_question", WindowState::UpdateQuestion, {"labelText", "update providers"}},
         {"error", WindowState::Error, {"labelText", "Provider not active for current user"}},
         {"logout", WindowState::Logout, {"labelText", "Do you really want to quit?"}},

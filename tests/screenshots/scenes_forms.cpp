@@ -1,6 +1,7 @@
 // Windows of the form layer: a dialog with every part, a form waiting, a payment form with an editor
 // of each type, and a two-column grid of label rows. Texts the program writes come in its own words
 // and translation contexts, so that the scenes follow the language; the rest stands for gateway data.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include "commissioncalculatorview.h"
@@ -33,7 +34,7 @@ QPixmap providerIcon()
     font.setBold(true);
     font.setPixelSize(22);
     painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, "MO");
+    painter.drawText(picture.rect(), Qt::AlignCenter, demoText("MO", "МО"));
     return picture;
 }
 
@@ -83,9 +84,9 @@ const bool waitRegistered = SceneRegistry::add("forms_wait", {"waitIndicator", "
     return dialog;
 });
 
-const bool paymentRegistered = SceneRegistry::add("forms_payment", {"CommissionCalculatorView", "Date of birth"}, [] {
+const bool paymentRegistered = SceneRegistry::add("forms_payment", {"CommissionCalculatorView", "Date of birth", "Дата рождения"}, [] {
     auto *form = new PaymentWidget;
-    form->setProviderName("Mobile operator \"North-West\"", true);
+    form->setProviderName(demoText("Mobile operator \"North-West\"", "Мобильный оператор «Северо-Запад»"), true);
     form->setProviderIcon(providerIcon());
     form->setHelpId(90);
     Provider provider;
@@ -101,25 +102,26 @@ const bool paymentRegistered = SceneRegistry::add("forms_payment", {"CommissionC
     form->setButtonText(QCoreApplication::translate("DefaultPaymentScheme", "Pay"));
 
     auto *list = new PaymentFieldListView;
-    list->addFieldView(labelRow("Transaction", "10452377"));
-    list->addFieldView(labelRow("Subscriber", "<b>Ivanov I. I.</b>"));
+    list->addFieldView(labelRow(demoText("Transaction", "Транзакция"), "10452377"));
+    list->addFieldView(labelRow(demoText("Subscriber", "Абонент"), demoText("<b>Ivanov I. I.</b>", "<b>Иванов И. И.</b>")));
     FieldList fields;
-    Field name = field("fio", "Full name", "text", "Ivanov Ivan Ivanovich");
+    Field name = field("fio", demoText("Full name", "ФИО"), "text", demoText("Ivanov Ivan Ivanovich", "Иванов Иван Иванович"));
     name.maxLength = 128;
-    Field phone = field("account", "Phone number", "number", "91612");
+    Field phone = field("account", demoText("Phone number", "Номер телефона"), "number", "91612");
     phone.required = true;
     phone.minLength = 10;
     phone.maxLength = 10;
-    Field birth = field("birth_date", "Date of birth", "date", "01.02.1990");
+    Field birth = field("birth_date", demoText("Date of birth", "Дата рождения"), "date", "01.02.1990");
     birth.format = LineEditFieldView::DefaultDateFormat;
     birth.regExp = "^[0-9]{2}.((0[1-9])|(1[012])).\\d{4}$";
-    Field nomination = field("nomination", "Nomination", "list", "500");
-    nomination.variants << Attribute("100", "Voucher 100") << Attribute("500", "Voucher 500");
-    Field photo = field("passcan", "Passport scan", "image", QString());
+    Field nomination = field("nomination", demoText("Nomination", "Номинал"), "list", "500");
+    nomination.variants << Attribute("100", demoText("Voucher 100", "Ваучер на 100")) << Attribute("500", demoText("Voucher 500", "Ваучер на 500"));
+    Field photo = field("passcan", demoText("Passport scan", "Скан паспорта"), "image", QString());
     fields << name << phone << birth << nomination << photo;
     list->addPaymentFieldList(fields);
-    list->getPaymentFieldViewByName("account")->setHint("The subscriber's mobile number",
-                                                        "Ten digits of the number without the country code");
+    list->getPaymentFieldViewByName("account")->setHint(demoText("The subscriber's mobile number", "Мобильный номер абонента"),
+                                                        demoText("Ten digits of the number without the country code",
+                                                                 "Десять цифр номера без кода страны"));
     form->setPaymentFieldListView(list);
 
     LowerCommissionCalculator lower;
@@ -138,7 +140,8 @@ const bool gridRegistered = SceneRegistry::add("forms_smartlayout", {"PaymentToo
     const auto tip = [](const char *text) { return QCoreApplication::translate("PaymentTooltip", text); };
     const auto money = [](double amount) { return Utillity::currencyToString(643, amount, false); };
     auto *dialog = new DialogWidget;
-    dialog->setTitle(tip("Payment info") + QStringLiteral(" ( Mobile operator \"North-West\" )"));
+    dialog->setTitle(tip("Payment info") + QStringLiteral(" ( %1 )").arg(demoText("Mobile operator \"North-West\"",
+                                                                                 "Мобильный оператор «Северо-Запад»")));
     dialog->setHelpId(160);
     dialog->setButtonVisible(false);
     dialog->setLeftButtonText(tip("Retry payment"));
@@ -149,24 +152,25 @@ const bool gridRegistered = SceneRegistry::add("forms_smartlayout", {"PaymentToo
     auto *layout = new SmartLayout(2);
     layout->setContentsMargins(10, 10, 10, 10);
     list->setExternalLayout(layout);
-    layout->addWidgetAtNextPos(labelRow("Phone number", "9161234567"));
-    layout->addWidgetAtNextPos(labelRow("Full name", "Ivanov Ivan Ivanovich"));
-    layout->addWidgetAtNextPos(labelRow("Region", "Moscow"));
+    layout->addWidgetAtNextPos(labelRow(demoText("Phone number", "Номер телефона"), "9161234567"));
+    layout->addWidgetAtNextPos(labelRow(demoText("Full name", "ФИО"), demoText("Ivanov Ivan Ivanovich", "Иванов Иван Иванович")));
+    layout->addWidgetAtNextPos(labelRow(demoText("Region", "Регион"), demoText("Moscow", "Москва")));
     layout->addSeparator();
     layout->addWidgetAtNextPos(labelRow(tip("Amount"), money(1020)));
     layout->addWidgetAtNextPos(labelRow(tip("To pay"), money(1000)));
     layout->addWidgetAtNextPos(labelRow(tip("Commission"), money(20)));
     layout->addWidgetAtNextPos(labelRow(tip("Status"), tip("In error"), "#f52a55"));
-    layout->addWidgetAtNewRow(labelRow(tip("Error message"), "The subscriber's number is not served by this operator"),
+    layout->addWidgetAtNewRow(labelRow(tip("Error message"), demoText("The subscriber's number is not served by this operator",
+                                                                      "Номер абонента не обслуживается этим оператором")),
                               true);
     layout->addSeparator();
     layout->addWidgetAtNextPos(
         labelRow(tip("Post date"), Utillity::dateTimeToString(QDateTime(QDate(2026, 12, 17), QTime(14, 5)))));
     layout->addWidgetAtNextPos(labelRow(tip("Numb. transaction"), "10452377"));
-    layout->addWidgetAtNextPos(labelRow(tip("User"), "Petrova A. (12)"));
+    layout->addWidgetAtNextPos(labelRow(tip("User"), demoText("Petrova A. (12)", "Петрова А. (12)")));
     auto *comment = new LineEditFieldView;
     comment->setCaption(tip("Comment"));
-    comment->lineEdit()->setText("called back at 14:30");
+    comment->lineEdit()->setText(demoText("called back at 14:30", "перезвонили в 14:30"));
     layout->addWidgetAtNextPos(comment);
     dialog->setContentWidget(list, false);
     return dialog;

@@ -1,6 +1,7 @@
 // Forms of the phone check and of the identification with its image steps: the real plug-ins from
 // the build's "plugins" folder, driven through their steps against a stand-in handler that answers
 // each command with a scripted reply, the tests' camera feed and SANE's "test" scanner.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include "scenehandler.h"
@@ -66,7 +67,7 @@ struct IdentScenes
         sceneFrame(false).save(page);
         pdf = folder.filePath("contract.pdf");
         QPdfWriter writer(pdf);
-        QPainter(&writer).drawText(200, 200, QStringLiteral("Contract"));
+        QPainter(&writer).drawText(200, 200, demoText("Contract", "Договор"));
     }
 
     void camera(bool on, bool person = true)
@@ -126,15 +127,24 @@ QString field(const QString &type, const QString &id, const QString &title, bool
 QString fieldSet(bool withImages)
 {
     QString xml = QStringLiteral("<identification><missingfields>")
-                  + field("number", "phone", "Phone number", true) + field("text", "lname", "Last name", true)
-                  + field("text", "fname", "First name", true) + field("text", "mname", "Middle name", false)
-                  + field("text", "passport", "Passport series and number", false);
+                  + field("number", "phone", demoText("Phone number", "Номер телефона"), true)
+                  + field("text", "lname", demoText("Last name", "Фамилия"), true)
+                  + field("text", "fname", demoText("First name", "Имя"), true)
+                  + field("text", "mname", demoText("Middle name", "Отчество"), false)
+                  + field("text", "passport", demoText("Passport series and number", "Серия и номер паспорта"), false);
     if (withImages)
-        xml += field("image", "photo", "Photo", false) + field("image", "docImage", "Document scan", false);
+        xml += field("image", "photo", demoText("Photo", "Фотография"), false)
+               + field("image", "docImage", demoText("Document scan", "Скан документа"), false);
     return xml + QStringLiteral("</missingfields></identification>");
 }
 
-const QVariantMap Person{{"phone", Phone}, {"fname", "Anna"}, {"lname", "Petrova"}, {"mname", "Sergeevna"}};
+QVariantMap demoPerson()
+{
+    return {{"phone", Phone},
+            {"fname", demoText("Anna", "Анна")},
+            {"lname", demoText("Petrova", "Петрова")},
+            {"mname", demoText("Sergeevna", "Сергеевна")}};
+}
 
 IdentificationScheme *scheme(UserFlow *flow)
 {
@@ -159,7 +169,7 @@ QWidget *identification(const QString &form, bool images, bool cameraOn, bool sc
     if (dll.open(QIODevice::WriteOnly | QIODevice::Truncate))
         dll.write(scanner ? "test\n" : "");
     dll.close();
-    return scenes.run(QStringLiteral("identification"), Person, form, steps);
+    return scenes.run(QStringLiteral("identification"), demoPerson(), form, steps);
 }
 
 QWidget *check(const QString &form, const QVariant &input, const QString &reply, bool answer = true)
@@ -171,19 +181,23 @@ QWidget *check(const QString &form, const QVariant &input, const QString &reply,
     return scenes.run(QStringLiteral("checkidentification"), input, form);
 }
 
-const QString TwoPersons = QStringLiteral(
-    "<findperson><person id=\"P-2\" firstname=\"Anna\" middlename=\"Sergeevna\" lastname=\"Petrova\" "
-    "idenlevel=\"Partial\"/></findperson>");
+QString twoPersons()
+{
+    return demoText("<findperson><person id=\"P-2\" firstname=\"Anna\" middlename=\"Sergeevna\" lastname=\"Petrova\" "
+                    "idenlevel=\"Partial\"/></findperson>",
+                    "<findperson><person id=\"P-2\" firstname=\"Анна\" middlename=\"Сергеевна\" lastname=\"Петрова\" "
+                    "idenlevel=\"Partial\"/></findperson>");
+}
 
 } // namespace
 
 static const bool checkScenes[] = {
     SceneRegistry::add("checkid_phone", {"phoneForm", "Phone number"}, [] { return check("phoneForm", QVariant(), QString()); }),
     SceneRegistry::add("checkid_check", {"checkForm", "Wait for identifcation checking"}, [] { return check("checkForm", QVariantMap{{"phone", Phone}}, QString(), false); }),
-    SceneRegistry::add("checkid_name", {"nameForm", "Check Info"}, [] { return check("nameForm", QVariantMap{{"phone", Phone}}, TwoPersons); }),
+    SceneRegistry::add("checkid_name", {"nameForm", "Check Info"}, [] { return check("nameForm", QVariantMap{{"phone", Phone}}, twoPersons()); }),
     SceneRegistry::add("checkid_phone_error", {"phoneErrorForm", "is not identified"},
                        [] { return check("phoneErrorForm", QVariantMap{{"phone", Phone}}, "<findperson/>"); }),
-    SceneRegistry::add("checkid_name_error", {"nameErrorForm", "is not match to name"}, [] { return check("nameErrorForm", Person, TwoPersons); }),
+    SceneRegistry::add("checkid_name_error", {"nameErrorForm", "is not match to name"}, [] { return check("nameErrorForm", demoPerson(), twoPersons()); }),
     SceneRegistry::add("checkid_error", {"errorForm", "Process error"}, [] { return check("errorForm", QVariantMap{{"phone", Phone}}, QString()); }),
 };
 
@@ -205,8 +219,10 @@ static const bool identificationScenes[] = {
         return identification("errorForm", false, false, false, {[](UserFlow *flow) {
             IdentScenes::instance().handler->replies.insert(
                 CommandType::Identification,
-                "<identification><missingfields><text id=\"inn\" title=\"Tax number\"/>"
-                "<text id=\"address\" title=\"Registration address\"/></missingfields></identification>");
+                demoText("<identification><missingfields><text id=\"inn\" title=\"Tax number\"/>"
+                         "<text id=\"address\" title=\"Registration address\"/></missingfields></identification>",
+                         "<identification><missingfields><text id=\"inn\" title=\"ИНН\"/>"
+                         "<text id=\"address\" title=\"Адрес регистрации\"/></missingfields></identification>"));
             call(flow, "onInputComplete");
         }});
     }),

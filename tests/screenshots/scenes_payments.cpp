@@ -3,6 +3,7 @@
 // and a cash-in): the status panel under each filter, the details of a payment of each group, of
 // the encashment and of the cash-in, the receipt-copy question, the open balance strip, a scheme's
 // form over the window and the report of a printing failure.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include "balancewidget.h"
@@ -22,8 +23,10 @@
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
 #include "userinfo.h"
+#include "utillity.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +48,11 @@ public:
     }
     QHash<QString, QString> values;
 };
+
+QString cityWater()
+{
+    return demoText("City Water", "Горводоканал");
+}
 
 struct DemoStore
 {
@@ -91,7 +99,7 @@ DemoStore *demo()
     UserInfo &user = made->user;
     user.userId = 1;
     user.login = QStringLiteral("anna");
-    user.userName = QStringLiteral("Anna Petrova");
+    user.userName = demoText("Anna Petrova", "Анна Петрова");
     user.signType = QStringLiteral("md5");
     user.hash = QStringLiteral("%1").arg(1, 32, 10, QLatin1Char('0'));
     AbstractDb *store = made->store.data();
@@ -100,8 +108,10 @@ DemoStore *demo()
     store->updateBalance(643, 5000, 12450.5, 1);
 
     ProviderList providers;
-    const QList<QPair<QString, QString>> names{{"101", "City Water"}, {"102", "Mobile North"},
-                                               {"103", "Home Internet"}, {"104", "Electricity"}};
+    const QList<QPair<QString, QString>> names{{"101", cityWater()},
+                                               {"102", demoText("Mobile North", "Мобайл Север")},
+                                               {"103", demoText("Home Internet", "Домашний интернет")},
+                                               {"104", demoText("Electricity", "Электроэнергия")}};
     for (const auto &entry : names) {
         Provider provider;
         provider.providerId = entry.first;
@@ -111,7 +121,7 @@ DemoStore *demo()
         provider.schemes = QStringList{QStringLiteral("default")};
         Field account;
         account.name = QStringLiteral("account");
-        account.caption = QStringLiteral("Account number");
+        account.caption = demoText("Account number", "Лицевой счёт");
         account.type = QStringLiteral("text");
         provider.fields << account;
         providers << provider;
@@ -122,16 +132,16 @@ DemoStore *demo()
     addPayment(store, "102", 300, 0, "9001234567", PaymentStateCode::PsOk);
     made->payments.insert(QStringLiteral("error"),
                           addPayment(store, "103", 899, 9, "77120", PaymentStateCode::PsPayError,
-                                     QStringLiteral("Provider is temporarily unavailable")));
+                                     demoText("Provider is temporarily unavailable", "Поставщик временно недоступен")));
     made->payments.insert(QStringLiteral("refunded"),
                           addPayment(store, "104", 540, 5.4, "310-22-7", PaymentStateCode::PsRefunded));
     addPayment(store, "102", 150, 0, "9007654321", PaymentStateCode::PsStatus);
     made->payments.insert(QStringLiteral("process"),
                           addPayment(store, "101", 2000, 20, "4410077", PaymentStateCode::PsPrepared));
-    store->setPaymentComment(made->payments.value(QStringLiteral("passed")), QStringLiteral("Paid for March"), 1);
+    store->setPaymentComment(made->payments.value(QStringLiteral("passed")), demoText("Paid for March", "Оплата за март"), 1);
 
-    made->cashIn = store->registerCashIn(15000, QStringLiteral("Irina Sokolova"), 0, 1);
-    made->encashment = store->registerEncashment(QStringLiteral("Pavel Orlov"), 0, 1);
+    made->cashIn = store->registerCashIn(15000, demoText("Irina Sokolova", "Ирина Соколова"), 0, 1);
+    made->encashment = store->registerEncashment(demoText("Pavel Orlov", "Павел Орлов"), 0, 1);
     return made;
 }
 
@@ -181,9 +191,9 @@ DeskWindow *window()
 
 } // namespace
 
-static const bool panelAll = SceneRegistry::add(QStringLiteral("payments_panel_all"), {"labelName", "Home Internet"}, [] { return panel(0); });
-static const bool panelProcess = SceneRegistry::add(QStringLiteral("payments_panel_processing"), {"labelName", "Mobile North"}, [] { return panel(1); });
-static const bool panelError = SceneRegistry::add(QStringLiteral("payments_panel_error"), {"labelName", "Electricity"}, [] { return panel(2); });
+static const bool panelAll = SceneRegistry::add(QStringLiteral("payments_panel_all"), {"labelName", "Home Internet", "Домашний интернет"}, [] { return panel(0); });
+static const bool panelProcess = SceneRegistry::add(QStringLiteral("payments_panel_processing"), {"labelName", "Mobile North", "Мобайл Север"}, [] { return panel(1); });
+static const bool panelError = SceneRegistry::add(QStringLiteral("payments_panel_error"), {"labelName", "Electricity", "Электроэнергия"}, [] { return panel(2); });
 static const bool detailsPassed = SceneRegistry::add(QStringLiteral("payments_details_passed"), {"labelTitle", "Duplicate payment"}, [] { return details("passed"); });
 static const bool detailsProcess = SceneRegistry::add(QStringLiteral("payments_details_process"), {"labelTitle", "Update status"}, [] { return details("process"); });
 static const bool detailsError = SceneRegistry::add(QStringLiteral("payments_details_error"), {"labelTitle", "Refund money"}, [] { return details("error"); });
@@ -209,14 +219,19 @@ static const bool balanceOpen = SceneRegistry::add(QStringLiteral("payments_bala
     strip->findChild<QWidget *>(QStringLiteral("wBalanceContent"))->setMinimumWidth(560);
     return host;
 });
-static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments_scheme_over_window"), {"labelText", "Account number: 4410023"}, [] {
+static const bool schemeOverWindow = SceneRegistry::add(QStringLiteral("payments_scheme_over_window"), {"labelText", "Account number: 4410023", "Лицевой счёт: 4410023"}, [] {
     DeskWindow *desk = window();
     desk->show();
     QApplication::processEvents();
     auto *form = new DialogWidget;
-    form->setTitle(QStringLiteral("City Water"));
-    form->setText(QStringLiteral("Account number: 4410023\nAmount: 1250.00\nCommission: 12.50"));
-    form->setButtonText(QStringLiteral("Pay"));
+    form->setTitle(cityWater());
+    form->setText(QStringLiteral("%1: 4410023\n%2: %3\n%4: %5")
+                      .arg(demoText("Account number", "Лицевой счёт"),
+                           QCoreApplication::translate("PaymentTooltip", "Amount"),
+                           Utillity::currencyToString(643, 1250, false),
+                           QCoreApplication::translate("PaymentTooltip", "Commission"),
+                           Utillity::currencyToString(643, 12.5, false)));
+    form->setButtonText(QCoreApplication::translate("DefaultPaymentScheme", "Pay"));
     form->setRightButtonVisible(false);
     form->setFixedWidth(700);
     form->setParent(desk);
@@ -233,12 +248,16 @@ static const bool formAtSmallest = SceneRegistry::add(QStringLiteral("payments_f
     desk->show();
     QApplication::processEvents();
     auto *form = new PaymentWidget;
-    form->setProviderName(QStringLiteral("Mobile operator \"North-West\""), false);
+    form->setProviderName(demoText("Mobile operator \"North-West\"", "Мобильный оператор «Северо-Запад»"), false);
     form->setHelpId(90);
     auto *list = new PaymentFieldListView;
     FieldList fields;
-    const QStringList captions{"Phone number", "Full name", "Date of birth", "Passport series and number",
-                               "Registration address", "Contract number", "Period", "Comment"};
+    const QStringList captions =
+        demoText("Phone number|Full name|Date of birth|Passport series and number|Registration address|"
+                 "Contract number|Period|Comment",
+                 "Номер телефона|ФИО|Дата рождения|Серия и номер паспорта|Адрес регистрации|Номер договора|"
+                 "Период|Комментарий")
+            .split(QLatin1Char('|'));
     for (int i = 0; i < captions.size(); ++i) {
         Field field;
         field.name = QStringLiteral("field%1").arg(i);
@@ -255,8 +274,13 @@ static const bool formAtSmallest = SceneRegistry::add(QStringLiteral("payments_f
     calculator->setAmount(1020);
     calculator->setToPay(1000);
     form->setCommissionCalculatorView(calculator);
-    form->setCommissionText(QStringLiteral("Commission 2%, at least 10.00. From 100.00 to 15000.00"));
-    form->setButtonText(QStringLiteral("Pay"));
+    Provider provider;
+    provider.commission.percent = 2;
+    provider.commission.min = 10;
+    provider.minAmount = 100;
+    provider.maxAmount = 15000;
+    form->setCommissionText(provider.getCommissionText() + QStringLiteral(". ") + provider.getAmountText());
+    form->setButtonText(QCoreApplication::translate("DefaultPaymentScheme", "Pay"));
     form->setParent(desk);
     desk->showBack(form, Qt::AlignCenter);
     return desk;
@@ -267,9 +291,9 @@ static const bool printFailure = SceneRegistry::add(QStringLiteral("payments_pri
     QApplication::processEvents();
     DeviceHub::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceHub::PrinterDevice>());
     PrintablePaymentReceipt receipt;
-    receipt.providerName = QStringLiteral("City Water");
+    receipt.providerName = cityWater();
     receipt.amount = QStringLiteral("1250.00");
-    receipt.text = QStringLiteral("City Water\n1250.00");
+    receipt.text = cityWater() + QStringLiteral("\n1250.00");
     receipt.needRegister = true;
     desk->onPrintReceipt(receipt);
     return desk;

@@ -2,6 +2,7 @@
 // online check, after it with the gateway's attributes, with the precheck and after it ("Correct"),
 // the error form of a refused check, a transfer with the payer's fields locked, and a utility
 // payment with a penalty. The plug-ins run against the real store in a temporary folder.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 #include "payschemescenes.h"
 
@@ -35,8 +36,8 @@ public:
     bool start() override
     {
         QVariantMap person;
-        person.insert(QStringLiteral("fname"), QStringLiteral("Ivan"));
-        person.insert(QStringLiteral("lname"), QStringLiteral("Petrov"));
+        person.insert(QStringLiteral("fname"), demoText("Ivan", "Иван"));
+        person.insert(QStringLiteral("lname"), demoText("Petrov", "Петров"));
         person.insert(QStringLiteral("phone"), QStringLiteral("79161234567"));
         person.insert(QStringLiteral("PersonId"), QStringLiteral("4711"));
         outputData = person;
@@ -70,7 +71,7 @@ SchemeWorld::World *world()
         QString error;
         if (!shared->open(error))
             qWarning("payment scheme scenes: %s", qPrintable(error));
-        shared->settings()->setValue(SettingKey::main__language, QStringLiteral("en"));
+        shared->settings()->setValue(SettingKey::main__language, sceneLanguage());
         QDir::setCurrent(folder);
     }
     // Scenes of other windows register services of their own: the scheme scenes take theirs back,
@@ -104,9 +105,9 @@ namespace {
 Provider water(bool check)
 {
     FieldList fields;
-    fields.append(textField(QStringLiteral("account"), QStringLiteral("Personal account"), QStringLiteral("^\\d{10}$")));
-    fields.append(textField(QStringLiteral("period"), QStringLiteral("Period"), QString(), false));
-    return makeProvider(QStringLiteral("water"), QStringLiteral("City water supply"), QStringLiteral("default"), fields,
+    fields.append(textField(QStringLiteral("account"), demoText("Personal account", "Лицевой счёт"), QStringLiteral("^\\d{10}$")));
+    fields.append(textField(QStringLiteral("period"), demoText("Period", "Период"), QString(), false));
+    return makeProvider(QStringLiteral("water"), demoText("City water supply", "Городской водоканал"), QStringLiteral("default"), fields,
                         1.5, 10, 0, 10, 15000, check);
 }
 
@@ -135,14 +136,16 @@ void checked(AbstractPaymentProcess *process, QWidget *form, bool passed)
     AbstractDb *store = world()->store();
     const qlonglong ptId = world()->lastPaymentId();
     if (passed) {
-        AttributeList attributes{Attribute(QStringLiteral("Payer"), QStringLiteral("Petrov I. S.")),
-                                 Attribute(QStringLiteral("Address"), QStringLiteral("12 Lenina st., apt. 5")),
-                                 Attribute(QStringLiteral("Debt"), QStringLiteral("1 000.00"))};
+        AttributeList attributes{Attribute(demoText("Payer", "Плательщик"), demoText("Petrov I. S.", "Петров И. С.")),
+                                 Attribute(demoText("Address", "Адрес"),
+                                           demoText("12 Lenina st., apt. 5", "ул. Ленина, д. 12, кв. 5")),
+                                 Attribute(demoText("Debt", "Задолженность"), QStringLiteral("1 000.00"))};
         store->changePaymentState(ptId, 5500 + ptId, attributes, PaymentResultCode::Success,
                                   PaymentStateCode::PsChecked, QString(), false, world()->userId());
     } else {
         store->changePaymentState(ptId, PaymentStateCode::PsCheckError, PaymentResultCode::PaymentNotFound,
-                                  QStringLiteral("Checked with error: the account 9001234567 is closed"),
+                                  demoText("Checked with error: the account 9001234567 is closed",
+                                           "Ошибка проверки: лицевой счёт 9001234567 закрыт"),
                                   world()->userId());
     }
     process->onCheckingCheck();
@@ -152,24 +155,24 @@ const bool checkRegistered = SceneRegistry::add("payschemes_check", {"PaymentHea
 
 // The kinds of field of the demo catalogue in one form, typed: a phone number into its mask, a
 // choice from a list, and a date into the catalogue's date format.
-const bool maskedRegistered = SceneRegistry::add("payschemes_masked_fields", {"PaymentHeader", "Mobile operator"}, [] {
+const bool maskedRegistered = SceneRegistry::add("payschemes_masked_fields", {"PaymentHeader", "Mobile operator", "Мобильный оператор"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
-    Field phone = textField(QStringLiteral("account"), QStringLiteral("Phone number"), QStringLiteral("^9[0-9]{9}$"));
+    Field phone = textField(QStringLiteral("account"), demoText("Phone number", "Номер телефона"), QStringLiteral("^9[0-9]{9}$"));
     phone.type = QStringLiteral("number");
     phone.format = QStringLiteral("(999) 999-99-99");
     phone.minLength = phone.maxLength = 10;
-    Field tariff = textField(QStringLiteral("tariff"), QStringLiteral("Tariff"));
+    Field tariff = textField(QStringLiteral("tariff"), demoText("Tariff", "Тариф"));
     tariff.type = QStringLiteral("list");
-    tariff.variants << Attribute(QStringLiteral("base"), QStringLiteral("Basic"))
-                    << Attribute(QStringLiteral("fast"), QStringLiteral("Fast"));
-    Field period = textField(QStringLiteral("period"), QStringLiteral("Reading date"),
+    tariff.variants << Attribute(QStringLiteral("base"), demoText("Basic", "Базовый"))
+                    << Attribute(QStringLiteral("fast"), demoText("Fast", "Скоростной"));
+    Field period = textField(QStringLiteral("period"), demoText("Reading date", "Дата показаний"),
                              QStringLiteral("^[0-9]{2}.((0[1-9])|(1[012])).\\d{4}$"));
     period.format = QStringLiteral("00.00.0000;1;_");
     period.minLength = period.maxLength = 10;
     FieldList fields;
     fields << phone << tariff << period;
     const QSharedPointer<AbstractPaymentProcess> process =
-        scheme(QStringLiteral("default"), makeProvider(QStringLiteral("mobile"), QStringLiteral("Mobile operator"),
+        scheme(QStringLiteral("default"), makeProvider(QStringLiteral("mobile"), demoText("Mobile operator", "Мобильный оператор"),
                                                        QStringLiteral("default"), fields, 0, 0, 0, 10, 15000, false));
     if (!process || !process->start())
         return new QWidget;
@@ -191,7 +194,7 @@ const bool maskedRegistered = SceneRegistry::add("payschemes_masked_fields", {"P
     return form;
 });
 
-const bool attributesRegistered = SceneRegistry::add("payschemes_pay_attributes", {"PaymentHeader", "Petrov I. S."}, [] {
+const bool attributesRegistered = SceneRegistry::add("payschemes_pay_attributes", {"PaymentHeader", "Petrov I. S.", "Петров И. С."}, [] {
     return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, true); });
 });
 
@@ -203,19 +206,21 @@ const bool correctRegistered = SceneRegistry::add("payschemes_correct", {"Paymen
     });
 });
 
-const bool errorRegistered = SceneRegistry::add("payschemes_error", {"labelText", "the account 9001234567 is closed"}, [] {
+const bool errorRegistered = SceneRegistry::add("payschemes_error", {"labelText", "the account 9001234567 is closed", "лицевой счёт 9001234567 закрыт"}, [] {
     return waterForm(true, [](AbstractPaymentProcess *process, QWidget *form) { checked(process, form, false); });
 });
 
-const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked", {"PaymentHeader", "Person id"}, [] {
+const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked", {"PaymentHeader", "Person id", "Код клиента"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
     FieldList fields;
-    fields.append(textField(QStringLiteral("card"), QStringLiteral("Card number"), QStringLiteral("^\\d{16}$")));
-    for (const auto &[name, caption] : QList<QPair<QString, QString>>{{"lname", "Last name"}, {"fname", "First name"},
-                                                                     {"mname", "Middle name"}, {"phone", "Phone"},
-                                                                     {"PersonId", "Person id"}})
+    fields.append(textField(QStringLiteral("card"), demoText("Card number", "Номер карты"), QStringLiteral("^\\d{16}$")));
+    for (const auto &[name, caption] : QList<QPair<QString, QString>>{{"lname", demoText("Last name", "Фамилия")},
+                                                                     {"fname", demoText("First name", "Имя")},
+                                                                     {"mname", demoText("Middle name", "Отчество")},
+                                                                     {"phone", demoText("Phone", "Телефон")},
+                                                                     {"PersonId", demoText("Person id", "Код клиента")}})
         fields.append(textField(name, caption, QString(), name != QLatin1String("mname")));
-    const Provider provider = makeProvider(QStringLiteral("card"), QStringLiteral("Card transfer"),
+    const Provider provider = makeProvider(QStringLiteral("card"), demoText("Card transfer", "Перевод на карту"),
                                            QStringLiteral("cardtransfer"), fields, 1, 50, 0, 100, 75000, false);
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("cardtransfer"), provider);
     if (!process || !process->start())
@@ -231,10 +236,10 @@ const bool transferRegistered = SceneRegistry::add("payschemes_transfer_locked",
 const bool penaltyRegistered = SceneRegistry::add("payschemes_penalty", {"PaymentHeader", "Penalty"}, [] {
     world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
     FieldList fields;
-    fields.append(textField(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("^\\d+$")));
-    fields.append(textField(QStringLiteral("cs"), QStringLiteral("Control number"), QStringLiteral("^\\d{2}$")));
-    fields.append(textField(QStringLiteral("peni"), QStringLiteral("Penalty")));
-    const Provider provider = makeProvider(QStringLiteral("ensp"), QStringLiteral("Energy sales"), QStringLiteral("ensp"),
+    fields.append(textField(QStringLiteral("account"), demoText("Account", "Лицевой счёт"), QStringLiteral("^\\d+$")));
+    fields.append(textField(QStringLiteral("cs"), demoText("Control number", "Контрольное число"), QStringLiteral("^\\d{2}$")));
+    fields.append(textField(QStringLiteral("peni"), demoText("Penalty", "Пени")));
+    const Provider provider = makeProvider(QStringLiteral("ensp"), demoText("Energy sales", "Энергосбыт"), QStringLiteral("ensp"),
                                            fields, 0, 0, 1.40, 1, 30000, false);
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("ensp"), provider);
     if (!process || !process->start())
@@ -246,6 +251,26 @@ const bool penaltyRegistered = SceneRegistry::add("payschemes_penalty", {"Paymen
     FormDriver::typeField(form, QStringLiteral("peni"), QStringLiteral("150,50"));
     process->stop();
     return form;
+});
+
+// A retry from the payment statuses refused: the provider's range has changed since the payment
+// failed, and its amount lies outside it now.
+const bool retryRefusedRegistered = SceneRegistry::add("payschemes_retry_refused", {"repeatRefusedForm", "20300.00"}, [] {
+    world()->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("0"));
+    const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("default"), water(false));
+    Payment failed;
+    failed.provider = water(false);
+    failed.provider.setFieldValue(QStringLiteral("account"), QStringLiteral("9001234567"));
+    failed.userId = world()->userId();
+    failed.ptId = 41;
+    failed.sum = 20300.00;
+    failed.commission = 300.00;
+    failed.state = PaymentStateCode::PsPayError;
+    if (!process || !process->repeatPayment(failed))
+        return new QWidget;
+    QWidget *shown = process->processWidget;
+    process->stop();
+    return shown;
 });
 
 } // namespace

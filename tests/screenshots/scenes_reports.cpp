@@ -25,6 +25,19 @@ void openDemoStore()
     QString error;
     if (!world->open(error) || !world->arrange(error))
         qWarning("Demo store: %s", qPrintable(error));
+    if (sceneLanguage() != QLatin1String("ru"))
+        return;
+    // The operators and providers a Russian desk would have.
+    const QList<QPair<int, QString>> operators{{1, "Демо Оператор"}, {2, "Анна Смирнова"}, {3, "Борис Орлов"}};
+    for (const auto &op : operators)
+        StoreFixture::execBound(world->store.file(QStringLiteral("users")),
+                                QStringLiteral("UPDATE users SET userName = ? WHERE userId = ?"), {op.second, op.first});
+    const QList<QPair<QString, QString>> providers{{"0001", "Горводоканал"}, {"0002", "Мобайл Север"},
+                                                   {"SEND", "Денежный перевод"}, {"PAID", "Выплата перевода"}};
+    for (const auto &provider : providers)
+        StoreFixture::execBound(world->store.file(QStringLiteral("static")),
+                                QStringLiteral("UPDATE provider SET name = ? WHERE providerId = ?"),
+                                {provider.second, provider.first});
 }
 
 QWidget *reportPage(ReportWidget::ReportMode mode)
@@ -81,7 +94,7 @@ QWidget *settingsWindow(bool full, int page)
     return window;
 }
 
-const bool payments = SceneRegistry::add("reports_payments", {"paymentFilterPage", "Provider PAID"}, [] { return reportPage(ReportWidget::PaymentReport); });
+const bool payments = SceneRegistry::add("reports_payments", {"paymentFilterPage", "Provider PAID", "Выплата перевода"}, [] { return reportPage(ReportWidget::PaymentReport); });
 const bool cash = SceneRegistry::add("reports_cash", {"cashFilterBar"}, [] { return reportPage(ReportWidget::CashReport); });
 const bool personal = SceneRegistry::add("settings_full_personal", {"personalPage"}, [] { return settingsWindow(true, 0); });
 const bool printing = SceneRegistry::add("settings_full_printing", {"printerPage"}, [] { return settingsWindow(true, 1); });

@@ -1,6 +1,7 @@
 // Windows of the money-transfer and refund schemes, as their plug-ins build them against the real
 // store, handler and loopback gateway: the send forms, the pay-out forms from input to "Print", the
 // refund forms, and their errors.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 #include "payschemescenes.h"
 
@@ -24,9 +25,9 @@ public:
     bool start() override
     {
         QVariantMap person;
-        person.insert(QStringLiteral("fname"), QStringLiteral("Ivan"));
-        person.insert(QStringLiteral("lname"), QStringLiteral("Petrov"));
-        person.insert(QStringLiteral("mname"), QStringLiteral("Sergeevich"));
+        person.insert(QStringLiteral("fname"), demoText("Ivan", "Иван"));
+        person.insert(QStringLiteral("lname"), demoText("Petrov", "Петров"));
+        person.insert(QStringLiteral("mname"), demoText("Sergeevich", "Сергеевич"));
         person.insert(QStringLiteral("phone"), QStringLiteral("79161234567"));
         person.insert(QStringLiteral("PersonId"), QStringLiteral("4711"));
         outputData = person;
@@ -39,9 +40,9 @@ public:
 Provider sendProvider()
 {
     FieldList fields;
-    fields.append(textField(QStringLiteral("receiver"), QStringLiteral("Receiver's card"), QStringLiteral("^\\d{16}$")));
-    fields.append(textField(QStringLiteral("PhoneSender"), QStringLiteral("Sender's phone"), QString(), false));
-    return makeProvider(QStringLiteral("send"), QStringLiteral("Money transfer"), QStringLiteral("createmoneytransfer"),
+    fields.append(textField(QStringLiteral("receiver"), demoText("Receiver's card", "Карта получателя"), QStringLiteral("^\\d{16}$")));
+    fields.append(textField(QStringLiteral("PhoneSender"), demoText("Sender's phone", "Телефон отправителя"), QString(), false));
+    return makeProvider(QStringLiteral("send"), demoText("Money transfer", "Денежный перевод"), QStringLiteral("createmoneytransfer"),
                         fields, 1, 50, 0, 100, 75000, false);
 }
 
@@ -55,7 +56,7 @@ QWidget *sendForm(int step)
     process->setSubProcess(QSharedPointer<UserFlow>(new ScenePhoneCheck));
     QWidget *form = process->processWidget;
     FormDriver::typeField(form, QStringLiteral("receiver"), QStringLiteral("4111111111111111"));
-    FormDriver::typeField(form, QStringLiteral("TransferComment"), QStringLiteral("For the holidays"));
+    FormDriver::typeField(form, QStringLiteral("TransferComment"), demoText("For the holidays", "На праздники"));
     if (step > 0) {
         FormDriver::click(FormDriver::button(form, QStringLiteral("pushButton")));
         form = process->processWidget;
@@ -69,7 +70,7 @@ QWidget *sendForm(int step)
     return form;
 }
 
-const bool sendData = SceneRegistry::add("transfers_send_data", {"PaymentHeader", "For the holidays"}, [] { return sendForm(0); });
+const bool sendData = SceneRegistry::add("transfers_send_data", {"PaymentHeader", "For the holidays", "На праздники"}, [] { return sendForm(0); });
 const bool sendSum = SceneRegistry::add("transfers_send_sum", {"CommissionCalculatorView", "Accept"}, [] { return sendForm(1); });
 const bool sendDone = SceneRegistry::add("transfers_send_done", {"labelText", "Money transfer created"}, [] { return sendForm(2); });
 const bool sendError = SceneRegistry::add("transfers_send_error", {"labelText", "The amount must be from"}, [] { return sendForm(3); });
@@ -77,9 +78,9 @@ const bool sendError = SceneRegistry::add("transfers_send_error", {"labelText", 
 Provider grantProvider()
 {
     FieldList fields;
-    fields.append(textField(QStringLiteral("number"), QStringLiteral("Number"), QString(), false));
-    fields.append(textField(QStringLiteral("code"), QStringLiteral("Code"), QString(), false));
-    return makeProvider(QStringLiteral("grant"), QStringLiteral("Money transfer pay-out"),
+    fields.append(textField(QStringLiteral("number"), demoText("Number", "Номер"), QString(), false));
+    fields.append(textField(QStringLiteral("code"), demoText("Code", "Код"), QString(), false));
+    return makeProvider(QStringLiteral("grant"), demoText("Money transfer pay-out", "Выплата денежного перевода"),
                         QStringLiteral("grantmoneytransfer"), fields, 0, 0, 0, 0, 75000, false);
 }
 
@@ -91,11 +92,14 @@ QWidget *grantForm(int step)
     const QString number = QStringLiteral("100200300");
     w->gateway()->setTransferAnswer(
         number, step == 3 ? QStringLiteral("<moneytransfers/>")
-                          : QStringLiteral("<moneytransfers><moneyTransfer id=\"T-100\" code=\"created\"><amount "
-                                           "currency=\"643\">1250.50</amount><recipient Fname=\"Ivan\" Lname=\"Petrov\" "
-                                           "Mname=\"Sergeevich\"/></moneyTransfer></moneytransfers>"));
+                          : demoText("<moneytransfers><moneyTransfer id=\"T-100\" code=\"created\"><amount "
+                                     "currency=\"643\">1250.50</amount><recipient Fname=\"Ivan\" Lname=\"Petrov\" "
+                                     "Mname=\"Sergeevich\"/></moneyTransfer></moneytransfers>",
+                                     "<moneytransfers><moneyTransfer id=\"T-100\" code=\"created\"><amount "
+                                     "currency=\"643\">1250.50</amount><recipient Fname=\"Иван\" Lname=\"Петров\" "
+                                     "Mname=\"Сергеевич\"/></moneyTransfer></moneytransfers>"));
     w->gateway()->addPayableTransfer(QStringLiteral("T-100"), QStringLiteral("123456"));
-    w->store()->registerCashIn(5000, QStringLiteral("inspector"), 0, w->userId());
+    w->store()->registerCashIn(5000, demoText("inspector", "инкассатор"), 0, w->userId());
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("grantmoneytransfer"), grantProvider());
     if (!process)
         return new QWidget;
@@ -106,8 +110,8 @@ QWidget *grantForm(int step)
     QWidget *form = process->processWidget;
     FormDriver::typeField(form, QStringLiteral("number"), number);
     FormDriver::typeField(form, QStringLiteral("phone"), QStringLiteral("79161234567"));
-    FormDriver::typeField(form, QStringLiteral("fname"), QStringLiteral("Ivan"));
-    FormDriver::typeField(form, QStringLiteral("lname"), QStringLiteral("Petrov"));
+    FormDriver::typeField(form, QStringLiteral("fname"), demoText("Ivan", "Иван"));
+    FormDriver::typeField(form, QStringLiteral("lname"), demoText("Petrov", "Петров"));
     if (step > 0) {
         FormDriver::click(FormDriver::button(form, QStringLiteral("pushButton")));
         w->env().runUntil([&] {
@@ -141,8 +145,8 @@ QWidget *refundForm(int kind)
 {
     SchemeWorld::World *w = world();
     FieldList fields;
-    fields.append(textField(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("^\\d+$")));
-    const Provider provider = makeProvider(QStringLiteral("phone"), QStringLiteral("Mobile phone"), QStringLiteral("default"),
+    fields.append(textField(QStringLiteral("account"), demoText("Account", "Лицевой счёт"), QStringLiteral("^\\d+$")));
+    const Provider provider = makeProvider(QStringLiteral("phone"), demoText("Mobile phone", "Мобильная связь"), QStringLiteral("default"),
                                            fields, 0, 0, 0, 1, 15000, false);
     w->addProvider(provider);
     Payment failed;
@@ -155,7 +159,7 @@ QWidget *refundForm(int kind)
     const qlonglong id = w->store()->addPayment(failed);
     w->store()->resetOnlyCheck(id, w->userId());
     w->store()->changePaymentState(id, kind == 2 ? PaymentStateCode::PsRefunded : PaymentStateCode::PsPayError,
-                                   PaymentResultCode::InternalError, QStringLiteral("failed"), w->userId());
+                                   PaymentResultCode::InternalError, demoText("failed", "отказ"), w->userId());
     QSharedPointer<TestFiscalRegistrator> fiscal(new TestFiscalRegistrator);
     fiscal->setNumbers(5, 10);
     if (kind == 1) {
@@ -167,8 +171,8 @@ QWidget *refundForm(int kind)
         return new QWidget;
     if (kind == 3) {
         // Less in the box than the payment brought.
-        w->store()->registerEncashment(QStringLiteral("inspector"), 0, w->userId());
-        w->store()->registerCashIn(100, QStringLiteral("inspector"), 0, w->userId());
+        w->store()->registerEncashment(demoText("inspector", "инкассатор"), 0, w->userId());
+        w->store()->registerCashIn(100, demoText("inspector", "инкассатор"), 0, w->userId());
     }
     const Payment stored = w->store()->getPayment(id, w->userId());
     QWidget *before = process->processWidget;
@@ -185,9 +189,9 @@ QWidget *refundForm(int kind)
         return new QWidget;
     }
     if (kind == 0) {
-        FormDriver::typeField(form, QStringLiteral("lname"), QStringLiteral("Petrov"));
-        FormDriver::typeField(form, QStringLiteral("fname"), QStringLiteral("Ivan"));
-        FormDriver::typeField(form, QStringLiteral("mname"), QStringLiteral("Sergeevich"));
+        FormDriver::typeField(form, QStringLiteral("lname"), demoText("Petrov", "Петров"));
+        FormDriver::typeField(form, QStringLiteral("fname"), demoText("Ivan", "Иван"));
+        FormDriver::typeField(form, QStringLiteral("mname"), demoText("Sergeevich", "Сергеевич"));
         FormDriver::typeField(form, QStringLiteral("docNumber"), QStringLiteral("4500 123456"));
     }
     process->stop();

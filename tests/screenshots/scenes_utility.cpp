@@ -1,5 +1,6 @@
 // Forms of the electricity and state payment schemes, built by the schemes themselves with demo
 // data: check, pay with arrears, wait and error; find, bill choice, pay and error.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include "electrocityscheme.h"
@@ -26,12 +27,12 @@ Provider meterProvider(bool entered)
 {
     Provider provider;
     provider.providerId = QStringLiteral("501");
-    provider.name = QStringLiteral("City Power prepaid electricity");
+    provider.name = demoText("City Power prepaid electricity", "Предоплата электроэнергии «Городские сети»");
     provider.minAmount = 100;
     provider.maxAmount = 15000;
     provider.commission.percent = 1.5;
-    provider.fields << field("meter", "Meter number", "number", entered ? "04123456789" : "0412")
-                    << field("phone", "Customer phone", "number", entered ? "08031234567" : QString());
+    provider.fields << field("meter", demoText("Meter number", "Номер счётчика"), "number", entered ? "04123456789" : "0412")
+                    << field("phone", demoText("Customer phone", "Телефон клиента"), "number", entered ? "08031234567" : QString());
     return provider;
 }
 
@@ -39,24 +40,33 @@ Provider stateProvider()
 {
     Provider provider;
     provider.providerId = QStringLiteral("777");
-    provider.name = QStringLiteral("State charges and fines");
+    provider.name = demoText("State charges and fines", "Госпошлины и штрафы");
     provider.minAmount = 1;
     provider.maxAmount = 500000;
     provider.commission.percent = 1;
     provider.commission.min = 10;
-    Field type = field("doc_type", "Document", "list", "21");
-    type.variants << Attribute("21", "Passport") << Attribute("22", "Driving licence");
-    provider.fields << type << field("doc_number", "Document number", "text", "4510 123456")
-                    << field("fio", "Full name", "text", "Ivanova Anna Petrovna")
-                    << field("birth_date", "Date of birth", "text", "01.02.1990") << field("bill_number", "Bill", "text");
+    Field type = field("doc_type", demoText("Document", "Документ"), "list", "21");
+    type.variants << Attribute("21", demoText("Passport", "Паспорт"))
+                  << Attribute("22", demoText("Driving licence", "Водительское удостоверение"));
+    provider.fields << type << field("doc_number", demoText("Document number", "Номер документа"), "text", "4510 123456")
+                    << field("fio", demoText("Full name", "ФИО"), "text", demoText("Ivanova Anna Petrovna", "Иванова Анна Петровна"))
+                    << field("birth_date", demoText("Date of birth", "Дата рождения"), "text", "01.02.1990")
+                    << field("bill_number", demoText("Bill", "Начисление"), "text");
     return provider;
 }
 
-const QString Bills = QStringLiteral(
-    R"([{"BillNumber":"18810177230305012345","ChargeAmount":"1500.00","BillDate":"2024-03-05T10:00:00",)"
-    R"("BillFor":"Traffic fine, speed limit exceeded by 20-40 km/h","TreasureBranch":"Federal Treasury, Moscow"},)"
-    R"({"BillNumber":"03210100000000001234","ChargeAmount":"350.00","BillDate":"2024-02-11",)"
-    R"("BillFor":"State duty for a passport","TreasureBranch":"Federal Treasury, Moscow region"}])");
+QString bills()
+{
+    return demoText(
+        R"([{"BillNumber":"18810177230305012345","ChargeAmount":"1500.00","BillDate":"2024-03-05T10:00:00",)"
+        R"("BillFor":"Traffic fine, speed limit exceeded by 20-40 km/h","TreasureBranch":"Federal Treasury, Moscow"},)"
+        R"({"BillNumber":"03210100000000001234","ChargeAmount":"350.00","BillDate":"2024-02-11",)"
+        R"("BillFor":"State duty for a passport","TreasureBranch":"Federal Treasury, Moscow region"}])",
+        R"([{"BillNumber":"18810177230305012345","ChargeAmount":"1500.00","BillDate":"2024-03-05T10:00:00",)"
+        R"("BillFor":"Штраф за превышение скорости на 20–40 км/ч","TreasureBranch":"УФК по г. Москве"},)"
+        R"({"BillNumber":"03210100000000001234","ChargeAmount":"350.00","BillDate":"2024-02-11",)"
+        R"("BillFor":"Госпошлина за выдачу паспорта","TreasureBranch":"УФК по Московской области"}])");
+}
 
 // The scheme lives as long as the form the program renders.
 template <typename Scheme>
@@ -90,8 +100,10 @@ const bool checkRegistered = SceneRegistry::add("utility_electrocity_check", {"P
 const bool payRegistered = SceneRegistry::add("utility_electrocity_pay", {"PaymentHeader", "Pay"}, [] {
     ElectrocityScheme *scheme = electricity(true);
     scheme->showPayForm(ElectrocityScheme::arrearsText(
-        {Attribute("customerName", "Ngozi Adebayo"), Attribute("debt", "Arrears: 1 250.00||Last payment 12.02.2024"),
-         Attribute("address", "12 Marina Rd;Lagos Island")}));
+        {Attribute("customerName", demoText("Ngozi Adebayo", "Кузнецова Нина Петровна")),
+         Attribute("debt", demoText("Arrears: 1 250.00||Last payment 12.02.2024",
+                                    "Задолженность: 1 250.00||Последний платёж 12.02.2024")),
+         Attribute("address", demoText("12 Marina Rd;Lagos Island", "ул. Морская, д. 12;Приморский район"))}));
     return adopt(scheme);
 });
 
@@ -101,9 +113,10 @@ const bool waitRegistered = SceneRegistry::add("utility_electrocity_wait", {"wai
     return adopt(scheme);
 });
 
-const bool errorRegistered = SceneRegistry::add("utility_electrocity_error", {"labelText", "Meter 04123456789 is blocked"}, [] {
+const bool errorRegistered = SceneRegistry::add("utility_electrocity_error", {"labelText", "Meter 04123456789 is blocked", "Счётчик 04123456789 заблокирован"}, [] {
     ElectrocityScheme *scheme = electricity(true);
-    scheme->showErrorForm(QStringLiteral("Meter 04123456789 is blocked: contact the distribution company."));
+    scheme->showErrorForm(demoText("Meter 04123456789 is blocked: contact the distribution company.",
+                                   "Счётчик 04123456789 заблокирован: обратитесь в сетевую компанию."));
     return adopt(scheme);
 });
 
@@ -111,20 +124,21 @@ const bool findRegistered = SceneRegistry::add("utility_gisgmp_find", {"PaymentH
 
 const bool billsRegistered = SceneRegistry::add("utility_gisgmp_bills", {"PaymentHeader", "Next"}, [] {
     GisgmpScheme *scheme = stateCharges();
-    scheme->showSearchAnswer({Attribute("charges", Bills)});
+    scheme->showSearchAnswer({Attribute("charges", bills())});
     return adopt(scheme);
 });
 
 const bool gisgmpPayRegistered = SceneRegistry::add("utility_gisgmp_pay", {"PaymentHeader", "Pay"}, [] {
     GisgmpScheme *scheme = stateCharges();
-    scheme->showSearchAnswer({Attribute("charges", Bills)});
+    scheme->showSearchAnswer({Attribute("charges", bills())});
     scheme->showPayForm();
     return adopt(scheme);
 });
 
-const bool gisgmpErrorRegistered = SceneRegistry::add("utility_gisgmp_error", {"labelText", "No unpaid charges were found"}, [] {
+const bool gisgmpErrorRegistered = SceneRegistry::add("utility_gisgmp_error", {"labelText", "No unpaid charges were found", "Неоплаченных начислений"}, [] {
     GisgmpScheme *scheme = stateCharges();
-    scheme->showSearchAnswer({Attribute("description", "No unpaid charges were found for this document.")});
+    scheme->showSearchAnswer({Attribute("description", demoText("No unpaid charges were found for this document.",
+                                                                "Неоплаченных начислений по этому документу не найдено."))});
     return adopt(scheme);
 });
 

@@ -3,6 +3,7 @@
 // travel find and pay forms (a holder's name holding markup); the document-backed fields form, the
 // scan choice in its button sets, the camera form, the page confirmation with an image and with a
 // PDF, and the sum form. Against the scheme scenes' store, a stand-in handler and the camera feed.
+#include "scenelanguage.h"
 #include "sceneregistry.h"
 
 #include "abstractdb.h"
@@ -66,9 +67,9 @@ QWidget *taken(const QSharedPointer<AbstractPaymentProcess> &process, const QStr
 QWidget *voucher(const QString &form, const QString &vouchers, bool pay)
 {
     FieldList fields;
-    fields.append(textField(QStringLiteral("phone"), QStringLiteral("Phone for the PIN"), QStringLiteral("^\\d{11}$"),
-                            false));
-    const Provider provider = makeProvider(QStringLiteral("megafon"), QStringLiteral("Prepaid mobile vouchers"),
+    fields.append(textField(QStringLiteral("phone"), demoText("Phone for the PIN", "Телефон для PIN-кода"),
+                            QStringLiteral("^\\d{11}$"), false));
+    const Provider provider = makeProvider(QStringLiteral("megafon"), demoText("Prepaid mobile vouchers", "Ваучеры мобильной связи"),
                                            QStringLiteral("pin"), fields, 0, 0, 1.40, 1, 15000, false);
     // After the scheme scenes' world has registered its services, whose handler would answer instead.
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("pin"), provider);
@@ -103,9 +104,10 @@ const bool pinNone = SceneRegistry::add("vouchers_pin_none", {"errorForm", "no a
 Provider travel()
 {
     FieldList fields;
-    fields.append(textField(QStringLiteral("contract"), QStringLiteral("Contract number"), QStringLiteral("^\\d+$")));
-    fields.append(textField(QStringLiteral("phone"), QStringLiteral("Phone"), QString(), false));
-    return makeProvider(QStringLiteral("itour"), QStringLiteral("Travel agency \"Sunny coast\""), QStringLiteral("itur"),
+    fields.append(textField(QStringLiteral("contract"), demoText("Contract number", "Номер договора"), QStringLiteral("^\\d+$")));
+    fields.append(textField(QStringLiteral("phone"), demoText("Phone", "Телефон"), QString(), false));
+    return makeProvider(QStringLiteral("itour"), demoText("Travel agency \"Sunny coast\"", "Турагентство «Солнечный берег»"),
+                        QStringLiteral("itur"),
                         fields, 1, 10, 0, 10, 15000, true);
 }
 
@@ -117,7 +119,7 @@ const bool iturFind = SceneRegistry::add("vouchers_itur_find", {"iturFindForm", 
     return taken(process, QStringLiteral("iturFindForm"));
 });
 
-const bool iturPay = SceneRegistry::add("vouchers_itur_pay", {"iturPaymentForm", "Petrova"}, [] {
+const bool iturPay = SceneRegistry::add("vouchers_itur_pay", {"iturPaymentForm", "Petrova", "Петрова"}, [] {
     SchemeWorld::World *sceneWorld = world();
     sceneWorld->settings()->setValue(SettingKey::printers__printPreCheck, QStringLiteral("1"));
     const QSharedPointer<AbstractPaymentProcess> process = scheme(QStringLiteral("itur"), travel());
@@ -126,8 +128,8 @@ const bool iturPay = SceneRegistry::add("vouchers_itur_pay", {"iturPaymentForm",
     FormDriver::typeField(process->processWidget, QStringLiteral("contract"), QStringLiteral("20261217"));
     FormDriver::click(FormDriver::button(process->processWidget, QStringLiteral("pushButton")));
     const qlonglong ptId = sceneWorld->lastPaymentId();
-    AttributeList attributes{Attribute(QStringLiteral("dogovor_name"), QStringLiteral("<b>Anna</b> <img src=x>")),
-                             Attribute(QStringLiteral("dogovor_surname"), QStringLiteral("Petrova")),
+    AttributeList attributes{Attribute(QStringLiteral("dogovor_name"), demoText("<b>Anna</b> <img src=x>", "<b>Анна</b> <img src=x>")),
+                             Attribute(QStringLiteral("dogovor_surname"), demoText("Petrova", "Петрова")),
                              Attribute(QStringLiteral("rur_charge"), QStringLiteral("45250.50"))};
     sceneWorld->store()->changePaymentState(ptId, 7700 + ptId, attributes, PaymentResultCode::Success,
                                        PaymentStateCode::PsChecked, QString(), false, sceneWorld->userId());
@@ -157,7 +159,7 @@ struct DocumentScenes
         sceneFrame(false).save(page);
         pdf = folder.filePath(QStringLiteral("contract.pdf"));
         QPdfWriter writer(pdf);
-        QPainter(&writer).drawText(200, 200, QStringLiteral("Contract"));
+        QPainter(&writer).drawText(200, 200, demoText("Contract", "Договор"));
         QFile dll(folder.filePath(QStringLiteral("dll.conf")));
         if (dll.open(QIODevice::WriteOnly))
             dll.write("test\n");
@@ -169,14 +171,15 @@ enum class Source { None, Camera, Scanner };
 Provider dealer()
 {
     FieldList fields;
-    fields.append(textField(QStringLiteral("account"), QStringLiteral("Contract number"), QStringLiteral("^\\d+$")));
+    fields.append(textField(QStringLiteral("account"), demoText("Contract number", "Номер договора"), QStringLiteral("^\\d+$")));
     for (const auto &[name, caption, required] :
-         QList<std::tuple<QString, QString, bool>>{{"passcan", "Passport scan", true}, {"docscan", "Contract scan", false}}) {
+         QList<std::tuple<QString, QString, bool>>{{"passcan", demoText("Passport scan", "Скан паспорта"), true},
+                                                   {"docscan", demoText("Contract scan", "Скан договора"), false}}) {
         Field field = textField(name, caption, QString(), required);
         field.type = QStringLiteral("image");
         fields.append(field);
     }
-    return makeProvider(QStringLiteral("carprice"), QStringLiteral("Car dealer \"North\""), QStringLiteral("carprice"),
+    return makeProvider(QStringLiteral("carprice"), demoText("Car dealer \"North\"", "Автосалон «Север»"), QStringLiteral("carprice"),
                         fields, 0, 0, 1.40, 100, 500000, false);
 }
 
