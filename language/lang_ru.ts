@@ -22,7 +22,7 @@
         <translation>Истекло время ожидания ответа</translation>
     </message>
     <message>
-        <location filename="../libs/paySchemes/userflow/abstractpaymentprocess_ending.cpp" line="+94"/>
+        <location filename="../libs/paySchemes/userflow/abstractpaymentprocess_ending.cpp" line="+100"/>
         <source>The payment was deleted before it was sent: hand %1 back to the customer.</source>
         <translation>Платёж удалён до отправки: верните клиенту %1.</translation>
     </message>
@@ -437,7 +437,7 @@
     <message>
         <location line="+1"/>
         <source>To</source>
-        <translation>По</translation>
+        <translation>по</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -691,7 +691,7 @@
 <context>
     <name>CommissionCalculatorView</name>
     <message>
-        <location filename="../companion/forms/commissioncalculatorview.cpp" line="+59"/>
+        <location filename="../companion/forms/commissioncalculatorview.cpp" line="+61"/>
         <source>Amount</source>
         <translation>Сумма</translation>
     </message>
@@ -701,20 +701,40 @@
         <translation>К зачислению</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+71"/>
         <source>from %1 to %2</source>
         <translation>от %1 до %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>from %1</source>
+        <translation>от %1</translation>
     </message>
 </context>
 <context>
     <name>CommissionCoupling</name>
     <message>
-        <location filename="../libs/paySchemes/userflow/commissioncoupling.cpp" line="+132"/>
+        <location filename="../libs/paySchemes/userflow/commissioncoupling.cpp" line="+94"/>
+        <source>from %1</source>
+        <translation>от %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>from %1 to %2</source>
+        <translation>от %1 до %2</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>The amount must be at least %1.</source>
+        <translation>Сумма должна быть не меньше %1.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>The amount must be from %1 to %2.</source>
         <translation>Сумма должна быть от %1 до %2.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>The sum to pay does not match the amount: correct the amount or the sum to pay.</source>
         <translation>Сумма к зачислению не соответствует сумме платежа: исправьте сумму или сумму к зачислению.</translation>
     </message>
@@ -808,7 +828,7 @@
 <context>
     <name>DefaultPaymentScheme</name>
     <message>
-        <location filename="../libs/paySchemes/defaultpaymentscheme/defaultpaymentscheme.cpp" line="+174"/>
+        <location filename="../libs/paySchemes/defaultpaymentscheme/defaultpaymentscheme.cpp" line="+175"/>
         <source>Response waiting timeout</source>
         <translation>Истекло время ожидания ответа</translation>
     </message>
@@ -821,6 +841,16 @@
         <location line="+56"/>
         <source>repeat payment %1</source>
         <translation>повтор платежа %1</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>The payment cannot be retried: its amount, %1, is outside the provider&apos;s current limits, %2.</source>
+        <translation>Платёж нельзя провести повторно: его сумма, %1, выходит за нынешние пределы поставщика: %2.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A retry pays exactly the original amount. To give the money back, use &quot;Refund money&quot; in the payment&apos;s details; for another amount, start a new payment.</source>
+        <translation>Повторный платёж проводится ровно на исходную сумму. Чтобы вернуть деньги, нажмите «Вернуть деньги» в сведениях о платеже; для другой суммы начните новый платёж.</translation>
     </message>
     <message>
         <location filename="../libs/paySchemes/defaultpaymentscheme/defaultpaymentscheme_form.cpp" line="+114"/>
@@ -938,7 +968,7 @@
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="+278"/>
+        <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="+286"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
@@ -1014,7 +1044,7 @@
         <translation>Прежде чем повторять операцию, посмотрите баланс и отчёт о движении средств. Если ошибка повторится, обратитесь в поддержку.</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="-181"/>
+        <location filename="../libs/deskwindow/deskwindow_receipt.cpp" line="-188"/>
         <source>No receipt was printed for &quot;%1&quot;: its receipt template is missing or empty.</source>
         <translation>Чек для «%1» не напечатан: шаблон чека отсутствует или пуст.</translation>
     </message>
@@ -1086,7 +1116,7 @@
         <translation>Документ не напечатан: не удалось запустить системный принтер.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+30"/>
         <source>Printing error</source>
         <translation>Ошибка печати</translation>
     </message>
@@ -1199,7 +1229,7 @@
     <message>
         <location line="+3"/>
         <source>flash memory error</source>
-        <translation>ошибка флеш-памяти</translation>
+        <translation>Ошибка флеш-памяти</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1344,7 +1374,7 @@
 <context>
     <name>ElectrocityScheme</name>
     <message>
-        <location filename="../libs/paySchemes/electrocityscheme/electrocityscheme.cpp" line="+70"/>
+        <location filename="../libs/paySchemes/electrocityscheme/electrocityscheme.cpp" line="+64"/>
         <source>Check</source>
         <translation>Проверить</translation>
     </message>
@@ -1631,7 +1661,7 @@
 <context>
     <name>HelpView</name>
     <message>
-        <location filename="../libs/helpview/helpview.cpp" line="+122"/>
+        <location filename="../libs/helpview/helpview.cpp" line="+137"/>
         <source>&quot;Mirel&quot; client help</source>
         <translation>Справка клиента «Mirel»</translation>
     </message>
@@ -1857,14 +1887,22 @@
         <translation>Инициализация программы. Подождите</translation>
     </message>
     <message>
-        <location line="+78"/>
+        <location line="+80"/>
         <source>Device %1 not found
  Open &quot;Settings&quot; &gt; &quot;Printer setup&quot; &gt; &quot;Receipt printer&quot; to setup receipt printer</source>
         <translation>Устройство не найдено: %1
  Чтобы настроить чековый принтер, откройте «Настройки» &gt; «Настройка печати» &gt; «Чековый принтер»</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+2"/>
+        <source>Device %1 not found
+ Open &quot;Settings&quot; &gt; &quot;Printer setup&quot; &gt; &quot;Receipt printer&quot; to setup receipt printer</source>
+        <comment>several devices</comment>
+        <translation>Устройства не найдены: %1
+ Чтобы настроить чековый принтер, откройте «Настройки» &gt; «Настройка печати» &gt; «Чековый принтер»</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Proceed</source>
         <translation>Продолжить</translation>
     </message>
@@ -1872,7 +1910,7 @@
 <context>
     <name>ItourScheme</name>
     <message>
-        <location filename="../libs/paySchemes/itourscheme/itourscheme.cpp" line="+92"/>
+        <location filename="../libs/paySchemes/itourscheme/itourscheme.cpp" line="+97"/>
         <source>Find</source>
         <translation>Найти</translation>
     </message>
@@ -1902,7 +1940,7 @@
         <translation>Оплатить</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+79"/>
         <source>The provider&apos;s payment limits (from %1 to %2) admit no payment.</source>
         <translation>Ограничения поставщика на сумму платежа (от %1 до %2) не допускают ни одного платежа.</translation>
     </message>
@@ -2200,7 +2238,7 @@
         <translation>Возвращён</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+57"/>
         <source>Payment info</source>
         <translation>Информация о платеже</translation>
     </message>
@@ -2230,7 +2268,7 @@
         <translation>Статус</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>Error message</source>
         <translation>Сообщение об ошибке</translation>
     </message>
@@ -2354,12 +2392,12 @@
     </message>
     <message>
         <location line="+12"/>
-        <location line="+186"/>
+        <location line="+187"/>
         <source>Response waiting timeout</source>
         <translation>Истекло время ожидания ответа</translation>
     </message>
     <message>
-        <location line="-158"/>
+        <location line="-159"/>
         <source>Sorry, currently there are no available voucher</source>
         <translation>К сожалению, сейчас нет доступных ваучеров</translation>
     </message>
@@ -2369,7 +2407,7 @@
         <translation>Оплатить</translation>
     </message>
     <message>
-        <location line="+114"/>
+        <location line="+115"/>
         <source>Response waiting timeout. The payment goes on: its state and the receipt copy with the PIN are in the payment statuses.</source>
         <translation>Истекло время ожидания ответа. Платёж продолжается: его состояние и копия чека с PIN-кодом — в статусах платежей.</translation>
     </message>
@@ -2441,7 +2479,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="+177"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="+178"/>
         <source>All</source>
         <translation>Все</translation>
     </message>
@@ -2704,7 +2742,7 @@
     </message>
     <message>
         <location line="+7"/>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="+475"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="+482"/>
         <source>History of payments from</source>
         <translation>История платежей с</translation>
     </message>
@@ -2759,7 +2797,7 @@
         <translation>Экспорт</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="-614"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="-621"/>
         <source>January</source>
         <translation>января</translation>
     </message>
@@ -2820,26 +2858,26 @@
     </message>
     <message>
         <location line="+76"/>
-        <location line="+570"/>
+        <location line="+577"/>
         <source>auto</source>
         <translation>авто</translation>
     </message>
     <message>
-        <location line="-568"/>
-        <location line="+572"/>
+        <location line="-575"/>
+        <location line="+579"/>
         <source>%1 lines</source>
         <translation>%1 строк</translation>
     </message>
     <message>
-        <location line="-568"/>
-        <location line="+353"/>
+        <location line="-575"/>
+        <location line="+360"/>
         <source>%1-%2
 of %3</source>
         <translation>%1–%2
 из %3</translation>
     </message>
     <message>
-        <location line="-292"/>
+        <location line="-299"/>
         <source>In process</source>
         <translation>В обработке</translation>
     </message>
@@ -2864,7 +2902,7 @@ of %3</source>
         <translation>Период с %1 по %2 показать нельзя: начало не может быть позже конца, обе даты должны лежать между %3 и %4.</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+170"/>
         <source>Total from %1 to %2 debit operations in amount of %3, credit operations in amount of %4</source>
         <translation>Итого с %1 по %2: приход на сумму %3, расход на сумму %4</translation>
     </message>
@@ -3438,12 +3476,12 @@ of %3</source>
     <message>
         <location line="+2"/>
         <source>Клиент &quot;Mirel&quot; Версия %1</source>
-        <translation>Клиент &quot;Mirel&quot; Версия %1</translation>
+        <translation>Клиент «Mirel» версии %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Чтобы сообщить о проблеме отправьте письмо на электронный ящик &lt;a href=&quot;mailto:%1?subject=Client feedback %2&quot;&gt;%3&lt;/a&gt;&lt;br&gt;В письме опишите проблему и прикрепите архив с данными</source>
-        <translation>Чтобы сообщить о проблеме отправьте письмо на электронный ящик &lt;a href=&quot;mailto:%1?subject=Client feedback %2&quot;&gt;%3&lt;/a&gt;&lt;br&gt;В письме опишите проблему и прикрепите архив с данными</translation>
+        <translation>Чтобы сообщить о проблеме, отправьте письмо на электронный ящик &lt;a href=&quot;mailto:%1?subject=Client feedback %2&quot;&gt;%3&lt;/a&gt;&lt;br&gt;В письме опишите проблему и прикрепите архив с данными</translation>
     </message>
     <message>
         <location line="+113"/>
@@ -3551,7 +3589,7 @@ of %3</source>
         <translation>Нет</translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+202"/>
+        <location filename="../veltoClient/starter.cpp" line="+204"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation>Основной модуль «%1» отсутствует или не загружается из папки «%2».</translation>
     </message>

@@ -143,9 +143,14 @@ void InitializationProcess::showDeviceLoadError(QStringList names)
     LOG_FN(Log::DefaultLogger);
     if (!m_dialog)
         return;
-    m_dialog->setText(tr("Device %1 not found\n Open \"Settings\" > \"Printer setup\" > \"Receipt printer\" to setup "
-                         "receipt printer")
-                          .arg(names.join(QStringLiteral(", "))));
+    // One text in English; Russian tells one device from several (a plural form would count 21 as one).
+    const QString text = names.size() == 1
+        ? tr("Device %1 not found\n Open \"Settings\" > \"Printer setup\" > \"Receipt printer\" to setup "
+             "receipt printer")
+        : tr("Device %1 not found\n Open \"Settings\" > \"Printer setup\" > \"Receipt printer\" to setup "
+             "receipt printer",
+             "several devices");
+    m_dialog->setText(text.arg(names.join(QStringLiteral(", "))));
     m_dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
     m_dialog->setButtonText(tr("Proceed"));
     connect(m_dialog, &DialogWidget::buttonClicked, this, &InitializationProcess::onInitComplete);

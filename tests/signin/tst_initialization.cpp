@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +70,8 @@ private slots:
 
     void failedDevicesNamedInOneWindow_data();
     void failedDevicesNamedInOneWindow();
+    void failedDevicesNamedInTheirNumber_data();
+    void failedDevicesNamedInTheirNumber();
     void cashStepNeverStopsTheDevices_data();
     void cashStepNeverStopsTheDevices();
     void partnerMaxIdStep_data();
@@ -192,6 +195,35 @@ void TestInitialization::failedDevicesNamedInOneWindow()
     QTest::mouseClick(window->findChild<QPushButton *>(proceed ? "pushButton" : "pushButtonClose"), Qt::LeftButton);
     QCOMPARE(finished, QList<bool>{proceed});
     delete window;
+}
+
+void TestInitialization::failedDevicesNamedInTheirNumber_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("head");
+    QTest::newRow("one") << QStringList{"front"} << QStringLiteral("Устройство не найдено: front\n");
+    QTest::newRow("two") << QStringList{"front", "back"} << QStringLiteral("Устройства не найдены: front, back\n");
+    QTest::newRow("five") << QStringList{"a", "b", "c", "d", "e"}
+                          << QStringLiteral("Устройства не найдены: a, b, c, d, e\n");
+    QTest::newRow("twenty-one") << QString("a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u").split(',')
+                                << QStringLiteral("Устройства не найдены: a, b, c");
+}
+
+// The Russian window agrees with the number of devices it names.
+void TestInitialization::failedDevicesNamedInTheirNumber()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, head);
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral(VELTO_LANGUAGE_DIR "/lang_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    InitializationProcess process;
+    process.showInitWidget();
+    process.showDeviceLoadError(names);
+    const QString text = process.dialog()->getTextLabel()->text();
+    QCoreApplication::removeTranslator(&russian);
+    QVERIFY2(text.startsWith(head), qPrintable(text));
+    delete process.dialog();
 }
 
 void TestInitialization::cashStepNeverStopsTheDevices_data()
