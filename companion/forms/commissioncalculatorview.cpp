@@ -9,6 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
+#include <cmath>
+
 CommissionCalculatorView::CommissionCalculatorView(QWidget *parent)
     : QFrame(parent)
 {
@@ -126,10 +128,14 @@ void CommissionCalculatorView::showRange(const Figure &figure)
         return;
     }
     const QLocale c = QLocale::c();
-    figure.range->setText(tr("from %1 to %2").arg(c.toString(figure.minimum, 'f', 2), c.toString(figure.maximum, 'f', 2)));
+    const bool bounded = std::isfinite(figure.maximum);
+    if (bounded)
+        figure.range->setText(tr("from %1 to %2").arg(c.toString(figure.minimum, 'f', 2), c.toString(figure.maximum, 'f', 2)));
+    else
+        figure.range->setText(tr("from %1").arg(c.toString(figure.minimum, 'f', 2)));
     const double value = read(figure.edit);
     // A cent of tolerance: figures come through two-decimal texts.
-    const bool outside = value < figure.minimum - 0.005 || value > figure.maximum + 0.005;
+    const bool outside = value < figure.minimum - 0.005 || (bounded && value > figure.maximum + 0.005);
     // Colours without a skin; a skin gives both by the name and the "outside" property.
     QPalette colours = figure.range->palette();
     colours.setColor(QPalette::WindowText, outside ? QColor(0xd0, 0x20, 0x3f) : QColor(0x5f, 0x5f, 0x5f));

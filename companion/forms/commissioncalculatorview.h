@@ -7,6 +7,8 @@
 //   from code emit nothing, so two handlers that set each other's figure never answer each other.
 // - A range never rewrites a figure: a figure outside its range stays as typed, and the range line
 //   under it turns red. The owner clamps what it writes.
+// - A range whose maximum is NoMaximum has no upper end: its line names only the minimum, and no
+//   figure is above it.
 // - Figures show with two decimals; the operator may type a point or a comma.
 // - Disabling the view locks both editors.
 // - focusAmount(), the call after the form is shown: puts the keyboard focus into the amount with
@@ -17,6 +19,8 @@
 
 #include <QFrame>
 
+#include <limits>
+
 class QLabel;
 class QLineEdit;
 
@@ -24,6 +28,8 @@ class FORMS_EXPORT CommissionCalculatorView : public QFrame
 {
     Q_OBJECT
 public:
+    static constexpr double NoMaximum = std::numeric_limits<double>::infinity();
+
     explicit CommissionCalculatorView(QWidget *parent = nullptr);
     ~CommissionCalculatorView() override;
 

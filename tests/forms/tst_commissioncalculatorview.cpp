@@ -6,6 +6,7 @@
 #include "lowercommissioncalculator.h"
 #include "uppercommissioncalculator.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -120,6 +121,22 @@ private slots:
         retype(view.findChild<QLineEdit *>("toPayEdit"), "20000");
         QCOMPARE(view.findChild<QLineEdit *>("toPayEdit")->text(), QString("20000"));
         QCOMPARE(view.amount(), 15000.0);
+    }
+
+    void rangeWithoutMaximum()
+    {
+        CommissionCalculatorView view;
+        view.setAmountRange(2.4, CommissionCalculatorView::NoMaximum);
+        view.setToPayRange(1, 200);
+        QList<QLabel *> lines = view.findChildren<QLabel *>("labelRange");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0)->text(), QString("from 2.40"));
+        QCOMPARE(lines.at(1)->text(), QString("from 1.00 to 200.00"));
+        // No figure is above an open range; one under its minimum is outside it.
+        view.setAmount(1e9);
+        QCOMPARE(lines.at(0)->property("outside").toBool(), false);
+        view.setAmount(2);
+        QCOMPARE(lines.at(0)->property("outside").toBool(), true);
     }
 
     void figuresFromCodeEmitNothing()

@@ -11,6 +11,7 @@
 #include "utillity.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -58,13 +59,18 @@ private slots:
     void payThroughWindow_data();
     void payThroughWindow();
     void retryAndDuplicateFromJournal();
+    void retryAfterTheRangeChanged_data();
+    void retryAfterTheRangeChanged();
+    void providerWithoutMaximum_data();
+    void providerWithoutMaximum();
     void failedIdentificationShowsNothing();
 
 private:
     // The scheme object as the window will take it, with a recorder of its finishes connected first.
     QSharedPointer<AbstractPaymentProcess> prepareScheme(const QString &name);
     PaymentWidget *form() const;
-    qlonglong storeFailed(const Provider &provider, const QString &account);
+    DialogWidget *dialog(const QString &objectName) const;
+    qlonglong storeFailed(const Provider &provider, const QString &account, double sum = 100.10);
 
     std::unique_ptr<SchemeWorld::World> world;
     std::unique_ptr<DeskWindow> window;
@@ -124,6 +130,9 @@ QSharedPointer<AbstractPaymentProcess> TestHostedSchemes::prepareScheme(const QS
     if (!registry->haveName(name))
         registry->put(name, PluginsSystem::PluginsManager::instance()->plugin(name));
     process = registry->get<AbstractPaymentProcess>(name);
+    // One recorder, however many runs of the one scheme object a test starts.
+    if (process)
+        disconnect(process.data(), &UserFlow::processFinished, this, nullptr);
     if (process)
         connect(process.data(), &UserFlow::processFinished, this, [this](bool ok) { finishes << ok; });
     return process;
@@ -138,13 +147,22 @@ PaymentWidget *TestHostedSchemes::form() const
     return nullptr;
 }
 
-qlonglong TestHostedSchemes::storeFailed(const Provider &item, const QString &account)
+DialogWidget *TestHostedSchemes::dialog(const QString &objectName) const
+{
+    for (DialogWidget *candidate : window->findChildren<DialogWidget *>(objectName)) {
+        if (candidate->isVisible())
+            return candidate;
+    }
+    return nullptr;
+}
+
+qlonglong TestHostedSchemes::storeFailed(const Provider &item, const QString &account, double sum)
 {
     Payment failed;
     failed.provider = item;
     failed.provider.setFieldValue(QStringLiteral("account"), account);
     failed.userId = world->userId();
-    failed.sum = 100.10;
+    failed.sum = sum;
     failed.commission = 1.40;
     const qlonglong id = world->store()->addPayment(failed);
     world->store()->changePaymentState(id, PaymentStateCode::PsPayError, PaymentResultCode::UnknownError,
@@ -237,6 +255,138 @@ void TestHostedSchemes::retryAndDuplicateFromJournal()
     QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 5000);
     QCOMPARE(fiscal->receipts().size(), 1);
     QCOMPARE(world->ledgerOf(world->lastPaymentId()).size(), 1);
+}
+
+void TestHostedSchemes::retryAfterTheRangeChanged_data()
+{
+    // A payment of 501.40 (500.00 to pay and 1.40 commission) failed under the range 1 to 15000;
+    // a catalogue update then gives the provider another one.
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QString>("refusal"); // empty: the retry pays 501.40
+    QTest::newRow("maximum lowered under the amount")
+        << 1.0 << 300.0
+        << QString::fromUtf8("The payment cannot be retried: its amount, 501.40\u00A0₽, is outside the provider's "
+                             "current limits, from 2.40\u00A0₽ to 300.00\u00A0₽.");
+    QTest::newRow("minimum raised over the amount")
+        << 800.0 << 15000.0
+        << QString::fromUtf8("The payment cannot be retried: its amount, 501.40\u00A0₽, is outside the provider's "
+                             "current limits, from 801.40\u00A0₽ to 15000.00\u00A0₽.");
+    QTest::newRow("range moved, amount still inside") << 1.0 << 600.0 << QString();
+    QTest::newRow("maximum gone from the catalogue") << 1.0 << 0.0 << QString();
+}
+
+void TestHostedSchemes::retryAfterTheRangeChanged()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(QString, refusal);
+    Provider item = provider(QStringLiteral("hdefault"), QStringLiteral("default"), false);
+    const qlonglong parent = storeFailed(item, QStringLiteral("9001234567"), 501.40);
+    QVERIFY(parent > 0);
+    item.minAmount = minimum;
+    item.maxAmount = maximum;
+    QVERIFY(world->addProvider(item));
+    const int rows = world->paymentRows();
+    const double cash = world->store()->getAmountInCashBox();
+
+    QVERIFY(prepareScheme(QStringLiteral("default")));
+    window->onRetryPayment(parent, world->userId());
+    if (refusal.isEmpty()) {
+        // Exactly the original's amount, locked, whatever the range now is.
+        QTRY_VERIFY(form());
+        QVERIFY(!amountEdit(form())->isEnabled());
+        QCOMPARE(centsOf(amountEdit(form())), qint64(50140));
+        QCOMPARE(centsOf(toPayEdit(form())), qint64(50000));
+        click(button(form(), QStringLiteral("pushButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 5000);
+        QCOMPARE(finishes, QList<bool>{true});
+        QCOMPARE(world->paymentRows(), rows + 1);
+        const FindedPayment repetition = world->store()->findPaymentById(world->lastPaymentId(), world->userId());
+        QCOMPARE(qRound64((repetition.toPay + repetition.commission) * 100), qint64(50140));
+        QCOMPARE(qRound64(repetition.toPay * 100), qint64(50000));
+        QCOMPARE(repetition.parentPtId, parent);
+        QVERIFY(world->runUntilState(repetition.ptId, PaymentStateCode::PsOk));
+        QCOMPARE(world->gateway()->ledger().entry(repetition.ptId).amount, QStringLiteral("500.00"));
+        return;
+    }
+    // Refused before anything is stored, with the reason and what the operator can do.
+    QTRY_VERIFY(dialog(QStringLiteral("repeatRefusedForm")));
+    DialogWidget *refused = dialog(QStringLiteral("repeatRefusedForm"));
+    QCOMPARE(refused->getTextLabel()->text(), refusal);
+    QVERIFY2(refused->informativeText().contains(QLatin1String("Refund money")),
+             qPrintable(refused->informativeText()));
+    QVERIFY(!form());
+    QCOMPARE(world->paymentRows(), rows);
+    click(button(refused, QStringLiteral("pushButton")));
+    QTRY_COMPARE(finishes, QList<bool>{false});
+    QVERIFY(!dialog(QStringLiteral("repeatRefusedForm")));
+    QCOMPARE(world->paymentRows(), rows);
+    QCOMPARE(world->store()->getAmountInCashBox(), cash);
+    // The original is not repaid: its money can still be handed back.
+    QVERIFY(!world->store()->isRepayed(parent, world->userId()));
+    QCOMPARE(world->env().state(parent, world->userId()), PaymentStateCode::PsPayError);
+    QVERIFY(prepareScheme(QStringLiteral("refund")));
+    window->onReturnPayment(parent, world->userId());
+    QTRY_VERIFY(window->findChild<DialogWidget *>() && [this] {
+        for (DialogWidget *candidate : window->findChildren<DialogWidget *>()) {
+            if (candidate->isVisible() && candidate->title() == QLatin1String("Payment refund"))
+                return true;
+        }
+        return false;
+    }());
+}
+
+void TestHostedSchemes::providerWithoutMaximum_data()
+{
+    // The catalogue gave the provider no maximum: from 1.00 to pay, 1.40 on top, nothing above.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<qint64>("toPay");
+    QTest::addColumn<QString>("refusal"); // empty: paid as typed
+    QTest::newRow("far above any range") << "20000.00" << qint64(2000000) << qint64(1999860) << QString();
+    QTest::newRow("the least amount") << "2.40" << qint64(240) << qint64(100) << QString();
+    QTest::newRow("under the least amount")
+        << "2.00" << qint64(200) << qint64(100) << QString::fromUtf8("The amount must be at least 2.40\u00A0₽.");
+}
+
+void TestHostedSchemes::providerWithoutMaximum()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, amount);
+    QFETCH(qint64, toPay);
+    QFETCH(QString, refusal);
+    Provider item = provider(QStringLiteral("hnomax"), QStringLiteral("default"), false);
+    item.maxAmount = 0;
+    QVERIFY(world->addProvider(item));
+    QVERIFY(prepareScheme(QStringLiteral("default")));
+    window->onProviderSelected(QStringLiteral("hnomax"));
+    QTRY_VERIFY(form());
+    QLabel *limits = form()->findChild<QLabel *>(QStringLiteral("labelCommission"));
+    QVERIFY(limits);
+    QVERIFY2(limits->text().endsWith(QString::fromUtf8(". Amount from 1.00\u00A0₽")), qPrintable(limits->text()));
+    // Both figures show their least value and no upper one.
+    QStringList ranges;
+    for (QLabel *range : form()->findChildren<QLabel *>(QStringLiteral("labelRange")))
+        ranges << range->text();
+    QCOMPARE(ranges, (QStringList{QStringLiteral("from 2.40"), QStringLiteral("from 1.00")}));
+    typeField(form(), QStringLiteral("account"), QStringLiteral("9001234567"));
+    typeAmount(form(), typed);
+    QCOMPARE(centsOf(amountEdit(form())), amount);
+    QCOMPARE(centsOf(toPayEdit(form())), toPay);
+    click(button(form(), QStringLiteral("pushButton")));
+    if (!refusal.isEmpty()) {
+        QTRY_VERIFY(dialog(QString()));
+        QCOMPARE(dialog(QString())->getTextLabel()->text(), refusal);
+        QCOMPARE(world->paymentRows(), 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 5000);
+    QCOMPARE(finishes, QList<bool>{true});
+    QCOMPARE(world->paymentRows(), 1);
+    const FindedPayment paid = world->store()->findPaymentById(world->lastPaymentId(), world->userId());
+    QCOMPARE(qRound64((paid.toPay + paid.commission) * 100), amount);
+    QCOMPARE(qRound64(paid.toPay * 100), toPay);
 }
 
 void TestHostedSchemes::failedIdentificationShowsNothing()

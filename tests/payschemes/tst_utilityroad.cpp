@@ -98,6 +98,7 @@ private slots:
     void electricityLetGo_data();
     void electricityLetGo();
     void shippedTemplatePrintsTheToken();
+    void electricityWithoutMaximum();
     void stateChargeEndToEnd();
     void stateSearchWithoutBills();
 
@@ -386,6 +387,35 @@ void TestUtilityRoad::shippedTemplatePrintsTheToken()
     const QString printed = registrator->receipts().first().texts.join(QString());
     QVERIFY2(printed.contains(QLatin1String("Token: 9876 5432 1098\n7654 3210\n")), qPrintable(printed));
     QVERIFY2(!printed.contains(QLatin1String("%%")), qPrintable(printed));
+}
+
+void TestUtilityRoad::electricityWithoutMaximum()
+{
+    // The catalogue gave the provider no maximum: any amount from its minimum up is paid as typed.
+    Provider unbounded = meterProvider();
+    unbounded.maxAmount = 0;
+    QVERIFY(world->addProvider(unbounded));
+    script(world->gateway(), QStringLiteral("check"), PaymentStateCode::PsChecked, {});
+    QSignalSpy *spy = watch(QStringLiteral("electrocity"));
+    QVERIFY(checkMeter());
+    QVERIFY(world->runUntilState(newestId(true), PaymentStateCode::PsChecked));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("electrocityPayForm")), 5000);
+    QWidget *pay = shown(QStringLiteral("electrocityPayForm"));
+    QStringList ranges;
+    for (QLabel *range : pay->findChildren<QLabel *>(QStringLiteral("labelRange")))
+        ranges << range->text();
+    QCOMPARE(ranges, (QStringList{QStringLiteral("from 101.50"), QStringLiteral("from 100.00")}));
+    typeAmount(pay, QStringLiteral("30450"));
+    QCOMPARE(centsOf(toPayEdit(pay)), 3000000);
+    click(button(pay, QStringLiteral("pushButton")));
+    QTRY_VERIFY(shown(QStringLiteral("electrocityWaitForm")));
+    const qlonglong payId = newestId(false);
+    QVERIFY(payId > 0);
+    QCOMPARE(world->ledgerOf(payId).size(), 1);
+    QCOMPARE(qRound64(world->ledgerOf(payId).first().amount * 100), 3045000);
+    const FindedPayment stored = world->store()->findPaymentById(payId, world->userId());
+    QCOMPARE(qRound64(stored.toPay * 100), 3000000);
+    QVERIFY(spy->isEmpty());
 }
 
 void TestUtilityRoad::stateChargeEndToEnd()

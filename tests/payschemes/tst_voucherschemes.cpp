@@ -13,6 +13,7 @@
 #include "labelfieldview.h"
 #include "log.h"
 #include "memoryappender.h"
+#include "paymentprocessstatus.h"
 #include "pluginsmanager.h"
 #include "response.h"
 #include "schemeworld.h"
@@ -84,12 +85,15 @@ private slots:
     void noVouchers_data();
     void noVouchers();
     void travelContractInParts();
+    void travelContractWithoutMaximum();
     void documentsFromFiles();
     void voucherPayAnswerLost_data();
     void voucherPayAnswerLost();
     void voucherClosedWhilePaying_data();
     void voucherClosedWhilePaying();
     void voucherPollLimit();
+    void voucherRefusedForGood_data();
+    void voucherRefusedForGood();
     void voucherPutBackAfterALostAnswer();
     void vouchersReplyAfterClose();
     void vouchersReplyAfterTimeLimit();
@@ -151,6 +155,8 @@ void TestVoucherSchemes::init()
     QVERIFY(world->addProvider(makeProvider("vtour", "Travel", "itur", contract, 0, 0, 0, 10, 15000, true)));
     QVERIFY(world->addProvider(makeProvider("vtourfix", "Travel", "itur", contract, 0, 0, 50, 10, 15000, true)));
     QVERIFY(world->addProvider(makeProvider("vtourpct", "Travel", "itur", contract, 1, 0, 10, 10, 15000, true)));
+    // A catalogue entry without a maximum.
+    QVERIFY(world->addProvider(makeProvider("vtournomax", "Travel", "itur", contract, 0, 0, 0, 10, 0, true)));
     QVERIFY(world->addProvider(makeProvider("vcar", "Car dealer", "carprice", documents, 0, 0, 1.40, 1, 15000,
                                             false)));
     // Document files of an earlier case are not this one's.
@@ -325,6 +331,30 @@ void TestVoucherSchemes::travelContractInParts()
     QVERIFY(world->runUntilState(checkId + 3, PaymentStateCode::PsOk));
     for (int i = 1; i <= 3; ++i)
         QCOMPARE(world->ledgerOf(checkId + i).size(), 1);
+}
+
+void TestVoucherSchemes::travelContractWithoutMaximum()
+{
+    // No maximum to split under: the sum due is one payment.
+    world->gateway()->setPaymentParameters(QStringLiteral("check"), 0,
+                                           {Attribute(QStringLiteral("dogovor_surname"), QStringLiteral("Ivanova")),
+                                            Attribute(QStringLiteral("rur_charge"), QStringLiteral("30005.10"))});
+    QVERIFY(prepareScheme(QStringLiteral("itur")));
+    window->onProviderSelected(QStringLiteral("vtournomax"));
+    QTRY_VERIFY(form("iturFindForm"));
+    typeField(form("iturFindForm"), QStringLiteral("contract"), QStringLiteral("4455"));
+    click(button(form("iturFindForm"), QStringLiteral("pushButton")));
+    const qlonglong checkId = world->lastPaymentId();
+    QVERIFY(world->runUntilState(checkId, PaymentStateCode::PsChecked));
+    QTRY_VERIFY_WITH_TIMEOUT(form("iturPaymentForm"), 10000);
+    QCOMPARE(centsOf(amountEdit(form("iturPaymentForm"))), qint64(3000510));
+    click(button(form("iturPaymentForm"), QStringLiteral("pushButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(finishes.size(), 1, 5000);
+    QCOMPARE(finishes, QList<bool>{true});
+    QCOMPARE(world->paymentRows(), 2);
+    QCOMPARE(fiscal->receipts().size(), 1);
+    QCOMPARE(fiscal->receipts().first().items, QStringList{QStringLiteral("Travel|30005.10|1")});
+    QCOMPARE(qRound64(world->ledgerOf(checkId + 1).first().amount * 100), qint64(3000510));
 }
 
 void TestVoucherSchemes::documentsFromFiles()
@@ -503,6 +533,55 @@ void TestVoucherSchemes::voucherPollLimit()
     QCOMPARE(world->env().state(ptId, world->userId()), PaymentStateCode::PsDeleted);
     QCOMPARE(world->store()->getAmountInCashBox(), 0.0);
     QVERIFY(fiscal->receipts().isEmpty());
+}
+
+void TestVoucherSchemes::voucherRefusedForGood_data()
+{
+    // The gateway refuses one of the two requests that pay a voucher, for good, with its reason.
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("state");
+    QTest::newRow("cash-in refused") << "cashin" << int(PaymentStateCode::PsCheckError);
+    QTest::newRow("pay refused") << "pay" << int(PaymentStateCode::PsPayError);
+}
+
+void TestVoucherSchemes::voucherRefusedForGood()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, state);
+    QVERIFY(openVoucherForm());
+    PaymentOutcome refused;
+    refused.result = PaymentResultCode::FieldsError;
+    refused.fatal = true;
+    refused.text = QStringLiteral("Wrong phone number");
+    world->gateway()->setPaymentOutcome(operation, 0, refused);
+    if (operation == QLatin1String("pay")) {
+        // Registered and held checked by the gateway, so that the handler pays it next.
+        PaymentOutcome held;
+        held.state = PaymentStateCode::PsChecked;
+        held.type = PaymentStateType::Intermediate;
+        world->gateway()->setPaymentOutcome(QStringLiteral("cashin"), 0, held);
+    }
+    const qlonglong ptId = payVoucher();
+    QVERIFY(ptId > 0);
+    QVERIFY(world->runUntilState(ptId, PaymentStateCode::CodeId(state)));
+    // A failure at the next poll, not after the 300 of them, with the gateway's own reason.
+    QTRY_VERIFY_WITH_TIMEOUT(dialogShown(QStringLiteral("errorForm")), 3000);
+    DialogWidget *error = dialogShown(QStringLiteral("errorForm"));
+    QVERIFY2(error->getTextLabel()->text().contains(QLatin1String("Wrong phone number")),
+             qPrintable(error->getTextLabel()->text()));
+    QVERIFY(!error->getTextLabel()->text().contains(QLatin1String("goes on")));
+    QVERIFY(!dialogShown(QStringLiteral("pinWaitForm")));
+    QVERIFY(!process->isChecking());
+    QVERIFY(finishes.isEmpty());
+    click(button(error, QStringLiteral("pushButton")));
+    QCOMPARE(finishes, QList<bool>{false});
+    // Its cash stays with the failed payment, which the payment statuses offer to refund, as after
+    // any failed payment; nothing was sold, so nothing was printed.
+    QCOMPARE(world->env().state(ptId, world->userId()), PaymentStateCode::CodeId(state));
+    QCOMPARE(PaymentProcessStatus::statusOf(world->env().state(ptId, world->userId())), PaymentProcessStatus::InError);
+    QCOMPARE(world->store()->getAmountInCashBox(), 101.4);
+    QVERIFY(fiscal->receipts().isEmpty());
+    QCOMPARE(world->gateway()->ledger().entry(ptId).timesPaid, 0);
 }
 
 void TestVoucherSchemes::voucherPutBackAfterALostAnswer()

@@ -10,6 +10,7 @@
 #include "log.h"
 #include "paymentfieldlistview.h"
 #include "paymentwidget.h"
+#include "utillity.h"
 
 DefaultPaymentScheme::DefaultPaymentScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
@@ -253,10 +254,38 @@ bool DefaultPaymentScheme::repeatAfterStart(const Payment &old, bool started)
     payment.parentUserId = old.userId;
     payment.comment = tr("repeat payment %1").arg(old.ptId);
     payment.sum = fromCents(cents(old.sum));
+    // A retry pays what the payer handed over for the original, never another amount: one the
+    // provider's range no longer admits is refused, and nothing is stored.
+    qint64 low = 0;
+    qint64 high = 0;
+    coupling.range(low, high);
+    const qint64 amount = cents(payment.sum);
+    if (amount < low || amount > high) {
+        refuseRepeat(amount);
+        return true;
+    }
     commissionCalculatorView->setEnabled(false);
     coupling.update(payment.sum, true, true);
     updatePaymentWidgetButton();
     return true;
+}
+
+void DefaultPaymentScheme::refuseRepeat(qint64 amount)
+{
+    const QString text = tr("The payment cannot be retried: its amount, %1, is outside the provider's current "
+                            "limits, %2.")
+                             .arg(Utillity::currencyToString(userCurrencyId(), fromCents(amount), false),
+                                  coupling.rangeText(userCurrencyId()));
+    LOG_INFO(Log::DefaultLogger, text);
+    DialogWidget *form = newErrorForm(QStringLiteral("repeatRefusedForm"), text, true);
+    errorForm = form;
+    form->setInformativeText(tr("A retry pays exactly the original amount. To give the money back, use "
+                                "\"Refund money\" in the payment's details; for another amount, start a new payment."));
+    // Nothing to return to: either button ends the run.
+    connect(form, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
+    connect(form, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
+    phase = Phase::ErrorShown;
+    showWidget(form);
 }
 
 bool DefaultPaymentScheme::duplicatePayment(const Payment &old)

@@ -73,6 +73,8 @@ private:
     void buildPayment();
     void refuse(const QString &text);
     void showNotSaved();
+    // A retry whose original amount (in cents) the provider's range no longer admits.
+    void refuseRepeat(qint64 amount);
     void rebuildForm();
 
     Phase phase = Phase::Idle;

@@ -24,12 +24,6 @@ QSharedPointer<AbstractDb> store()
     return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
 }
 
-bool isFailure(PaymentStateCode::CodeId state)
-{
-    return state == PaymentStateCode::PsCheckError || state == PaymentStateCode::PsCanceled
-           || state == PaymentStateCode::PsPayError;
-}
-
 } // namespace
 
 ElectrocityScheme::ElectrocityScheme()
@@ -113,7 +107,7 @@ void ElectrocityScheme::onCheckingCheck()
     const QSharedPointer<AbstractDb> db = store();
     const PaymentStateCode::CodeId state = db ? db->getPaymentState(id, -1) : PaymentStateCode::PsNone;
     const bool checking = phase == Phase::Checking;
-    if (isFailure(state)) {
+    if (isFailed(state)) {
         payment.state = state;
         stopTimer();
         const QString message = db->paymentErrorMessage(id, -1);

@@ -40,7 +40,12 @@ QSharedPointer<AbstractDb> store()
 
 ItourScheme::ItourScheme(QObject *parent)
     : AbstractPaymentProcess(parent),
-      coupling(this)
+      coupling([this](double &minimum, double &maximum) {
+          // From the provider's minimum up to the sum due with its commission. A maximum of 0 is
+          // nothing due, not a range without a maximum.
+          minimum = minAmount();
+          maximum = maxAmount();
+      })
 {
 }
 
@@ -248,12 +253,19 @@ QList<qint64> ItourScheme::splitCommission(const QList<qint64> &parts, qint64 co
     return shares;
 }
 
+qint64 ItourScheme::partMaximum(qint64 amount) const
+{
+    // A provider whose catalogue entry names no maximum (0) takes the whole amount as one payment.
+    const qint64 high = cents(m_provider.maxAmount);
+    return high > 0 ? high : amount;
+}
+
 QString ItourScheme::amountRefusal(qint64 amount) const
 {
     const qint64 low = cents(m_provider.minAmount);
-    const qint64 high = cents(m_provider.maxAmount);
+    const qint64 high = partMaximum(amount);
     const int currency = userCurrencyId();
-    if (high <= 0 || low > high)
+    if (cents(m_provider.maxAmount) > 0 && low > high)
         return tr("The provider's payment limits (from %1 to %2) admit no payment.").arg(money(currency, low), money(currency, high));
     const QString range = coupling.refusal(userCurrencyId());
     if (!range.isEmpty())
@@ -294,7 +306,7 @@ void ItourScheme::onPayClick()
     if (!checkEnoughMoney(fromCents(amount)))
         return;
     paymentWidget->setWaitState(true, 0);
-    const QList<qint64> parts = splitAmount(amount, cents(m_provider.minAmount), cents(m_provider.maxAmount));
+    const QList<qint64> parts = splitAmount(amount, cents(m_provider.minAmount), partMaximum(amount));
     // One commission, the one the form shows, over all the parts.
     const QList<qint64> commissions = splitCommission(parts, amount - coupling.toPayCents());
     const QSharedPointer<AbstractDb> db = store();

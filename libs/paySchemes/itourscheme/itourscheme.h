@@ -54,6 +54,8 @@ private:
     void showFindForm();
     void showErrorForm(const QString &text);
     void showPayForm(const AttributeList &attributes);
+    // The largest part of amount: the provider's maximum, or the whole amount when it has none.
+    qint64 partMaximum(qint64 amount) const;
     // Why the amount cannot be paid; empty when it can.
     QString amountRefusal(qint64 amount) const;
     void fillPayment(qint64 amount, qint64 commission);

@@ -299,7 +299,8 @@ void PinScheme::onCheckingCheck()
         onPaymentComplete();
         return;
     }
-    if (state == PaymentStateCode::PsPayError || state == PaymentStateCode::PsCanceled) {
+    // Refused for good at any step, its cash-in included: a failure now, with the gateway's reason.
+    if (isFailed(state)) {
         payment.state = state;
         stopTimer();
         const QString message = db->paymentErrorMessage(payment.ptId, -1);

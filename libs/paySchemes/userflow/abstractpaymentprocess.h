@@ -84,6 +84,9 @@ public:
     // Marks a stored check the operator rejected deleted, as stopChecking would.
     void cancelCheckedPayment();
 
+    // The gateway has refused the payment for good: its check or cash-in failed (a cash-in refused
+    // for good is stored as a failed check), its pay failed, or it was cancelled.
+    static bool isFailed(PaymentStateCode::CodeId state);
     // Whether the request that pays a stored payment may be at the gateway.
     static bool payingRequestMayHaveLeft(const FindedPayment &stored);
     // A payment may be marked deleted only while nothing of it can be paid any more.

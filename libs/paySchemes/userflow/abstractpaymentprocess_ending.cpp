@@ -28,6 +28,12 @@ QSharedPointer<AbstractDb> store()
 
 } // namespace
 
+bool AbstractPaymentProcess::isFailed(PaymentStateCode::CodeId state)
+{
+    return state == PaymentStateCode::PsCheckError || state == PaymentStateCode::PsPayError
+           || state == PaymentStateCode::PsCanceled;
+}
+
 bool AbstractPaymentProcess::payingRequestMayHaveLeft(const FindedPayment &stored)
 {
     // A check pays nothing, whatever became of it.

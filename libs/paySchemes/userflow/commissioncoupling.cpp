@@ -26,7 +26,8 @@ CommissionCoupling::CommissionCoupling(Range range, QObject *parent) : QObject(p
 CommissionCoupling::CommissionCoupling(const AbstractPaymentProcess *process)
     : CommissionCoupling([process](double &minimum, double &maximum) {
           minimum = process->minAmount();
-          maximum = process->maxAmount();
+          const double highest = process->maxAmount();
+          maximum = highest > 0 ? highest : NoMaximum;
       })
 {
 }
@@ -81,7 +82,17 @@ void CommissionCoupling::range(qint64 &minimum, qint64 &maximum) const
     if (m_range)
         m_range(low, high);
     minimum = cents(low);
-    maximum = cents(high);
+    maximum = std::isfinite(high) ? cents(high) : NoMaximumCents;
+}
+
+QString CommissionCoupling::rangeText(int currencyId) const
+{
+    qint64 low = 0;
+    qint64 high = 0;
+    range(low, high);
+    if (high == NoMaximumCents)
+        return tr("from %1").arg(money(currencyId, low));
+    return tr("from %1 to %2").arg(money(currencyId, low), money(currencyId, high));
 }
 
 void CommissionCoupling::update(double value, bool setAmount, bool setToPay)
@@ -91,8 +102,9 @@ void CommissionCoupling::update(double value, bool setAmount, bool setToPay)
     qint64 low = 0;
     qint64 high = 0;
     range(low, high);
-    m_view->setAmountRange(fromCents(low), fromCents(high));
-    m_view->setToPayRange(toPay(fromCents(low)), toPay(fromCents(high)));
+    const bool bounded = high != NoMaximumCents;
+    m_view->setAmountRange(fromCents(low), bounded ? fromCents(high) : CommissionCalculatorView::NoMaximum);
+    m_view->setToPayRange(toPay(fromCents(low)), bounded ? toPay(fromCents(high)) : CommissionCalculatorView::NoMaximum);
     // A figure that is no number counts as the minimum; cents() reads it as 0.
     const qint64 amount = std::isfinite(value) ? qBound(low, cents(value), qMax(low, high)) : low;
     if (setAmount)
@@ -128,8 +140,11 @@ QString CommissionCoupling::refusal(int currencyId) const
     range(low, high);
     const qint64 amount = amountCents();
     const qint64 sum = toPayCents();
-    if (amount < low || amount > high)
+    if (amount < low || amount > high) {
+        if (high == NoMaximumCents)
+            return tr("The amount must be at least %1.").arg(money(currencyId, low));
         return tr("The amount must be from %1 to %2.").arg(money(currencyId, low), money(currencyId, high));
+    }
     if (sum <= 0 || sum != cents(toPay(fromCents(amount))))
         return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
     return QString();

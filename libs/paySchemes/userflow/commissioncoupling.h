@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 class AbstractPaymentProcess;
 class CommissionCalculatorView;
@@ -25,11 +26,15 @@ class USERFLOW_EXPORT CommissionCoupling : public QObject
 
 public:
     // The scheme's amount range at the moment of asking: it may move within a run (a voucher chosen,
-    // a contract or a bill found).
+    // a contract or a bill found). A maximum of NoMaximum is none.
     using Range = std::function<void(double &minimum, double &maximum)>;
+    static constexpr double NoMaximum = std::numeric_limits<double>::infinity();
+    // The maximum in cents of a range that has none.
+    static constexpr qint64 NoMaximumCents = std::numeric_limits<qint64>::max();
 
     explicit CommissionCoupling(Range range, QObject *parent = nullptr);
-    // The range of the process's minAmount() and maxAmount().
+    // The range of the process's minAmount() and maxAmount(). A maxAmount() of 0 is no maximum: the
+    // catalogue stores 0 for a provider whose entry names none, and the provider's texts read it so.
     explicit CommissionCoupling(const AbstractPaymentProcess *process);
     ~CommissionCoupling() override;
 
@@ -58,10 +63,14 @@ public:
     // written in the currency given.
     QString refusal(int currencyId) const;
 
+    // The amount range at this moment, in cents; maximum NoMaximumCents when there is none.
+    void range(qint64 &minimum, qint64 &maximum) const;
+    // The range as a text, "from A to B" or "from A" without a maximum, in the currency given.
+    QString rangeText(int currencyId) const;
+
 private:
     void onAmountChanged(double amount);
     void onToPayChanged(double toPay);
-    void range(qint64 &minimum, qint64 &maximum) const;
 
     Range m_range;
     LowerCommissionCalculator m_lower;
