@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
@@ -119,13 +120,29 @@ QWidget *HelpView::createWindow()
     window->setCloseButtonVisible(true);
     window->addWidgetInHeader(m_backButton);
     window->addWidgetInHeader(m_forwardButton);
-    window->setTitle(tr("\"Mirel\" client help"));
-    window->setButtonText(tr("Close"));
     window->setContentWidget(splitter, false);
     connect(window, SIGNAL(closeButtonClicked()), this, SLOT(closeWindow()));
     connect(window, SIGNAL(buttonClicked()), this, SLOT(closeWindow()));
     m_window = window;
+    // The language can change while the window is open (the settings stay reachable behind it).
+    window->installEventFilter(this);
+    retranslate();
     return window;
+}
+
+void HelpView::retranslate()
+{
+    if (!m_window)
+        return;
+    m_window->setTitle(tr("\"Mirel\" client help"));
+    m_window->setButtonText(tr("Close"));
+}
+
+bool HelpView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::LanguageChange)
+        retranslate();
+    return QObject::eventFilter(watched, event);
 }
 
 void HelpView::openHelpPage(int id)

@@ -1,6 +1,6 @@
 // Context help: the help window over a Qt Help collection, opened on the page whose index keyword
 // is a help id written in decimal. One window at a time; a request made before the keyword index
-// exists is shown once it does.
+// exists is shown once it does. The window's own texts follow a change of language while it is open.
 #pragma once
 
 #include "helpview_global.h"
@@ -13,6 +13,7 @@
 
 class DialogWidget;
 class HelpBrowser;
+class QEvent;
 class QHelpEngine;
 class QPushButton;
 class QWidget;
@@ -45,7 +46,12 @@ public slots:
     void onBackwardAvailable(bool available);
     void onForwardAvailable(bool available);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void retranslate();
+
     QHelpEngine *m_engine = nullptr;
     QPointer<HelpBrowser> m_browser;
     QPointer<DialogWidget> m_window;

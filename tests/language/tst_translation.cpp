@@ -1,10 +1,15 @@
-// The Russian translation against the build: lupdate run afresh over the program's sources must find
-// nothing that language/lang_ru.ts lacks, leaves unfinished or keeps only as obsolete, and every
-// translation keeps its placeholders, accelerators and plural forms. Then the real main window,
-// offscreen over the real store, is switched "Ру" and back "En" by the settings window's buttons,
-// with the compiled translation loaded from where the program loads it.
+// The translations against the build: lupdate run afresh over the program's sources must find nothing
+// that language/lang_ru.ts lacks, leaves unfinished or keeps only as obsolete; every source text
+// written in Russian has a finished English translation in language/lang_en.ts, and no English
+// translation holds a Russian letter; every translation keeps its placeholders, accelerators and
+// plural forms. Then the real main window, offscreen over the real store, is switched "Ру" and back
+// "En" by the settings window's buttons, with the compiled translations (and Qt's own) loaded from
+// where the program loads them, and the English main window, reports, settings and the help window's
+// own texts show no Russian.
 #include "abstractsetting.h"
 #include "deskwindow.h"
+#include "dialogwidget.h"
+#include "helpview.h"
 #include "inisetting.h"
 #include "instanceholder.h"
 #include "storefixture.h"
@@ -12,18 +17,30 @@
 #include "settingswidget.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -143,6 +160,65 @@ QString plain(QString text)
     return text.simplified();
 }
 
+bool hasCyrillic(const QString &text)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return text.contains(cyrillic);
+}
+
+// The texts among these that hold a Russian letter.
+QStringList russianIn(const QStringList &texts)
+{
+    QStringList found;
+    for (const QString &text : texts) {
+        if (hasCyrillic(text))
+            found << text;
+    }
+    return found;
+}
+
+// Every text a person can read on the window and its visible children now: title, buttons, labels,
+// group titles, fields and their hints, list and table headers, tabs, tool tips.
+QStringList visibleTexts(const QWidget *window)
+{
+    QStringList texts{plain(window->windowTitle()), plain(window->toolTip())};
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts << plain(button->text());
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            texts << plain(label->text());
+        if (auto *group = qobject_cast<QGroupBox *>(widget))
+            texts << plain(group->title());
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            texts << plain(edit->placeholderText());
+        if (auto *edit = qobject_cast<QTextEdit *>(widget))
+            texts << plain(edit->placeholderText());
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
+            texts << plain(edit->placeholderText());
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            for (int i = 0; i < combo->count(); ++i)
+                texts << plain(combo->itemText(i));
+        }
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            if (const QAbstractItemModel *model = view->model()) {
+                for (int i = 0; i < model->columnCount(); ++i)
+                    texts << plain(model->headerData(i, Qt::Horizontal).toString());
+            }
+        }
+        if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << plain(tabs->tabText(i)) << plain(tabs->tabToolTip(i));
+        }
+        texts << plain(widget->toolTip());
+    }
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    return texts;
+}
+
 } // namespace
 
 class TestTranslation : public QObject
@@ -153,18 +229,25 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void coversEveryText();
+    void englishCoversEveryRussianText();
+    void translationsKeepTheirForm_data();
     void translationsKeepTheirForm();
     void compiledBesideTheHelp();
     void switchRetranslatesMainWindow_data();
     void switchRetranslatesMainWindow();
     void noTextLeftInTheOtherLanguage();
+    void englishScreensShowNoRussian();
+    void qtTextsFollowTheLanguage();
+    void helpWindowFollowsTheLanguage();
 
 private:
     void setLanguage(const QString &code);
     void clickLanguage(const QString &button);
-    QStringList visibleTexts() const;
+    QStringList reportTexts(const char *reportButton);
+    QStringList settingsTexts();
 
     QMap<QString, Entry> m_shipped;
+    QMap<QString, Entry> m_shippedEnglish;
     QMap<QString, Entry> m_fresh;
     QString m_freshError;
     QTemporaryDir m_data;
@@ -174,12 +257,15 @@ private:
     DeskWindow *m_window = nullptr;
     SettingsWidget *m_settingsWindow = nullptr;
     QTranslator *m_translator = nullptr;
+    QTranslator *m_qtTranslator = nullptr;
 };
 
 void TestTranslation::initTestCase()
 {
     QString error;
     m_shipped = readTs(QStringLiteral(VELTO_TRANSLATION_SOURCE), error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_shippedEnglish = readTs(QStringLiteral(VELTO_TRANSLATION_SOURCE_EN), error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     QTemporaryDir work;
@@ -211,6 +297,8 @@ void TestTranslation::initTestCase()
     QVERIFY(m_settings->setValue(SettingKey::main__language, QStringLiteral("en")));
     InstanceHolder::instance()->put(QStringLiteral("settings"), m_settings);
     connect(m_settings.data(), &AbstractSetting::changeLanguage, this, &TestTranslation::setLanguage);
+    // As the program starts: the language of the settings loaded before the first window.
+    setLanguage(QStringLiteral("en"));
 
     m_user.userId = 7;
     m_user.pointId = 3;
@@ -250,21 +338,30 @@ void TestTranslation::cleanupTestCase()
 {
     delete m_settingsWindow;
     delete m_window;
-    if (m_translator)
-        QCoreApplication::removeTranslator(m_translator);
-    delete m_translator;
+    for (QTranslator *translator : {m_translator, m_qtTranslator}) {
+        if (translator)
+            QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
     if (m_store)
         m_store->disconnectDB();
 }
 
-// As the main program answers the settings' language change: one translator, replaced each time,
-// installed even when its file is missing.
+// As the main program answers the settings' language change (Starter::setLanguage): Qt's own
+// translation of the language where Qt has one, then ours, installed even when its file is missing;
+// both replace the previous language's.
 void TestTranslation::setLanguage(const QString &code)
 {
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator);
-        delete m_translator;
+    for (QTranslator **translator : {&m_translator, &m_qtTranslator}) {
+        if (*translator) {
+            QCoreApplication::removeTranslator(*translator);
+            delete *translator;
+            *translator = nullptr;
+        }
     }
+    m_qtTranslator = new QTranslator(this);
+    if (m_qtTranslator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_qtTranslator);
     m_translator = new QTranslator(this);
     m_translator->load(languageFile(code));
     QCoreApplication::installTranslator(m_translator);
@@ -278,25 +375,47 @@ void TestTranslation::clickLanguage(const QString &button)
     QApplication::processEvents();
 }
 
-// Every text the operator can read on the main window now: buttons, labels, tabs, tool tips, title.
-QStringList TestTranslation::visibleTexts() const
+// The main window's report page, opened by its button (payments or cash flow), and back.
+QStringList TestTranslation::reportTexts(const char *reportButton)
 {
-    QStringList texts{plain(m_window->windowTitle())};
-    const QList<QWidget *> widgets = m_window->findChildren<QWidget *>();
-    for (QWidget *widget : widgets) {
-        if (!widget->isVisibleTo(m_window))
+    auto *open = m_window->findChild<QAbstractButton *>(QLatin1String(reportButton));
+    auto *report = m_window->findChild<QWidget *>(QStringLiteral("ReportWidget"));
+    if (!open || !report)
+        return {QStringLiteral("<no report button %1 or report>").arg(QLatin1String(reportButton))};
+    open->click();
+    QApplication::processEvents();
+    QStringList texts = visibleTexts(m_window);
+    if (!report->isVisibleTo(m_window))
+        texts << QStringLiteral("<the report did not open>");
+    if (auto *back = report->findChild<QAbstractButton *>(QStringLiteral("backButton")))
+        back->click();
+    QApplication::processEvents();
+    return texts;
+}
+
+// Every page of the settings window and every tab of the printing page, each shown in turn.
+QStringList TestTranslation::settingsTexts()
+{
+    QStringList texts;
+    for (const char *page : {"printerButton", "networkButton", "feedbackButton", "personalButton"}) {
+        auto *button = m_settingsWindow->findChild<QAbstractButton *>(QLatin1String(page));
+        if (!button) {
+            texts << QStringLiteral("<no page button %1>").arg(QLatin1String(page));
             continue;
-        if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            texts << plain(button->text());
-        if (auto *label = qobject_cast<QLabel *>(widget))
-            texts << plain(label->text());
-        if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                texts << plain(tabs->tabText(i)) << plain(tabs->tabToolTip(i));
         }
-        texts << plain(widget->toolTip());
+        button->click();
+        QApplication::processEvents();
+        texts << visibleTexts(m_settingsWindow);
+        auto *tabs = m_settingsWindow->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        if (!tabs || !tabs->isVisibleTo(m_settingsWindow))
+            continue;
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            texts << visibleTexts(m_settingsWindow);
+        }
+        tabs->setCurrentIndex(current);
     }
-    texts.removeAll(QString());
     texts.removeDuplicates();
     return texts;
 }
@@ -326,14 +445,64 @@ void TestTranslation::coversEveryText()
                                          "language/lang_ru.ts and commit it.")));
 }
 
+// The English catalogue translates the source texts written in Russian, each one finished; the English
+// source texts need no entry there (Qt shows them as written), so that adding one asks nothing of it.
+// No English translation, finished or not, holds a Russian letter.
+void TestTranslation::englishCoversEveryRussianText()
+{
+    QStringList missing;
+    QStringList unfinished;
+    for (const Entry &entry : qAsConst(m_fresh)) {
+        if (!hasCyrillic(entry.source))
+            continue;
+        const auto shipped = m_shippedEnglish.constFind(entry.key());
+        if (shipped == m_shippedEnglish.constEnd() || shipped->obsolete)
+            missing << entry.describe();
+        else if (shipped->unfinished || shipped->translations.join(QString()).isEmpty())
+            unfinished << shipped->describe();
+    }
+    QStringList russian;
+    QStringList stale;
+    for (const Entry &entry : qAsConst(m_shippedEnglish)) {
+        for (const QString &translation : entry.translations) {
+            if (hasCyrillic(translation))
+                russian << entry.describe() + QStringLiteral(": \"%1\"").arg(translation);
+        }
+        const bool translated = !entry.obsolete && !entry.unfinished && !entry.translations.join(QString()).isEmpty();
+        if (translated && !m_fresh.contains(entry.key()))
+            stale << entry.describe();
+    }
+    const QString problems =
+        report(QStringLiteral("Source texts in Russian missing from lang_en.ts"), missing)
+        + report(QStringLiteral("Source texts in Russian left unfinished in lang_en.ts"), unfinished)
+        + report(QStringLiteral("English translations with Russian letters in lang_en.ts"), russian)
+        + report(QStringLiteral("Translations of lang_en.ts whose text is no longer in the sources"), stale);
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(problems
+                        + QStringLiteral("Run `cmake --build build --target lupdate`, translate into English the "
+                                         "entries of language/lang_en.ts whose source text is written in Russian "
+                                         "and commit it.")));
+}
+
+void TestTranslation::translationsKeepTheirForm_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("pluralForms");
+    QTest::newRow("lang_ru.ts") << QStringLiteral("ru") << 3;
+    QTest::newRow("lang_en.ts") << QStringLiteral("en") << 2;
+}
+
 void TestTranslation::translationsKeepTheirForm()
 {
+    QFETCH(QString, language);
+    QFETCH(int, pluralForms);
+    const QMap<QString, Entry> &entries = language == QLatin1String("ru") ? m_shipped : m_shippedEnglish;
     QStringList broken;
-    for (const Entry &entry : qAsConst(m_shipped)) {
+    for (const Entry &entry : entries) {
         if (entry.obsolete || entry.unfinished)
             continue;
-        if (entry.numerus && entry.translations.size() != 3)
-            broken << entry.describe() + QStringLiteral(": Russian needs 3 plural forms");
+        if (entry.numerus && entry.translations.size() != pluralForms)
+            broken << entry.describe() + QStringLiteral(": %1 plural forms needed").arg(pluralForms);
         for (const QString &translation : entry.translations) {
             QStringList wanted = placeholders(entry.source);
             if (entry.numerus)
@@ -355,12 +524,19 @@ void TestTranslation::translationsKeepTheirForm()
 
 void TestTranslation::compiledBesideTheHelp()
 {
-    const QString qm = languageFile(QStringLiteral("ru")) + QStringLiteral(".qm");
-    QVERIFY2(QFile::exists(qm), qPrintable(qm));
-    QVERIFY(QFileInfo(qm).dir() == QFileInfo(QStringLiteral(VELTO_HELP_COLLECTION)).dir());
-    QTranslator translator;
-    QVERIFY(translator.load(languageFile(QStringLiteral("ru"))));
-    QCOMPARE(translator.translate("DeskWindow", "Payment"), QStringLiteral("Оплата"));
+    for (const QString &code : {QStringLiteral("ru"), QStringLiteral("en")}) {
+        const QString qm = languageFile(code) + QStringLiteral(".qm");
+        QVERIFY2(QFile::exists(qm), qPrintable(qm));
+        QVERIFY(QFileInfo(qm).dir() == QFileInfo(QStringLiteral(VELTO_HELP_COLLECTION)).dir());
+    }
+    QTranslator russian;
+    QVERIFY(russian.load(languageFile(QStringLiteral("ru"))));
+    QCOMPARE(russian.translate("DeskWindow", "Payment"), QStringLiteral("Оплата"));
+    QTranslator english;
+    QVERIFY(english.load(languageFile(QStringLiteral("en"))));
+    QCOMPARE(english.translate("DeskWindow", "Оплата"), QStringLiteral("Payment"));
+    // The English source texts, left unfinished there, are not compiled: Qt shows them as written.
+    QCOMPARE(english.translate("DeskWindow", "Payment"), QString());
 }
 
 void TestTranslation::switchRetranslatesMainWindow_data()
@@ -373,6 +549,10 @@ void TestTranslation::switchRetranslatesMainWindow_data()
     QTest::newRow("history button tool tip") << "paymentReport" << "Payments history report" << "Отчёт по платежам";
     QTest::newRow("window title") << "" << "Operator: Operator" << "оператор: Operator";
     QTest::newRow("balance in the title") << "" << "/ Available: 0.00" << "/ Доступно: 0.00";
+    // Texts written in Russian in the sources: English through lang_en.
+    QTest::newRow("payment caption") << "labelPayment" << "Payment" << "Оплата";
+    QTest::newRow("payments panel") << "labelPayments" << "Payments" << "Платежи";
+    QTest::newRow("balance tag") << "labelBalanceText" << "Balance" << "Баланс";
 }
 
 // "Ру" then "En" in the settings window: the open main window follows each time.
@@ -423,7 +603,7 @@ void TestTranslation::noTextLeftInTheOtherLanguage()
     clickLanguage(QStringLiteral("langButtonRu"));
     QStringList english;
     int translated = 0;
-    for (const QString &text : visibleTexts()) {
+    for (const QString &text : visibleTexts(m_window)) {
         if (translatedSources.contains(text) && !translations.contains(text))
             english << text;
         translated += translations.contains(text) ? 1 : 0;
@@ -431,12 +611,97 @@ void TestTranslation::noTextLeftInTheOtherLanguage()
     QVERIFY2(translated >= 5, "the main window shows almost no translated text: is the translation loaded?");
     clickLanguage(QStringLiteral("langButtonEn"));
     QStringList russian;
-    for (const QString &text : visibleTexts()) {
+    for (const QString &text : visibleTexts(m_window)) {
         if (translations.contains(text) && !sources.contains(text))
             russian << text;
     }
     QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("English under \"Ру\": ") + english.join(QStringLiteral(", "))));
     QVERIFY2(russian.isEmpty(), qPrintable(QStringLiteral("Russian under \"En\": ") + russian.join(QStringLiteral(", "))));
+}
+
+// "Ру" then "En" in the settings window: the main window, its payment and cash reports and every page
+// of the settings window show no Russian letter. The test's own data (operator, group, provider) is
+// English; the texts written in Russian in the sources come through lang_en.
+void TestTranslation::englishScreensShowNoRussian()
+{
+    clickLanguage(QStringLiteral("langButtonRu"));
+    const QStringList russianMain = visibleTexts(m_window);
+    const QStringList russianSettings = settingsTexts();
+    QVERIFY2(!russianIn(russianMain).isEmpty(), qPrintable(russianMain.join(QStringLiteral(" | "))));
+    QVERIFY2(!russianIn(russianSettings).isEmpty(), qPrintable(russianSettings.join(QStringLiteral(" | "))));
+
+    clickLanguage(QStringLiteral("langButtonEn"));
+    QCOMPARE(m_settings->value(SettingKey::main__language), QStringLiteral("en"));
+    const QList<QPair<QString, QStringList>> screens{
+        {QStringLiteral("main window"), visibleTexts(m_window)},
+        {QStringLiteral("payment report"), reportTexts("paymentReport")},
+        {QStringLiteral("cash report"), reportTexts("cashReport")},
+        {QStringLiteral("settings"), settingsTexts()},
+    };
+    // Texts each screen shows that are written in Russian in the sources: the screen was looked at.
+    const QMap<QString, QString> shown{
+        {QStringLiteral("main window"), QCoreApplication::translate("PaymentStatusesWidget", "Платежи")},
+        {QStringLiteral("payment report"), QCoreApplication::translate("ReportWidget", "Экспорт")},
+        {QStringLiteral("cash report"), QCoreApplication::translate("ReportWidget", "по")},
+        {QStringLiteral("settings"), plain(QCoreApplication::translate("SettingsContent", "Обратная\nсвязь"))},
+    };
+    // The language buttons name each language in itself ("En", "Ру"), as a choice of language does.
+    auto *russianButton = m_settingsWindow->findChild<QAbstractButton *>(QStringLiteral("langButtonRu"));
+    QVERIFY(russianButton);
+    QStringList problems;
+    for (const auto &screen : screens) {
+        QStringList russian = russianIn(screen.second);
+        russian.removeAll(russianButton->text());
+        if (!russian.isEmpty())
+            problems << screen.first + QStringLiteral(": ") + russian.join(QStringLiteral(" | "));
+        if (!screen.second.contains(shown.value(screen.first)))
+            problems << screen.first + QStringLiteral(" lacks \"%1\": %2")
+                                           .arg(shown.value(screen.first), screen.second.join(QStringLiteral(" | ")));
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// Qt's own texts (standard buttons, the file dialog the reports export through) follow the switch both
+// ways: Russian under "Ру", English again under "En", nothing left of the Russian choice.
+void TestTranslation::qtTextsFollowTheLanguage()
+{
+    QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QFileDialog dialog(nullptr, QStringLiteral("Export to"), m_data.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto texts = [&buttons, &dialog] { return visibleTexts(&buttons) + visibleTexts(&dialog); };
+
+    clickLanguage(QStringLiteral("langButtonRu"));
+    QVERIFY2(!russianIn(texts()).isEmpty(), qPrintable(texts().join(QStringLiteral(" | "))));
+    QVERIFY2(hasCyrillic(buttons.button(QDialogButtonBox::Cancel)->text()),
+             qPrintable(buttons.button(QDialogButtonBox::Cancel)->text()));
+    clickLanguage(QStringLiteral("langButtonEn"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    QVERIFY2(russianIn(texts()).isEmpty(), qPrintable(russianIn(texts()).join(QStringLiteral(" | "))));
+}
+
+// The help window's own texts (title, close button) follow a switch while it is open; its pages stay
+// those of the one Russian collection the program has.
+void TestTranslation::helpWindowFollowsTheLanguage()
+{
+    // The window outlives the help view, which lets go of its contents tree when it closes it.
+    std::unique_ptr<QWidget> window;
+    HelpView help(QStringLiteral(VELTO_HELP_COLLECTION));
+    window.reset(help.createWindow());
+    auto *dialog = qobject_cast<DialogWidget *>(window.get());
+    QVERIFY(dialog);
+    dialog->show();
+    auto *close = dialog->findChild<QAbstractButton *>(QStringLiteral("pushButton"));
+    QVERIFY(close);
+
+    clickLanguage(QStringLiteral("langButtonRu"));
+    QVERIFY2(hasCyrillic(dialog->title()), qPrintable(dialog->title()));
+    QVERIFY2(hasCyrillic(close->text()), qPrintable(close->text()));
+    clickLanguage(QStringLiteral("langButtonEn"));
+    QCOMPARE(dialog->title(), QStringLiteral("\"Mirel\" client help"));
+    QCOMPARE(close->text(), QStringLiteral("Close"));
+    const QStringList texts = visibleTexts(dialog);
+    QVERIFY2(russianIn(texts).isEmpty(), qPrintable(texts.join(QStringLiteral(" | "))));
 }
 
 int main(int argc, char **argv)

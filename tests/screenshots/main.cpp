@@ -5,8 +5,9 @@
 // does not show what it is named for, or is squeezed below its size, fails the run (exit code 1);
 // its picture is written all the same, to look at. --skin renders the scenes under that skin the way
 // the program applies one; scenes named for a skin keep theirs. screenshots --list prints the names.
-// SCREENSHOTS_LANGUAGE=ru renders them under the build's translation of that language ("en", the
-// language of the source texts, needs none).
+// SCREENSHOTS_LANGUAGE=ru renders them under the build's translation of that language; the default,
+// "en", under the English one, as the program loads it (it turns the texts written in Russian in the
+// sources into English).
 #include "scenecheck.h"
 #include "scenelanguage.h"
 #include "sceneregistry.h"
@@ -278,12 +279,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTranslator translator;
     const QString language = sceneLanguage();
-    if (language != QLatin1String("en")) {
-        if (!translator.load(QStringLiteral(VELTO_LANGUAGE_DIR "/lang_") + language)) {
-            QTextStream(stdout) << "fail no translation " << language << " in " << VELTO_LANGUAGE_DIR << '\n';
-            return 1;
-        }
-        QCoreApplication::installTranslator(&translator);
+    if (!translator.load(QStringLiteral(VELTO_LANGUAGE_DIR "/lang_") + language)) {
+        QTextStream(stdout) << "fail no translation " << language << " in " << VELTO_LANGUAGE_DIR << '\n';
+        return 1;
     }
+    QCoreApplication::installTranslator(&translator);
     return renderScene(options);
 }

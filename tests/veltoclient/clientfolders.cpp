@@ -16,7 +16,8 @@ bool ClientFolders::layOut(QString &error)
         return false;
     }
     bool ok = QFile::link(QStringLiteral(VELTO_PLUGIN_DIR), programFolder() + QStringLiteral("/plugins"));
-    for (const QString &name : {QStringLiteral("Help_ru.qhc"), QStringLiteral("Help_ru.qch")})
+    for (const QString &name : {QStringLiteral("Help_ru.qhc"), QStringLiteral("Help_ru.qch"),
+                                QStringLiteral("lang_ru.qm"), QStringLiteral("lang_en.qm")})
         ok &= QFile::link(QStringLiteral(VELTO_LANGUAGE_DIR) + QLatin1Char('/') + name,
                           languageFolder() + QLatin1Char('/') + name);
     ok &= QFile::copy(QStringLiteral(VELTO_TEST_TRANSLATION), languageFolder() + QStringLiteral("/lang_xx.qm"));

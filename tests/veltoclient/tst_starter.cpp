@@ -277,6 +277,15 @@ void TestStarter::languageSwitches()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     m_starter->setLanguage(QStringLiteral("yy"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+
+    // "En" after "Ру": Qt's texts are English again, and the texts written in Russian in the sources
+    // read English through the build's lang_en.qm.
+    m_starter->setLanguage(QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::translate("DeskWindow", "Payment"), QStringLiteral("Оплата"));
+    m_starter->setLanguage(QStringLiteral("en"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCOMPARE(QCoreApplication::translate("DeskWindow", "Оплата"), QStringLiteral("Payment"));
+    QCOMPARE(QCoreApplication::translate("DeskWindow", "Payment"), QStringLiteral("Payment"));
 }
 
 void TestStarter::skins_data()
