@@ -156,9 +156,11 @@ int renderScene(const Options &options)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     // A page drawn while the window settled the first time asks for its room only now.
     settle();
-    // The texts a scene expects are the source texts: under a translation only the window is checked.
+    // The texts a scene expects are the source texts; in Russian, the Russian text it names, if any.
     SceneExpectation expected = scene->expected;
-    if (sceneLanguage() != QLatin1String("en"))
+    if (sceneLanguage() == QLatin1String("ru"))
+        expected.text = expected.russianText;
+    else if (sceneLanguage() != QLatin1String("en"))
         expected.text.clear();
     QString fault = SceneCheck::missing(window, expected);
     if (fault.isEmpty())

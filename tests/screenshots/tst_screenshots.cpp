@@ -54,6 +54,7 @@ private slots:
     void optionsAreChecked_data();
     void optionsAreChecked();
     void skinOptionStylesTheScene();
+    void russianRunShowsRussianDemoData();
     void rendersEveryRegisteredWindow();
 };
 
@@ -178,6 +179,25 @@ void TestScreenshots::skinOptionStylesTheScene()
     QCOMPARE(QDir(dark.path()).entryList(QDir::Files), QStringList{"forms_dialog.png"});
 }
 
+// Rendered in Russian, a scene's demo data is Russian as a Russian desk's would be: the run fails
+// unless each scene shows the Russian text it names.
+void TestScreenshots::russianRunShowsRussianDemoData()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SCREENSHOTS_LANGUAGE"), QStringLiteral("ru"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    runProgram(run, {folder.path(), QStringLiteral("forms_payment"), QStringLiteral("payments_panel_all"),
+                     QStringLiteral("payschemes_pay_attributes"), QStringLiteral("utility_electrocity_error"),
+                     QStringLiteral("reports_payments"), QStringLiteral("window_catalogue_group_1280_win8")},
+               300000);
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
+}
+
 void TestScreenshots::rendersEveryRegisteredWindow()
 {
     QProcess list;
@@ -208,7 +228,7 @@ void TestScreenshots::rendersEveryRegisteredWindow()
                                  "ident_document_camera", "ident_page_confirm", "ident_page_confirm_pdf",
                                  "payschemes_check", "payschemes_pay_attributes", "payschemes_precheck",
                                  "payschemes_correct", "payschemes_error", "payschemes_transfer_locked",
-                                 "payschemes_penalty",
+                                 "payschemes_penalty", "payschemes_retry_refused",
                                  "transfers_send_data", "transfers_send_sum", "transfers_send_done",
                                  "transfers_send_error", "transfers_grant_input", "transfers_grant_code",
                                  "transfers_grant_done", "transfers_grant_error", "refund_later", "refund_today",
