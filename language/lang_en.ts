@@ -697,7 +697,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <source>To pay</source>
+        <source>Credited amount</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -735,7 +735,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <source>The sum to pay does not match the amount: correct the amount or the sum to pay.</source>
+        <source>The credited amount does not match the amount: correct the amount or the credited amount.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -59,7 +59,7 @@ void CommissionCalculatorView::buildFigure(Figure &figure, const QString &editNa
 void CommissionCalculatorView::retranslate()
 {
     amountFigure.caption->setText(tr("Amount"));
-    toPayFigure.caption->setText(tr("To pay"));
+    toPayFigure.caption->setText(tr("Credited amount"));
     showRange(amountFigure);
     showRange(toPayFigure);
 }

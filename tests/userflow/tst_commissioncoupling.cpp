@@ -77,7 +77,7 @@ void TestCommissionCoupling::typedFigures_data()
     QTest::addColumn<QString>("refusal");
     const QString range = QString::fromUtf8("The amount must be from 11.00\u00A0₽ to 1000.00\u00A0₽.");
     const QString mismatch =
-        QStringLiteral("The sum to pay does not match the amount: correct the amount or the sum to pay.");
+        QStringLiteral("The credited amount does not match the amount: correct the amount or the credited amount.");
     // Fixed 1.00 on top, range 11.00 to 1000.00.
     QTest::newRow("amount") << "amountEdit" << "500.5" << qint64(50050) << qint64(49950) << QString();
     QTest::newRow("to-pay") << "toPayEdit" << "250" << qint64(25100) << qint64(25000) << QString();

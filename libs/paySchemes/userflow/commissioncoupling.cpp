@@ -146,6 +146,6 @@ QString CommissionCoupling::refusal(int currencyId) const
         return tr("The amount must be from %1 to %2.").arg(money(currencyId, low), money(currencyId, high));
     }
     if (sum <= 0 || sum != cents(toPay(fromCents(amount))))
-        return tr("The sum to pay does not match the amount: correct the amount or the sum to pay.");
+        return tr("The credited amount does not match the amount: correct the amount or the credited amount.");
     return QString();
 }
