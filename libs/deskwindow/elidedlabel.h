@@ -1,0 +1,32 @@
+// A one-line label that takes the width it is given: a text wider than that ends in "…" and the
+// whole text becomes the label's tooltip. The report's cells use it, whose columns have set widths.
+#pragma once
+
+#include "deskwindow_global.h"
+
+#include <QLabel>
+
+class DESKWINDOW_EXPORT ElidedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
+
+    void setFullText(const QString &text);
+    QString fullText() const { return m_text; }
+    // True while the label shows less than its whole text.
+    bool isElided() const;
+
+    // The whole text's width is only a wish: the label shrinks to nothing rather than push its cell.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void elide();
+
+    QString m_text;
+};
