@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -281,6 +282,19 @@ void TestHelpView::programPageExplainsItsWindow()
         const QUrl linked = page.resolved(QUrl(pages.next().captured(1)));
         QVERIFY2(!engine.fileData(linked).isEmpty(), qPrintable(linked.toString()));
     }
+
+    // The collection's style sheet reaches the page in the help window's own browser: the text is
+    // set in the body's size it gives (a link the browser does not take as a style sheet is ignored).
+    const QString sheet = QString::fromUtf8(engine.fileData(page.resolved(QUrl(QStringLiteral("help.css")))));
+    const QRegularExpressionMatch body =
+        QRegularExpression(QStringLiteral("body\\s*\\{[^}]*font-size:\\s*(\\d+)px")).match(sheet);
+    QVERIFY2(body.hasMatch(), qPrintable(sheet));
+    QHelpEngine helpEngine(QStringLiteral(PROGRAM_COLLECTION));
+    QVERIFY(helpEngine.setupData());
+    HelpBrowser browser(&helpEngine);
+    browser.setSource(page);
+    const QTextBlock first = browser.document()->findBlock(browser.document()->toPlainText().indexOf(QLatin1String(". ")));
+    QCOMPARE(first.charFormat().font().pixelSize(), body.captured(1).toInt());
 }
 
 QTEST_MAIN(TestHelpView)
