@@ -590,7 +590,7 @@
     <message>
         <location line="+44"/>
         <source>Number %1 is not match to name %2 %3</source>
-        <translation>Номер %1 не соответствует имени %2 %3</translation>
+        <translation>Номер %1 не соответствует имени «%2 %3»</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -657,12 +657,12 @@
     <message>
         <location line="+86"/>
         <source>To proceed working with program&lt;br&gt;you need to download new version %1&lt;br&gt;%2&lt;br&gt;change log %3</source>
-        <translation>Чтобы продолжить работу с программой,&lt;br&gt;загрузите новую версию %1&lt;br&gt;%2&lt;br&gt;список изменений %3</translation>
+        <translation>Чтобы продолжить работу с программой,&lt;br&gt;загрузите новую версию %1&lt;br&gt;%2&lt;br&gt;Список изменений %3</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>New version %1 of program is available&lt;br&gt;%2&lt;br&gt;change log %3</source>
-        <translation>Доступна новая версия программы %1&lt;br&gt;%2&lt;br&gt;список изменений %3</translation>
+        <translation>Доступна новая версия программы %1&lt;br&gt;%2&lt;br&gt;Список изменений %3</translation>
     </message>
     <message>
         <location line="+1"/>
