@@ -10,6 +10,7 @@
 
 namespace {
 const int CellSize = 50;
+const QColor CellGround(0xef, 0xf1, 0xf2);
 
 QPushButton *arrowButton(const QString &icon, const QString &name, QWidget *parent)
 {
@@ -73,9 +74,16 @@ PaginatorWidget::PaginatorWidget(PaginatorWidget::Orientation orientation, QWidg
     m_table->setRowCount(1);
     m_table->setColumnCount(1);
 
-    setStyleSheet(QStringLiteral("QTableView { background-color: #FFFFFF; font-size: 14px;}"
-                                 "QTableView::item { background-color: #EFF1F2; color: #4c5155;}"
-                                 "QTableView::item:selected {background-color: #66727a; color: white;}"));
+    // The colours are the skins' (by the table's name), so that a dark skin can darken the cells: a
+    // style sheet of the widget's own would outweigh them. These stand for them without a skin, with
+    // the cells' grey given to each cell.
+    setStyleSheet(QStringLiteral("QTableView { font-size: 14px; }"));
+    QPalette colours = m_table->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, QColor(0x4c, 0x51, 0x55));
+    colours.setColor(QPalette::Highlight, QColor(0x66, 0x72, 0x7a));
+    colours.setColor(QPalette::HighlightedText, Qt::white);
+    m_table->setPalette(colours);
 }
 
 void PaginatorWidget::selectPage(int page)
@@ -106,6 +114,7 @@ void PaginatorWidget::setPagesCount(int count)
     for (int i = 0; i < count; ++i) {
         auto *item = new QTableWidgetItem(QString::number(i + 1));
         item->setTextAlignment(Qt::AlignCenter);
+        item->setBackground(CellGround);
         if (m_orientation == Vertical)
             m_table->setItem(i, 0, item);
         else

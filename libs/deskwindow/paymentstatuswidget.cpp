@@ -72,6 +72,12 @@ void PaymentStatusWidget::updateIndicator()
     update();
 }
 
+void PaymentStatusWidget::setBackgroundColor(const QColor &color)
+{
+    m_backgroundColor = color;
+    updateIndicator();
+}
+
 void PaymentStatusWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);

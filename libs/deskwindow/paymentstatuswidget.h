@@ -15,6 +15,8 @@ class Ui_PaymentStatusWidget;
 class DESKWINDOW_EXPORT PaymentStatusWidget : public QWidget
 {
     Q_OBJECT
+    // The tile's painted ground, rgb(239, 241, 242); a skin gives its own as qproperty-backgroundColor.
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
 public:
     explicit PaymentStatusWidget(QWidget *parent = nullptr);
     ~PaymentStatusWidget() override;
@@ -28,6 +30,8 @@ public:
     PaymentProcessStatus::StatusId status() const { return m_status; }
     qlonglong getPaymentId() const { return payment.ptId; }
     QColor indicatorColor() const { return m_indicatorColor; }
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color);
 
     // The bar's colour of a display group; Other has none (the tile's background shows).
     static QColor groupColor(PaymentProcessStatus::StatusId status);

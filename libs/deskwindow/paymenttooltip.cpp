@@ -68,10 +68,22 @@ QString PaymentTooltip::statusText(PaymentProcessStatus::StatusId status)
 QString PaymentTooltip::statusColor(PaymentProcessStatus::StatusId status)
 {
     switch (status) {
-    case PaymentProcessStatus::InProcess: return QStringLiteral("#ffae2f");
-    case PaymentProcessStatus::InError: return QStringLiteral("#f52a55");
-    case PaymentProcessStatus::Passed: return QStringLiteral("#6bc57a");
-    case PaymentProcessStatus::Refunded: return QStringLiteral("#3881DA");
+    case PaymentProcessStatus::InProcess: return QStringLiteral("#aa6700");
+    case PaymentProcessStatus::InError: return QStringLiteral("#e8154c");
+    case PaymentProcessStatus::Passed: return QStringLiteral("#2a8742");
+    case PaymentProcessStatus::Refunded: return QStringLiteral("#2777cf");
+    case PaymentProcessStatus::Other: break;
+    }
+    return QString();
+}
+
+QString PaymentTooltip::statusName(PaymentProcessStatus::StatusId status)
+{
+    switch (status) {
+    case PaymentProcessStatus::InProcess: return QStringLiteral("inProcess");
+    case PaymentProcessStatus::InError: return QStringLiteral("inError");
+    case PaymentProcessStatus::Passed: return QStringLiteral("passed");
+    case PaymentProcessStatus::Refunded: return QStringLiteral("refunded");
     case PaymentProcessStatus::Other: break;
     }
     return QString();
@@ -82,8 +94,12 @@ QWidget *PaymentTooltip::createField(QString caption, QString text, QString colo
     auto view = new LabelFieldView;
     view->setCaption(caption);
     view->textLabel()->setText(text);
-    if (!color.isEmpty())
-        view->textLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(color));
+    // The palette, not a style sheet of the label's own, which no skin could change.
+    if (!color.isEmpty()) {
+        QPalette colours = view->textLabel()->palette();
+        colours.setColor(QPalette::WindowText, QColor(color));
+        view->textLabel()->setPalette(colours);
+    }
     return view;
 }
 
@@ -149,7 +165,9 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     }
 
     const PaymentProcessStatus::StatusId group = PaymentProcessStatus::statusOf(payment.state);
-    layout->addWidgetAtNextPos(createField(tr("Status"), statusText(group), statusColor(group)));
+    QWidget *statusField = createField(tr("Status"), statusText(group), statusColor(group));
+    statusField->setProperty("paymentStatus", statusName(group));
+    layout->addWidgetAtNextPos(statusField);
     if ((group == PaymentProcessStatus::InError || group == PaymentProcessStatus::Refunded)
         && !payment.errorMsg.isEmpty())
         layout->addWidgetAtNewRow(createField(tr("Error message"), payment.errorMsg, QString()), true);

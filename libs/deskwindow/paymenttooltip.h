@@ -30,9 +30,13 @@ public:
     QWidget *createField(QString caption, QString text, QString color);
 
     PaymentProcessStatus::StatusId status() const { return m_status; }
-    // The status text and colour of a display group; empty for Other.
+    // The status text and colour of a display group; empty for Other. Each colour is the group's own,
+    // darkened until it reads on the dialog's white.
     static QString statusText(PaymentProcessStatus::StatusId status);
     static QString statusColor(PaymentProcessStatus::StatusId status);
+    // The group's name on the status field ("paymentStatus"), by which a skin colours the status for
+    // its own ground; empty for Other.
+    static QString statusName(PaymentProcessStatus::StatusId status);
 
 signals:
     void closeTooltip();

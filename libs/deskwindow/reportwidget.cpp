@@ -8,6 +8,7 @@
 #include "log.h"
 #include "paginatorwidget.h"
 #include "paymentprocessstatus.h"
+#include "reportcelltips.h"
 #include "tableoperationitem.h"
 #include "tableprovideritem.h"
 #include "tableuseritem.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTimer>
 #include <QVector>
@@ -55,9 +57,9 @@ QTableWidgetItem *textItem(const QString &text)
     return item;
 }
 
-QString link(const QString &text)
+QString link(const QString &text, const QColor &colour)
 {
-    return QStringLiteral("<a style=\"color: #4c5155;\">%1</a>").arg(text);
+    return QStringLiteral("<a style=\"color: %2;\">%1</a>").arg(text, colour.name());
 }
 
 // The operators of one page, in the order they first occur there, each looked up once.
@@ -114,6 +116,8 @@ ReportWidget::ReportWidget(QWidget *parent)
     header->setFixedHeight(35);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ui->tableView->setSortingEnabled(false);
+    // Columns keep their set widths: a text cut short shows whole as the cell's tooltip.
+    new ReportCellTips(ui->tableView);
 
     ui->pagesList->setFixedWidth(70);
     ui->pagesList->addItem(tr("auto"), 0);
@@ -379,7 +383,14 @@ QList<FindedPayment> ReportWidget::applyFilter()
 QString ReportWidget::money(double amount) const
 {
     const auto db = store();
-    return link(Utillity::currencyToString(db ? db->getActiveUserCurrencyId() : -1, amount, false));
+    return link(Utillity::currencyToString(db ? db->getActiveUserCurrencyId() : -1, amount, false), m_figureColour);
+}
+
+void ReportWidget::setFigureColour(const QColor &colour)
+{
+    m_figureColour = colour;
+    if (!ui->resultLabel->text().isEmpty())
+        writeTotals();
 }
 
 void ReportWidget::showPayments(QList<FindedPayment> payments)
@@ -702,5 +713,9 @@ void ReportWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    // A skin may give the page a ground of its own (background-color by the page's name).
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     QWidget::paintEvent(event);
 }

@@ -32,6 +32,9 @@ class ReportWidget;
 class DESKWINDOW_EXPORT ReportWidget : public QWidget
 {
     Q_OBJECT
+    // The figures of the totals stand out in #4c5155 on the page's white; a skin that gives the page
+    // a ground of its own gives them a colour with it, as qproperty-figureColour.
+    Q_PROPERTY(QColor figureColour READ figureColour WRITE setFigureColour)
 public:
     enum ReportMode {
         PaymentReport = 0,
@@ -50,6 +53,9 @@ public:
 
     // The name of the state's group (context ReportWidget); empty outside the four groups.
     static QString getStateName(PaymentStateCode::CodeId state);
+
+    QColor figureColour() const { return m_figureColour; }
+    void setFigureColour(const QColor &colour);
 
     // Each sets the stream's codec and writes the whole file of the payments that pass the
     // filter and the search.
@@ -109,6 +115,7 @@ private:
     void tellOperator(const QString &text, bool failure = true);
 
     Ui::ReportWidget *ui;
+    QColor m_figureColour{0x4c, 0x51, 0x55};
     ReportMode mode = PaymentReport;
     QDate today;
     bool periodValid = true;

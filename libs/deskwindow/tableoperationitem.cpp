@@ -1,5 +1,7 @@
 #include "tableoperationitem.h"
 
+#include "elidedlabel.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,9 +53,13 @@ TableOperationItem::TableOperationItem(CashOperation &operation, QWidget *parent
         iconLabel->setPixmap(QPixmap(file).scaledToWidth(40, Qt::SmoothTransformation));
     layout->addWidget(iconLabel);
 
-    auto *name = new QLabel(caption(operation.type), this);
+    auto *name = new ElidedLabel(caption(operation.type), this);
     name->setObjectName(QStringLiteral("operationName"));
-    name->setStyleSheet(QStringLiteral("font-size: 18px; color: #4c5155; padding-left: 11px;"));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; padding-left: 11px;"));
+    // In the palette, not the label's own style sheet, so that a skin can give the colour for its ground.
+    QPalette colours = name->palette();
+    colours.setColor(QPalette::WindowText, QColor(0x4c, 0x51, 0x55));
+    name->setPalette(colours);
     layout->addWidget(name, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "tableprovideritem.h"
 
 #include "abstractdb.h"
+#include "elidedlabel.h"
 #include "instanceholder.h"
 #include "paymentprocessstatus.h"
 #include "utillity.h"
@@ -33,7 +34,12 @@ TableProviderItem::TableProviderItem(FindedPayment &payment, QWidget *parent) : 
 
     auto *name = new QLabel(providerName(payment), this);
     name->setObjectName(QStringLiteral("providerName"));
-    name->setStyleSheet(QStringLiteral("font-size: 18px; color: #c94d60; padding-left: 11px;"));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; padding-left: 11px;"));
+    // The rows' red, darkened until it reads on the table's white. In the palette, not the label's
+    // own style sheet, so that a skin can give the colour for its own ground.
+    QPalette colours = name->palette();
+    colours.setColor(QPalette::WindowText, QColor(0xc8, 0x4c, 0x60));
+    name->setPalette(colours);
     layout->addWidget(name, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "tableuseritem.h"
 
+#include "elidedlabel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -21,8 +23,12 @@ TableUserItem::TableUserItem(QString name, int number, QColor colour, QWidget *p
             .arg(colour.name(), colour.darker(180).name()));
     layout->addWidget(badge);
 
-    auto *label = new QLabel(name, this);
+    auto *label = new ElidedLabel(name, this);
     label->setObjectName(QStringLiteral("userName"));
-    label->setStyleSheet(QStringLiteral("font-size: 18px; color: #4c5155; padding-left: 11px;"));
+    label->setStyleSheet(QStringLiteral("font-size: 18px; padding-left: 11px;"));
+    // In the palette, not the label's own style sheet, so that a skin can give the colour for its ground.
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, QColor(0x4c, 0x51, 0x55));
+    label->setPalette(colours);
     layout->addWidget(label, 1);
 }

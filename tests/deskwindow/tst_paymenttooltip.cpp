@@ -77,20 +77,25 @@ void TestPaymentTooltip::groups_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("skinName");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("leftSignal");
     QTest::addColumn<QString>("right");
     QTest::addColumn<QString>("rightSignal");
 
-    QTest::newRow("checked") << 4 << "In process" << "#ffae2f" << "Update status" << "updatePaymentState" << "" << "";
-    QTest::newRow("status") << 8 << "In process" << "#ffae2f" << "Update status" << "updatePaymentState" << "" << "";
-    QTest::newRow("pay error") << 6 << "In error" << "#f52a55" << "Retry payment" << "retryPayment"
+    // The groups' colours, darkened until they read on white; skins colour by the name.
+    QTest::newRow("checked") << 4 << "In process" << "#aa6700" << "inProcess" << "Update status"
+                             << "updatePaymentState" << "" << "";
+    QTest::newRow("status") << 8 << "In process" << "#aa6700" << "inProcess" << "Update status"
+                            << "updatePaymentState" << "" << "";
+    QTest::newRow("pay error") << 6 << "In error" << "#e8154c" << "inError" << "Retry payment" << "retryPayment"
                                << "Refund money" << "returnPayment";
-    QTest::newRow("passed") << 7 << "Passed" << "#6bc57a" << "Duplicate payment" << "duplicatePayment"
+    QTest::newRow("passed") << 7 << "Passed" << "#2a8742" << "passed" << "Duplicate payment" << "duplicatePayment"
                             << "Check copy" << "makeCheckCopy";
-    QTest::newRow("refunded") << 12 << "Refunded" << "#3881DA" << "Print documents" << "returnPayment" << "" << "";
-    QTest::newRow("pay later") << 1 << "" << "" << "" << "" << "" << "";
-    QTest::newRow("deleted") << 11 << "" << "" << "" << "" << "" << "";
+    QTest::newRow("refunded") << 12 << "Refunded" << "#2777cf" << "refunded" << "Print documents" << "returnPayment"
+                              << "" << "";
+    QTest::newRow("pay later") << 1 << "" << "" << "" << "" << "" << "" << "";
+    QTest::newRow("deleted") << 11 << "" << "" << "" << "" << "" << "" << "";
 }
 
 void TestPaymentTooltip::groups()
@@ -98,6 +103,7 @@ void TestPaymentTooltip::groups()
     QFETCH(int, state);
     QFETCH(QString, text);
     QFETCH(QString, colour);
+    QFETCH(QString, skinName);
     QFETCH(QString, left);
     QFETCH(QString, leftSignal);
     QFETCH(QString, right);
@@ -113,7 +119,11 @@ void TestPaymentTooltip::groups()
         if (view->caption() == QLatin1String("Status"))
             status = view;
     }
-    QCOMPARE(status->textLabel()->styleSheet(), colour.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(colour));
+    // A style sheet of the label's own would outweigh every skin's colour.
+    QVERIFY(status->textLabel()->styleSheet().isEmpty());
+    if (!colour.isEmpty())
+        QCOMPARE(status->textLabel()->palette().color(QPalette::WindowText), QColor(colour));
+    QCOMPARE(status->property("paymentStatus").toString(), skinName);
 
     QStringList emitted;
     const QList<QPair<QString, void (PaymentTooltip::*)(qlonglong, qint32)>> signalsOf{

@@ -53,8 +53,11 @@ LabelFieldView *labelRow(const QString &caption, const QString &text, const QStr
     auto *row = new LabelFieldView;
     row->setCaption(caption);
     row->textLabel()->setText(text);
-    if (!colour.isEmpty())
-        row->textLabel()->setStyleSheet(QString("color: %1;").arg(colour));
+    if (!colour.isEmpty()) {
+        QPalette colours = row->textLabel()->palette();
+        colours.setColor(QPalette::WindowText, QColor(colour));
+        row->textLabel()->setPalette(colours);
+    }
     return row;
 }
 
@@ -159,7 +162,10 @@ const bool gridRegistered = SceneRegistry::add("forms_smartlayout", {"PaymentToo
     layout->addWidgetAtNextPos(labelRow(tip("Amount"), money(1020)));
     layout->addWidgetAtNextPos(labelRow(tip("To pay"), money(1000)));
     layout->addWidgetAtNextPos(labelRow(tip("Commission"), money(20)));
-    layout->addWidgetAtNextPos(labelRow(tip("Status"), tip("In error"), "#f52a55"));
+    // As the payment details show a status: the group's colour, and its name for the skins' colour.
+    LabelFieldView *status = labelRow(tip("Status"), tip("In error"), "#e8154c");
+    status->setProperty("paymentStatus", "inError");
+    layout->addWidgetAtNextPos(status);
     layout->addWidgetAtNewRow(labelRow(tip("Error message"), demoText("The subscriber's number is not served by this operator",
                                                                       "Номер абонента не обслуживается этим оператором")),
                               true);

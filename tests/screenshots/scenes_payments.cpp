@@ -162,7 +162,7 @@ PaymentStatusesWidget *panel(int filter)
     widget->setStatusesLoaded();
     const char *buttons[] = {"allButton", "processingButton", "errorButton"};
     widget->findChild<QPushButton *>(QLatin1String(buttons[filter]))->click();
-    widget->setStyleSheet(QStringLiteral("PaymentStatusesWidget { background: white; }"));
+    // The ground a skin gives the panel, not a white of the scene's own: the dark skin's panel is dark.
     widget->setAutoFillBackground(true);
     return widget;
 }

@@ -1,5 +1,5 @@
 /* "dark": the dark skin. Light text on dark grounds; where a window keeps a light ground of its own
-   (the report page, the status tiles, the balance strip), what is read on it is named and dark.
+   (the balance strip), what is read on it is named and dark. Grey icons come in light grey.
    Each rule gives a text colour with the ground it is read on (or says which ground it relies on). */
 
 /* Every widget: the font, and the text of the dark grounds below. */
@@ -162,8 +162,11 @@ QScrollArea > QWidget > QWidget {
 #FieldView QLineEdit#input:focus, #FieldView QComboBox#input:focus { border: 1px solid rgb(0, 150, 136); }
 #FieldView #labelDescription { color: rgb(180, 180, 180); }
 #FieldView #labelError { color: rgb(255, 110, 120); }
-/* A value shown in its own status colour (a payment's details) sits on black, where each reads. */
-#FieldView QLabel#input[styleSheet~="color:"] { background-color: black; padding: 2px 8px; }
+/* A payment's status (its details) in its group's colour, lightened where it would not read on the grey. */
+#FieldView[paymentStatus="inProcess"] QLabel#input { color: rgb(255, 174, 47); }
+#FieldView[paymentStatus="inError"] QLabel#input { color: rgb(255, 88, 116); }
+#FieldView[paymentStatus="passed"] QLabel#input { color: rgb(107, 197, 122); }
+#FieldView[paymentStatus="refunded"] QLabel#input { color: rgb(84, 149, 240); }
 #CommissionCalculatorView { background-color: rgb(37, 37, 38); }
 #CommissionCalculatorView #labelRange { color: rgb(180, 180, 180); }
 #CommissionCalculatorView #labelRange[outside="true"] { color: rgb(255, 110, 120); }
@@ -173,6 +176,16 @@ QScrollArea > QWidget > QWidget {
 #DeskWindow #toolButtonBankTransfer, #DeskWindow #toolButtonPayments, #DeskWindow #toolButtonSendMoney, #DeskWindow #toolButtonReceiveMoney, #DeskWindow #toolButtonMoneyToCard, #DeskWindow #toolButtonIdentification { background-color: transparent; color: white; border: none; }
 #DeskWindow #toolButtonBankTransfer:hover, #DeskWindow #toolButtonPayments:hover, #DeskWindow #toolButtonSendMoney:hover, #DeskWindow #toolButtonReceiveMoney:hover, #DeskWindow #toolButtonMoneyToCard:hover, #DeskWindow #toolButtonIdentification:hover { background-color: rgb(45, 45, 48); }
 #DeskWindow #toolButtonBankTransfer:disabled, #DeskWindow #toolButtonPayments:disabled, #DeskWindow #toolButtonSendMoney:disabled, #DeskWindow #toolButtonReceiveMoney:disabled, #DeskWindow #toolButtonMoneyToCard:disabled, #DeskWindow #toolButtonIdentification:disabled { color: rgb(110, 110, 110); }
+/* The icons of the top bars, the search and the page arrows: light grey on the buttons' dark grey. */
+#DeskWindow #paymentReport { qproperty-icon: url(:/light/payreport.png); }
+#DeskWindow #cashReport { qproperty-icon: url(:/light/cashreport.png); }
+#DeskWindow #refreshButton { qproperty-icon: url(:/light/refresh.png); }
+#SeachWidget #pushButtonOpen { qproperty-icon: url(:/light/search.png); }
+#SeachWidget #pushButtonClose { qproperty-icon: url(:/light/close.png); }
+#widgetArrows #pushButtonLeft { qproperty-icon: url(:/light/arrow_l.png); }
+#widgetArrows #pushButtonRight { qproperty-icon: url(:/light/arrow_r.png); }
+#PaymentStatusesWidget #settingsButton { qproperty-icon: url(:/light/settings.png); }
+#ReportWidget #findButton { qproperty-icon: url(:/light/search_icon.png); }
 
 /* Provider tiles: light on dark grey; the badge stands out over the tile's edge with the same ground. */
 #ProviderWidget #widgetFrame, #ProviderWidget #labelComission { background-color: rgb(45, 45, 48); }
@@ -184,20 +197,44 @@ QScrollArea > QWidget > QWidget {
 /* The balance strip opens onto the white it paints, where its green amounts read. */
 #BalanceWidget #labelAvailable, #BalanceWidget #labelCashBox { color: rgb(40, 40, 40); }
 
-/* The payment status panel: the tiles paint their own light ground. */
-#PaymentStatusWidget #labelName, #PaymentStatusWidget #labelSum, #PaymentStatusWidget #labelInfo { color: rgb(40, 40, 40); }
+/* The payment status panel: light text on tiles of the dialogs' grey. */
+#PaymentStatusWidget { qproperty-backgroundColor: rgb(45, 45, 48); }
+#PaymentStatusWidget #labelName, #PaymentStatusWidget #labelSum, #PaymentStatusWidget #labelInfo { color: rgb(230, 230, 230); }
 
-/* The filters keep their colours: black on white, orange and red on black; narrow padding, as three share the panel. */
+/* The panel stands on the main window's ground, also where it is shown alone. */
+#PaymentStatusesWidget { background-color: rgb(30, 30, 30); }
 #PaymentStatusesWidget #labelPayments { color: rgb(230, 230, 230); background-color: rgb(30, 30, 30); }
-#PaymentStatusesWidget #allButton { color: black; background-color: white; border: 1px solid rgb(90, 90, 90); min-height: 33px; padding: 4px 2px; }
-#PaymentStatusesWidget #processingButton { color: rgb(255, 176, 52); background-color: black; min-height: 33px; padding: 4px 2px; }
-#PaymentStatusesWidget #errorButton { color: rgb(235, 53, 88); background-color: black; min-height: 33px; padding: 4px 2px; }
 
-/* Reports: the page is white in every skin; its labels are dark, its table a white sheet. A payment's
-   provider keeps its colour on black. */
-#ReportWidget #titleLabelFrom, #ReportWidget #titleLabelTo, #ReportWidget #pageInfo, #ReportWidget #resultLabel { color: rgb(40, 40, 40); }
-#ReportWidget #tableView { background-color: white; color: rgb(40, 40, 40); border: 1px solid rgb(200, 200, 200); }
-#ReportWidget #providerName { background-color: black; }
+/* The filters: a dark tab bar. Light, orange and red names, the red lightened until it reads on the
+   grey; the chosen filter opens onto the panel's ground under a teal line, its mark below. Narrow
+   padding, as three share the panel. */
+#PaymentStatusesWidget #allButton, #PaymentStatusesWidget #processingButton, #PaymentStatusesWidget #errorButton {
+    background-color: rgb(62, 62, 66);
+    border: 1px solid rgb(90, 90, 90);
+    border-top: 3px solid rgb(62, 62, 66);
+    min-height: 33px;
+    padding: 4px 2px;
+}
+#PaymentStatusesWidget #allButton:checked, #PaymentStatusesWidget #processingButton:checked,
+#PaymentStatusesWidget #errorButton:checked {
+    background-color: rgb(30, 30, 30);
+    border-top: 3px solid rgb(0, 150, 136);
+}
+#PaymentStatusesWidget #allButton { color: rgb(230, 230, 230); }
+#PaymentStatusesWidget #processingButton { color: rgb(255, 176, 52); }
+#PaymentStatusesWidget #errorButton { color: rgb(255, 130, 150); }
+
+/* Reports: the page on the main window's ground, its table a dark sheet. A payment's provider in the
+   rows' red, lightened until it reads; the figures of the totals, the operation and the operator in
+   a light grey. */
+#ReportWidget { background-color: rgb(30, 30, 30); qproperty-figureColour: rgb(200, 205, 209); }
+#ReportWidget #providerName { color: rgb(217, 92, 109); }
+#ReportWidget #operationName, #ReportWidget #userName { color: rgb(200, 205, 209); }
+
+/* Page cells: light on the controls' grey, white on teal for the page shown. */
+#tableWidgetPages { background-color: rgb(30, 30, 30); }
+#tableWidgetPages::item { background-color: rgb(62, 62, 66); color: rgb(230, 230, 230); }
+#tableWidgetPages::item:selected { background-color: rgb(0, 121, 107); color: white; }
 
 QScrollBar:vertical { background: rgb(37, 37, 38); width: 12px; }
 QScrollBar::handle:vertical { background: rgb(90, 90, 90); min-height: 24px; }

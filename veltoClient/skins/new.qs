@@ -141,11 +141,11 @@ QToolTip {
     color: rgb(200, 16, 46);
 }
 
-/* A value shown in its own status colour (a payment's details) sits on black, where each reads. */
-#FieldView QLabel#input[styleSheet~="color:"] {
-    background-color: black;
-    padding: 2px 8px;
-}
+/* A payment's status (its details) in its group's colour, darkened until it reads on the white. */
+#FieldView[paymentStatus="inProcess"] QLabel#input { color: rgb(170, 103, 0); }
+#FieldView[paymentStatus="inError"] QLabel#input { color: rgb(232, 21, 76); }
+#FieldView[paymentStatus="passed"] QLabel#input { color: rgb(42, 135, 66); }
+#FieldView[paymentStatus="refunded"] QLabel#input { color: rgb(39, 119, 207); }
 
 #FieldView QLineEdit#input,
 #FieldView QComboBox#input {
@@ -251,29 +251,60 @@ QToolTip {
     color: rgb(40, 40, 40);
 }
 
-/* The filters keep their colours: black on white, orange and red on black. */
+/* The filters: a light tab bar. Black, orange and red names, the last two darkened until they read
+   on the bar's grey; the chosen filter opens onto white under a blue line, its mark below. */
+#PaymentStatusesWidget #allButton,
+#PaymentStatusesWidget #processingButton,
+#PaymentStatusesWidget #errorButton {
+    background-color: rgb(238, 240, 241);
+    border: 1px solid rgb(221, 225, 226);
+    border-top: 3px solid rgb(238, 240, 241);
+    min-height: 33px;
+}
+
+#PaymentStatusesWidget #allButton:checked,
+#PaymentStatusesWidget #processingButton:checked,
+#PaymentStatusesWidget #errorButton:checked {
+    background-color: white;
+    border-top: 3px solid rgb(90, 130, 179);
+}
+
 #PaymentStatusesWidget #allButton {
     color: black;
-    background-color: white;
-    border: 1px solid rgb(220, 220, 220);
-    min-height: 33px;
 }
 
 #PaymentStatusesWidget #processingButton {
-    color: rgb(255, 176, 52);
-    background-color: black;
-    min-height: 33px;
+    color: rgb(157, 95, 0);
 }
 
 #PaymentStatusesWidget #errorButton {
-    color: rgb(235, 53, 88);
-    background-color: black;
-    min-height: 33px;
+    color: rgb(213, 24, 72);
 }
 
-/* Reports: a white page. A payment's provider keeps its colour on black. */
+/* Reports: a white page. The names of a row are read on the table's white: a payment's provider in
+   the rows' red, darkened until it reads, the operation and the operator in grey. */
 #ReportWidget #providerName {
-    background-color: black;
+    color: rgb(200, 76, 96);
+}
+
+#ReportWidget #operationName,
+#ReportWidget #userName {
+    color: rgb(76, 81, 85);
+}
+
+/* Page cells: grey on light grey in a white strip, white on dark grey for the page shown. */
+#tableWidgetPages {
+    background-color: white;
+}
+
+#tableWidgetPages::item {
+    background-color: rgb(239, 241, 242);
+    color: rgb(76, 81, 85);
+}
+
+#tableWidgetPages::item:selected {
+    background-color: rgb(102, 114, 122);
+    color: white;
 }
 
 /* Scroll bars */

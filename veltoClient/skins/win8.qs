@@ -151,11 +151,11 @@ QToolTip {
     color: rgb(200, 16, 46);
 }
 
-/* A value shown in its own status colour (a payment's details) sits on black, where each reads. */
-#FieldView QLabel#input[styleSheet~="color:"] {
-    background-color: black;
-    padding: 2px 8px;
-}
+/* A payment's status (its details) in its group's colour, darkened until it reads on the white. */
+#FieldView[paymentStatus="inProcess"] QLabel#input { color: rgb(170, 103, 0); }
+#FieldView[paymentStatus="inError"] QLabel#input { color: rgb(232, 21, 76); }
+#FieldView[paymentStatus="passed"] QLabel#input { color: rgb(42, 135, 66); }
+#FieldView[paymentStatus="refunded"] QLabel#input { color: rgb(39, 119, 207); }
 
 #CommissionCalculatorView {
     background-color: rgb(245, 245, 245);
@@ -177,6 +177,15 @@ QToolTip {
 #DeskWindow #labelPayment,
 #DeskWindow #PaymentStatusesWidget #labelPayments {
     color: white;
+}
+
+/* The report buttons stand on the dark ground too: their icons in light grey. */
+#DeskWindow #paymentReport {
+    qproperty-icon: url(:/light/payreport.png);
+}
+
+#DeskWindow #cashReport {
+    qproperty-icon: url(:/light/cashreport.png);
 }
 
 /* The six main buttons, by name: white on a colour of each its own, grey while disabled. */
@@ -231,29 +240,60 @@ QToolTip {
     color: rgb(40, 40, 40);
 }
 
-/* The filters keep their colours: black on white, orange and red on black. */
+/* The filters: a light tab bar. Black, orange and red names, the last two darkened until they read
+   on the bar's grey; the chosen filter opens onto white under a blue line, its mark below. */
+#PaymentStatusesWidget #allButton,
+#PaymentStatusesWidget #processingButton,
+#PaymentStatusesWidget #errorButton {
+    background-color: rgb(238, 240, 241);
+    border: 1px solid rgb(221, 225, 226);
+    border-top: 3px solid rgb(238, 240, 241);
+    min-height: 33px;
+}
+
+#PaymentStatusesWidget #allButton:checked,
+#PaymentStatusesWidget #processingButton:checked,
+#PaymentStatusesWidget #errorButton:checked {
+    background-color: white;
+    border-top: 3px solid rgb(90, 130, 179);
+}
+
 #PaymentStatusesWidget #allButton {
     color: black;
-    background-color: white;
-    border: 1px solid rgb(200, 200, 200);
-    min-height: 33px;
 }
 
 #PaymentStatusesWidget #processingButton {
-    color: rgb(255, 176, 52);
-    background-color: black;
-    min-height: 33px;
+    color: rgb(157, 95, 0);
 }
 
 #PaymentStatusesWidget #errorButton {
-    color: rgb(235, 53, 88);
-    background-color: black;
-    min-height: 33px;
+    color: rgb(213, 24, 72);
 }
 
-/* Reports: a white page. A payment's provider keeps its colour on black. */
+/* Reports: a white page. The names of a row are read on the table's white: a payment's provider in
+   the rows' red, darkened until it reads, the operation and the operator in grey. */
 #ReportWidget #providerName {
-    background-color: black;
+    color: rgb(200, 76, 96);
+}
+
+#ReportWidget #operationName,
+#ReportWidget #userName {
+    color: rgb(76, 81, 85);
+}
+
+/* Page cells: grey on light grey in a white strip, white on dark grey for the page shown. */
+#tableWidgetPages {
+    background-color: white;
+}
+
+#tableWidgetPages::item {
+    background-color: rgb(239, 241, 242);
+    color: rgb(76, 81, 85);
+}
+
+#tableWidgetPages::item:selected {
+    background-color: rgb(102, 114, 122);
+    color: white;
 }
 
 QScrollBar:vertical {
