@@ -32,7 +32,7 @@ TableProviderItem::TableProviderItem(FindedPayment &payment, QWidget *parent) : 
         icon->setPixmap(logo.scaledToWidth(40, Qt::SmoothTransformation));
     layout->addWidget(icon);
 
-    auto *name = new QLabel(providerName(payment), this);
+    auto *name = new ElidedLabel(providerName(payment), this);
     name->setObjectName(QStringLiteral("providerName"));
     name->setStyleSheet(QStringLiteral("font-size: 18px; padding-left: 11px;"));
     // The rows' red, darkened until it reads on the table's white. In the palette, not the label's
