@@ -3,6 +3,12 @@
 // visible text is rendered with and without its text. The pixels that change are the text, the same
 // pixels of the second picture what it is read on; each glyph's colour must reach 4.5:1 against the
 // ground behind it (relative luminance, as accessibility guidelines measure it).
+// Marks that are no text are measured the same way at 3:1: a button's icon, taken away by a blank
+// picture of its size, and what a button of a class of its own draws over the ordinary button (a
+// selected filter's mark); a button with a text of its own is read by its text, its icon is exempt. A
+// light window shows no text on a near-black box of its own: a text whose ground (the colour most of
+// its place shows without it) stands 15:1 darker than the window's ground (the colour most of the
+// window shows) fails.
 // Disabled buttons and tabs are inactive controls and exempt; disabled fields that show data are not.
 // With SKINCONTRAST_PICTURES set to a folder, each window is saved there as <skin>/<scene>.png.
 #include "sceneregistry.h"
@@ -16,16 +22,19 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextDocument>
@@ -41,6 +50,10 @@ namespace {
 
 const char *const Skins[] = {"win8", "new", "dark"};
 constexpr double Floor = 4.5;
+// Icons and other marks that are no text.
+constexpr double MarkFloor = 3;
+// A text ground this much darker than a light window's own is a near-black box in the window.
+constexpr double BoxFloor = 15;
 // Smaller marks (full stops, the dot of an i) are too thin to reach their colour.
 constexpr int GlyphPixels = 6;
 
@@ -334,6 +347,58 @@ bool textOf(QWidget *widget, Text &text)
     return false;
 }
 
+// Paints a push button of a class of its own as the plain push button, without what the class adds.
+class PlainButtonPainter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto *button = static_cast<QPushButton *>(watched);
+        QStyleOptionButton option;
+        (button->*&PlainButtonPainter::Access::initStyleOption)(&option);
+        QStylePainter painter(button);
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return true;
+    }
+
+private:
+    // The push button's own option, through its protected member.
+    struct Access : QPushButton
+    {
+        using QPushButton::initStyleOption;
+    };
+};
+
+// The marks of one widget that are no text, if any: the same record as a text's.
+bool markOf(QWidget *widget, Text &mark)
+{
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    if (!button || !button->isEnabled())
+        return false;
+    mark.widget = widget;
+    auto *push = qobject_cast<QPushButton *>(button);
+    if (push && push->metaObject() != &QPushButton::staticMetaObject) {
+        mark.what = describe(widget, QStringLiteral("%1 marks").arg(QString::fromLatin1(push->metaObject()->className())));
+        auto *plain = new PlainButtonPainter(push);
+        mark.hide = [push, plain] { push->installEventFilter(plain); };
+        mark.show = [push, plain] { push->removeEventFilter(plain); };
+        return true;
+    }
+    const QIcon icon = button->icon();
+    if (icon.isNull() || button->iconSize().isEmpty() || !button->text().trimmed().isEmpty())
+        return false;
+    // A blank picture of the icon's size keeps the text and the frame where they are.
+    QPixmap blank(button->iconSize());
+    blank.fill(Qt::transparent);
+    mark.what = describe(widget, QStringLiteral("icon"));
+    mark.hide = [button, blank] { button->setIcon(QIcon(blank)); };
+    mark.show = [button, icon] { button->setIcon(icon); };
+    return true;
+}
+
 QImage render(QWidget *window, const QRect &area)
 {
     QImage image(area.size(), QImage::Format_RGB32);
@@ -393,15 +458,36 @@ Reading weakestGlyph(const QImage &with, const QImage &without, const QRect &par
     return weakest;
 }
 
+// The colour most of an area of a picture shows: its ground.
+QRgb groundOf(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    QRgb ground = 0;
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int count = ++counts[pixel];
+            if (count > most) {
+                ground = pixel;
+                most = count;
+            }
+        }
+    }
+    return ground;
+}
+
 // A part of a text on screen: where it is in the window, and how it reads.
 struct Finding
 {
     QRect place;
     Reading reading;
+    // The colour most of the place shows without the text.
+    QRgb ground = 0;
 };
 
-// Each part of a text that is on screen, read with and without the text.
-QVector<Finding> readText(QWidget *window, Text &text)
+// Each part of a text (or of a mark) that is on screen, read with and without it.
+QVector<Finding> readText(QWidget *window, Text &text, bool mark = false)
 {
     QWidget *widget = text.widget;
     const QPoint origin = widget->mapTo(window, QPoint());
@@ -432,6 +518,9 @@ QVector<Finding> readText(QWidget *window, Text &text)
         if (local.isEmpty())
             continue;
         Reading reading = weakestGlyph(with, without, local);
+        // A mark that changes no pixel is not there; a text may be drawn in its ground's colour.
+        if (reading.ratio == 0 && mark)
+            continue;
         if (reading.ratio == 0) {
             reading = weakestGlyph(markerPicture(), without, local);
             if (reading.ratio == 0)
@@ -439,7 +528,7 @@ QVector<Finding> readText(QWidget *window, Text &text)
             reading.ratio = 1;
             reading.ink = reading.ground;
         }
-        findings.append({local.translated(area.topLeft()), reading});
+        findings.append({local.translated(area.topLeft()), reading, groundOf(without, local)});
     }
     return findings;
 }
@@ -458,8 +547,8 @@ class TestSkinContrast : public QObject
 
 private slots:
     void initTestCase();
-    void textIsReadable_data();
-    void textIsReadable();
+    void windowIsReadable_data();
+    void windowIsReadable();
     void cleanupTestCase();
 
 private:
@@ -484,7 +573,7 @@ void TestSkinContrast::initTestCase()
     QVERIFY(!SceneRegistry::scenes().isEmpty());
 }
 
-void TestSkinContrast::textIsReadable_data()
+void TestSkinContrast::windowIsReadable_data()
 {
     QTest::addColumn<QString>("skin");
     QTest::addColumn<QString>("scene");
@@ -499,7 +588,7 @@ void TestSkinContrast::textIsReadable_data()
     }
 }
 
-void TestSkinContrast::textIsReadable()
+void TestSkinContrast::windowIsReadable()
 {
     QFETCH(QString, skin);
     QFETCH(QString, scene);
@@ -523,28 +612,48 @@ void TestSkinContrast::textIsReadable()
     QApplication::processEvents();
 
     const QString pictures = qEnvironmentVariable("SKINCONTRAST_PICTURES");
+    const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImage marked;
     if (!pictures.isEmpty())
-        marked = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        marked = shown;
+    const QRgb windowGround = groundOf(shown, shown.rect());
+    const bool lightWindow = luminance(windowGround) >= 0.5;
 
     QStringList failures;
     int measured = 0;
+    auto fail = [&](const QString &failure, const QRect &place) {
+        failures.append(QStringLiteral("%1/%2: %3").arg(skin, scene, failure));
+        if (!marked.isNull()) {
+            QPainter painter(&marked);
+            painter.setPen(QPen(Qt::red, 2));
+            painter.drawRect(place);
+        }
+    };
     for (QWidget *widget : window->findChildren<QWidget *>()) {
-        Text text;
-        if (widget->window() != window || !widget->isVisibleTo(window) || !textOf(widget, text))
+        if (widget->window() != window || !widget->isVisibleTo(window))
             continue;
-        for (const Finding &finding : readText(window, text)) {
-            ++measured;
-            if (finding.reading.ratio >= Floor)
-                continue;
-            failures.append(QStringLiteral("%1/%2: %3 %4:1 (%5 on %6)")
-                                .arg(skin, scene, text.what)
-                                .arg(finding.reading.ratio, 0, 'f', 2)
-                                .arg(rgb(finding.reading.ink), rgb(finding.reading.ground)));
-            if (!marked.isNull()) {
-                QPainter painter(&marked);
-                painter.setPen(QPen(Qt::red, 2));
-                painter.drawRect(finding.place);
+        Text text;
+        if (textOf(widget, text)) {
+            for (const Finding &finding : readText(window, text)) {
+                ++measured;
+                const Reading &reading = finding.reading;
+                if (reading.ratio < Floor)
+                    fail(QStringLiteral("%1 %2:1 (%3 on %4)").arg(text.what).arg(reading.ratio, 0, 'f', 2)
+                             .arg(rgb(reading.ink), rgb(reading.ground)), finding.place);
+                if (lightWindow && luminance(finding.ground) < luminance(windowGround)
+                    && contrast(finding.ground, windowGround) >= BoxFloor)
+                    fail(QStringLiteral("%1 on a dark box: %2 in a window of %3").arg(text.what)
+                             .arg(rgb(finding.ground), rgb(windowGround)), finding.place);
+            }
+        }
+        Text mark;
+        if (markOf(widget, mark)) {
+            for (const Finding &finding : readText(window, mark, true)) {
+                ++measured;
+                const Reading &reading = finding.reading;
+                if (reading.ratio < MarkFloor)
+                    fail(QStringLiteral("%1 %2:1 (%3 on %4)").arg(mark.what).arg(reading.ratio, 0, 'f', 2)
+                             .arg(rgb(reading.ink), rgb(reading.ground)), finding.place);
             }
         }
     }
@@ -560,9 +669,9 @@ void TestSkinContrast::textIsReadable()
     for (const QString &failure : qAsConst(failures))
         std::fprintf(stdout, "%s\n", qPrintable(failure));
     std::fflush(stdout);
-    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 texts below 4.5:1").arg(failures.size())));
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 texts or marks that do not read").arg(failures.size())));
     if (measured == 0)
-        qInfo("%s/%s: no text on screen", qPrintable(skin), qPrintable(scene));
+        qInfo("%s/%s: no text or mark on screen", qPrintable(skin), qPrintable(scene));
 }
 
 void TestSkinContrast::cleanupTestCase()
