@@ -1,7 +1,8 @@
 // Windows of the default payment schemes, as the scheme plug-ins build them: the form before the
 // online check, after it with the gateway's attributes, with the precheck and after it ("Correct"),
-// the error form of a refused check, a transfer with the payer's fields locked, and a utility
-// payment with a penalty. The plug-ins run against the real store in a temporary folder.
+// the error form of a refused check, a transfer with the payer's fields locked, a utility payment
+// with a penalty, and a retry refused because the provider's range no longer admits its amount.
+// The plug-ins run against the real store in a temporary folder.
 #include "scenelanguage.h"
 #include "sceneregistry.h"
 #include "payschemescenes.h"
