@@ -10,6 +10,7 @@
 #include "deskwindow.h"
 #include "devicesmanager.h"
 #include "inisetting.h"
+#include "iplugin.h"
 #include "abstractdb.h"
 #include "abstracthandler.h"
 #include "abstracthttpmanager.h"
@@ -269,17 +270,21 @@ void Starter::releaseServices()
 {
     // Shutdown runs in the reverse of start-up. The windows left go first, while the services and
     // the plug-ins their forms come from still exist: frames close themselves with deleteLater,
-    // whatever is still open is deleted now.
+    // whatever is still open is deleted now. A plug-in object that is a widget (the scanner driver)
+    // is the plug-in loader's and goes with it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QList<QPointer<QWidget>> left;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        left << widget;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<PluginsSystem::IPlugin *>(widget))
+            left << widget;
+    }
     for (const QPointer<QWidget> &widget : qAsConst(left))
         delete widget.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The managers hold the settings object's stores, which go with it.
     PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
     DeviceHub::DevicesManager::instance()->setManagerSettings(nullptr);
+    DeviceHub::DevicesManager::instance()->releaseDevices();
     InstanceHolder::instance()->clear();
     PluginsSystem::PluginsManager::instance()->releasePlugins();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

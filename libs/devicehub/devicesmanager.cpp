@@ -317,6 +317,15 @@ QStringList DevicesManager::getScannerDrivers()
     return PluginsSystem::PluginsManager::instance()->findWithType(QStringLiteral("scanner"));
 }
 
+void DevicesManager::releaseDevices()
+{
+    if (m_scanner)
+        disconnect(m_scanner.data(), nullptr, this, nullptr);
+    m_scanner.reset();
+    m_defaultPrinter.reset();
+    m_devices.clear();
+}
+
 void DevicesManager::setScannerDriver(QString name)
 {
     if (m_scanner) {

@@ -51,6 +51,9 @@ public:
     // The partner edition's form: the failures are only logged.
     void loadDevices();
     bool saveDevice(const QString& name);
+    // The program's end: lets go of the devices and the scanner driver, which are plug-in objects,
+    // so that they go with the plug-in loader's release and not after the application object.
+    void releaseDevices();
 
     // A printer's name, or an absolute folder path: the system printer then writes every document
     // into that folder as a PDF file of its own (no printer name holds a slash).
