@@ -32,6 +32,7 @@ AuthorizationProcess::AuthorizationProcess(QObject *parent) : UserFlow(parent)
     setObjectName(QStringLiteral("AuthorizationProcess"));
     active = false;
     m_form = new LoginWidget;
+    m_formObject = m_form.data();
     m_form->setEnableClose(true);
     createWidget();
 #ifndef VELTO_EDITION_MIREL
@@ -48,8 +49,8 @@ AuthorizationProcess::~AuthorizationProcess()
 {
     // A form never handed to a frame has no other owner (unless it owns this process and is
     // being destroyed itself).
-    if (m_form && parent() != m_form && !m_form->parent() && !m_form->isVisible())
-        delete m_form;
+    if (m_formObject && parent() != m_formObject && !m_form->parent() && !m_form->isVisible())
+        delete m_form.data();
 }
 
 void AuthorizationProcess::createWidget()

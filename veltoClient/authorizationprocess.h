@@ -69,6 +69,9 @@ private:
     QSharedPointer<AbstractHandler> handler() const;
 
     QPointer<LoginWidget> m_form;
+    // The same form as a plain object: the end compares it with this process's parent, which may be
+    // the form itself, already destroyed down to its QWidget part.
+    QPointer<QObject> m_formObject;
     QString m_commandId;
     // The key path typed for this attempt; stored for the operator once the sign-in succeeds.
     QString m_keyPath;

@@ -12,7 +12,9 @@ class COMMON_EXPORT RequestResultCode
 {
     Q_GADGET
 public:
-    enum CodeId {
+    // Of a fixed underlying type: a number outside the list stays a value that can be held and
+    // printed (as no key) instead of being undefined.
+    enum CodeId : int {
         Success = 0,
         NotPostRequest = 1,
         XmlParseError = 2,

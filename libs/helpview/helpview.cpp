@@ -140,7 +140,9 @@ void HelpView::retranslate()
 
 bool HelpView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::LanguageChange)
+    // The type first: the window's own destruction passes through here too, when it is no longer a
+    // DialogWidget to compare with.
+    if (event->type() == QEvent::LanguageChange && watched == m_window)
         retranslate();
     return QObject::eventFilter(watched, event);
 }

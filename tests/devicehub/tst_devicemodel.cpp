@@ -412,9 +412,9 @@ private slots:
 
     void testPrint()
     {
-        ScriptedRegistrator device;
         struct Named : ScriptedRegistrator { void name(const QString& n) { m_deviceName = n; } };
-        static_cast<Named&>(static_cast<ScriptedRegistrator&>(device)).name("X");
+        Named device;
+        device.name("X");
         device.testPrint();
         QCOMPARE(device.steps, QStringList({"printString I'am X", "cut"}));
     }
