@@ -10,11 +10,36 @@ set(VELTO_TEST_BIN ${CMAKE_BINARY_DIR}/tests-bin)
 set(VELTO_SANITIZER_ENVIRONMENT "")
 if(VELTO_SANITIZERS)
     set(velto_suppressions ${CMAKE_SOURCE_DIR}/tests/sanitizers)
+    # Whole allocation stacks, so that a leak inside Qt can be told from one of ours.
+    set(VELTO_ASAN_OPTIONS detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0)
     string(CONCAT VELTO_SANITIZER_ENVIRONMENT
-        ";ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+        ";ASAN_OPTIONS=${VELTO_ASAN_OPTIONS}"
         ";LSAN_OPTIONS=suppressions=${velto_suppressions}/lsan.supp:print_suppressions=0"
         ";UBSAN_OPTIONS=suppressions=${velto_suppressions}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
 endif()
+
+# velto_without_vptr_check(<target>...): for test programs that reach into a scheme's own class
+# (its form, its steps) while the class lives in the scheme's plug-in. In a sanitizer build, every
+# call through such a pointer would check the object's dynamic type against type information that
+# only the plug-in carries, and the program would not link.
+function(velto_without_vptr_check)
+    if(VELTO_SANITIZERS)
+        foreach(target IN LISTS ARGN)
+            target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+        endforeach()
+    endif()
+endfunction()
+
+# velto_with_partner_debug_log(<test>...): tests that run the partner edition, whose debug log rolls
+# by size. log4cxx 1.0 frees that rolling policy's private part, when the appender goes, through a
+# base without a virtual destructor (96 bytes allocated, 88 freed), inside the library; the new and
+# delete size check of a sanitizer build is off for these tests alone.
+function(velto_with_partner_debug_log)
+    if(VELTO_SANITIZERS)
+        set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT
+                     "ASAN_OPTIONS=${VELTO_ASAN_OPTIONS}:new_delete_type_mismatch=0")
+    endif()
+endfunction()
 
 # velto_add_library(<target> <DEFINE_PREFIX> SOURCES ... [LIBS ...])
 function(velto_add_library target prefix)
