@@ -62,6 +62,8 @@ struct Run
     QSignalSpy finished{&scheme, &UserFlow::processFinished};
     QSignalSpy receipts{&scheme, &AbstractPaymentProcess::printReceipt};
     QPointer<QWidget> shown;
+    // Every form the run was shown, as the main window keeps a run's forms until the run is over.
+    QList<QPointer<QWidget>> owned;
 
     Run()
     {
@@ -72,12 +74,15 @@ struct Run
             if (shown)
                 shown->hide();
             shown = scheme.processWidget;
+            if (!owned.contains(shown))
+                owned << shown;
             shown->show();
         });
     }
     ~Run()
     {
-        delete shown;
+        for (const QPointer<QWidget> &widget : qAsConst(owned))
+            delete widget.data();
     }
     template <typename T>
     T *form(const QString &name) const

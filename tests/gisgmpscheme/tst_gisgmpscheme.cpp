@@ -75,6 +75,8 @@ struct Run
     QSignalSpy finished{&scheme, &UserFlow::processFinished};
     QSignalSpy receipts{&scheme, &AbstractPaymentProcess::printReceipt};
     QPointer<QWidget> shown;
+    // Every form the run was shown, as the main window keeps a run's forms until the run is over.
+    QList<QPointer<QWidget>> owned;
 
     Run()
     {
@@ -85,10 +87,16 @@ struct Run
             if (shown)
                 shown->hide();
             shown = scheme.processWidget;
+            if (!owned.contains(shown))
+                owned << shown;
             shown->show();
         });
     }
-    ~Run() { delete shown; }
+    ~Run()
+    {
+        for (const QPointer<QWidget> &widget : qAsConst(owned))
+            delete widget.data();
+    }
     template <typename T>
     T *form(const QString &name) const
     {
