@@ -1,9 +1,11 @@
 #include "storefixture.h"
 
 #include "databaseupdater.h"
+#include "instanceholder.h"
 #include "pluginsmanager.h"
 #include "utillity.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@ const QStringList DatabaseNames = {QStringLiteral("users"), QStringLiteral("comm
 
 QSharedPointer<QObject> loadedPlugin(const QString &name)
 {
+    static const bool released = (qAddPostRoutine(releasePlugins), true);
+    Q_UNUSED(released)
     PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
     if (manager->plugins().isEmpty()) {
         manager->setSearchDeep(1);
@@ -26,6 +30,12 @@ QSharedPointer<QObject> loadedPlugin(const QString &name)
         manager->loadPlugins();
     }
     return manager->plugin(name);
+}
+
+void releasePlugins()
+{
+    InstanceHolder::instance()->clear();
+    PluginsSystem::PluginsManager::instance()->releasePlugins();
 }
 
 QObject *freshInstance(const QString &name)

@@ -17,6 +17,11 @@ namespace StoreFixture {
 
 // A plug-in's root object; the build's plug-ins are loaded once through PluginsSystem::PluginsManager.
 QSharedPointer<QObject> loadedPlugin(const QString &name = QStringLiteral("database"));
+// Drops the registry's and the loader's references to the plug-ins, as the program's end does before
+// the application object goes: a plug-in kept past it (the transport with a reply in flight) leaves
+// Qt's network thread objects behind. Runs by itself when the application object ends, once
+// loadedPlugin() has loaded the plug-ins.
+void releasePlugins();
 // A new object of that plug-in's class; caller owns it.
 QObject *freshInstance(const QString &name);
 
