@@ -11,6 +11,7 @@
 #include "testgateway.h"
 
 #include "abstractmanagerdevicesettings.h"
+#include "cashcommands.h"
 #include "devicesmanager.h"
 #include "dialogwidget.h"
 #include "memoryappender.h"
@@ -145,6 +146,11 @@ void TestInitialization::cleanup()
 {
     BaseWidget::setWaitSecondLength(1000);
     DeviceFixtures::resetDevices();
+    // As at a change of operator: the cash requests the transport forgets end as failed, so that
+    // none stays queued (and unowned) past the case.
+    if (m_env && m_env->http())
+        m_env->http()->clearQueueReply();
+    CashCommands::instance()->abandonQueue();
     m_env.reset();
 }
 
@@ -302,6 +308,7 @@ void TestInitialization::silentCashServiceEndsByTheLimit()
 #ifdef VELTO_EDITION_MIREL
     m_env->gateway()->setMaxId(500);
 #endif
+    const int encashmentsAsked = m_cash.count(QStringLiteral("LastEncashment"));
     BaseWidget::setWaitSecondLength(10);
     InitializationProcess process;
     process.start();
@@ -312,7 +319,7 @@ void TestInitialization::silentCashServiceEndsByTheLimit()
     // Released: the held exchange fails and the cash queue goes on without this process.
     m_env->http()->setProperty("transferTimeout", 60000);
     m_cash.releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(m_cash.count(QStringLiteral("LastEncashment")) > 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_cash.count(QStringLiteral("LastEncashment")) > encashmentsAsked, kWait);
     QCOMPARE(finished, QList<bool>{false});
     delete process.dialog();
 }
