@@ -26,6 +26,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,8 @@ struct IdentScenes
     QString face;
     QString page;
     QString pdf;
+    // The flows the scenes started: the scene's window is only the form a flow shows.
+    std::vector<std::unique_ptr<UserFlow>> flows;
 
     static IdentScenes &instance()
     {
@@ -47,6 +51,11 @@ struct IdentScenes
 
     IdentScenes()
     {
+        // Released with the application object, as a host releases the flows it ran.
+        qAddPostRoutine([] {
+            instance().flows.clear();
+            instance().camera(false);
+        });
         // The scenes' files stay in a folder of their own, never in the user's.
         qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath("data")));
         QFile dll(folder.filePath("dll.conf"));
@@ -89,6 +98,7 @@ struct IdentScenes
         UserFlow *flow = root ? qobject_cast<UserFlow *>(root->metaObject()->newInstance()) : nullptr;
         if (!flow)
             return new QLabel(QStringLiteral("no plug-in ") + plugin);
+        flows.emplace_back(flow);
         flow->setUserId(1);
         flow->setInputData(input);
         flow->start();
