@@ -84,6 +84,10 @@ function(velto_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    if(VELTO_SANITIZERS)
+        # The instrumented program runs two to four times slower, leak checks and whole stacks included.
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+    endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8${VELTO_SANITIZER_ENVIRONMENT}"
         TIMEOUT ${ARG_TIMEOUT})
