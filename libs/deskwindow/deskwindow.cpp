@@ -139,6 +139,10 @@ DeskWindow::DeskWindow(UserInfo *user, QWidget *parent)
 DeskWindow::~DeskWindow()
 {
     LOG_FN(Log::DefaultLogger);
+    // Also what waited under a print failure and so never reached the overlay.
+    for (const QPointer<QWidget> &widget : m_runWidgets + m_retired)
+        delete widget.data();
+    delete m_ownDialog.data();
     delete m_overlay;
     delete ui;
     delete m_receiptView.data();
@@ -481,6 +485,7 @@ void DeskWindow::takeSnapshot()
 void DeskWindow::showBack(QWidget *widget, Qt::Alignment align)
 {
     LOG_FN(Log::DefaultLogger);
+    scheduleSweep();
     if (holdUnderPrintFailure(widget, align))
         return;
     // Hidden, not merely invisible: the window may be off screen while a dialog is up.
@@ -505,6 +510,7 @@ void DeskWindow::showBack(QWidget *widget, Qt::Alignment align)
 void DeskWindow::hideBack()
 {
     LOG_FN(Log::DefaultLogger);
+    scheduleSweep();
     if (keepPrintFailure())
         return;
     if (!m_overlay->isHidden()) {

@@ -134,8 +134,12 @@ private:
     void dropOwnDialog(QWidget *next);
 
     // Empties the current process and cuts the window's connections to it, so that the next run of
-    // the same scheme object is connected once.
+    // the same scheme object is connected once. The widgets the run showed go.
     void dropCurrentProcess();
+    // The window deletes the widget once the overlay no longer shows it and no print failure holds it.
+    void retire(QWidget *widget);
+    void scheduleSweep();
+    void sweepRetired();
     // The stored payment, or false after an error window.
     bool findPaymentData(qlonglong paymentId, qint32 userId, Payment &payment);
     enum class PaymentAction { Repeat, Duplicate, Copy };
@@ -193,8 +197,14 @@ private:
     ReportWidget *m_reportWidget = nullptr;
 
     QPointer<DialogWidget> m_logoutDialog;
-    CashBoxOperations *m_cashBoxDialog = nullptr;
+    QPointer<CashBoxOperations> m_cashBoxDialog;
     QPointer<QWidget> m_ownDialog;
+    // What the current run showed, its sub-processes' included: any of it may be shown again while
+    // the run is current, so it goes only once the run is over.
+    QList<QPointer<QWidget>> m_runWidgets;
+    // Ended runs' widgets and the settings and cash-box windows: deleted once neither shown nor held.
+    QList<QPointer<QWidget>> m_retired;
+    bool m_sweepQueued = false;
     // Renders receipt HTML for the system printer; parentless, made on first use, owned here. A
     // QPointer all the same: a sweep of the top-level windows at the program's end may come first.
     QPointer<QWidget> m_receiptView;

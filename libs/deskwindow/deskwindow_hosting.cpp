@@ -92,6 +92,45 @@ void DeskWindow::dropCurrentProcess()
     if (m_currentProcess)
         disconnect(m_currentProcess.data(), nullptr, this, nullptr);
     m_currentProcess.reset();
+    for (const QPointer<QWidget> &widget : qAsConst(m_runWidgets))
+        retire(widget);
+    m_runWidgets.clear();
+}
+
+void DeskWindow::retire(QWidget *widget)
+{
+    if (widget && !m_retired.contains(widget))
+        m_retired << widget;
+    scheduleSweep();
+}
+
+void DeskWindow::scheduleSweep()
+{
+    if (m_sweepQueued || m_retired.isEmpty())
+        return;
+    m_sweepQueued = true;
+    // From the event loop: the end may come from a click on one of them, and the next run of the
+    // same scheme object may show one of them again first.
+    QTimer::singleShot(0, this, &DeskWindow::sweepRetired);
+}
+
+void DeskWindow::sweepRetired()
+{
+    m_sweepQueued = false;
+    QWidget *shown = m_overlay->isHidden() ? nullptr : m_overlay->widget();
+    QList<QPointer<QWidget>> kept;
+    for (const QPointer<QWidget> &widget : qAsConst(m_retired)) {
+        if (!widget || m_runWidgets.contains(widget))
+            continue;
+        // A cash operation still waiting keeps its window: the service's answer prints the cash order.
+        const auto *cashBox = qobject_cast<CashBoxOperations *>(widget.data());
+        const bool waiting = cashBox && cashBox->isWaiting();
+        if (widget == shown || widget == m_underPrintFailure || waiting)
+            kept << widget;
+        else
+            widget->deleteLater();
+    }
+    m_retired = kept;
 }
 
 bool DeskWindow::preparePaymentProcess(Provider provider)
@@ -187,7 +226,14 @@ void DeskWindow::onShowProcessWidget()
     auto *flow = qobject_cast<UserFlow *>(sender());
     if (!flow || !flow->processWidget)
         return;
-    showBack(flow->processWidget, Qt::AlignCenter);
+    QWidget *widget = flow->processWidget;
+    // A run of the same scheme object may show again what the run before it left.
+    m_retired.removeAll(widget);
+    if (!m_currentProcess)
+        retire(widget);
+    else if (!m_runWidgets.contains(widget))
+        m_runWidgets << widget;
+    showBack(widget, Qt::AlignCenter);
 }
 
 void DeskWindow::onProcessFinished(bool isSuccess)
@@ -215,7 +261,7 @@ void DeskWindow::onProcessFinished(bool isSuccess)
             m_groupsWidget->setActiveGroup(m_groupsWidget->acitveGroup());
         }
     }
-    m_currentProcess.reset();
+    dropCurrentProcess();
     hideBack();
 }
 
@@ -225,6 +271,7 @@ void DeskWindow::showSettings()
     auto *settings = new SettingsWidget(true, nullptr);
     connect(settings, &SettingsWidget::closeSettings, this, &DeskWindow::hideBack);
     showBack(settings, Qt::AlignHCenter | Qt::AlignTop);
+    retire(settings);
 }
 
 void DeskWindow::showCashBoxOperations()
@@ -239,6 +286,7 @@ void DeskWindow::showCashBoxOperations()
     connect(dialog, &CashBoxOperations::hideForm, this, [this, dialog] {
         if (m_overlay->widget() == dialog && !m_overlay->isHidden())
             hideBack();
+        scheduleSweep();
     });
     // Not "try again": a cash operation whose outcome is unknown must not be repeated blindly.
     connect(dialog, &CashBoxOperations::showError, this, [this](const QString &errorText) {
@@ -247,6 +295,7 @@ void DeskWindow::showCashBoxOperations()
     });
     connect(dialog, &CashBoxOperations::showCashReport, this, &DeskWindow::showCashReport);
     showBack(dialog, Qt::AlignHCenter | Qt::AlignTop);
+    retire(dialog);
 }
 
 void DeskWindow::showPaymentReport()

@@ -2,6 +2,7 @@
 // main window's receipt printing on a system printer that writes a PDF. That printing draws the
 // HTML as a picture, so each document is also laid out as a text PDF of its own and read back with
 // pdftotext. The store, cash handler and transport are real, against the loopback cash service.
+// A cash box the operator left while its operation waits still prints the order, then goes.
 #include "cashboxoperations.h"
 #include "cashhandler.h"
 #include "deskwindow.h"
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -68,6 +70,7 @@ private slots:
 
     void cashinOrderOnPaper();
     void encashmentOrderAndReportOnPaper();
+    void orderOfALeftCashBoxStillPrinted();
 
 private:
     // The cash box as the main window opens it, on the page of that header button.
@@ -189,6 +192,26 @@ void TestCashDocuments::encashmentOrderAndReportOnPaper()
     QVERIFY2(report.contains(QStringLiteral("Amount in cashbox")), qPrintable(report));
     QVERIFY2(report.contains(QString::fromUtf8("2750.05 ₽")), qPrintable(report));
     QCOMPARE(m_world->store()->getAmountInCashBox(), 0.0);
+}
+
+void TestCashDocuments::orderOfALeftCashBoxStillPrinted()
+{
+    const QString pdf = m_world->usePdfPrinter();
+    const QPointer<CashBoxOperations> dialog = openCashBox("bAddMoney");
+    QVERIFY(dialog);
+    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Petrova"));
+    auto *amount = child<QDoubleSpinBox>(dialog, "dsbAmount");
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("100.00"));
+    QSignalSpy needPrint(dialog.data(), &CashBoxOperations::needPrint);
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButton"), Qt::LeftButton);
+    QVERIFY(dialog->isWaiting());
+    m_world->window()->showErrorMessage(QStringLiteral("Something else in front"));
+    QVERIFY(needPrint.wait(kWait));
+    QCOMPARE(pdfPages(pdf), 1);
+    QCOMPARE(m_service.cashins().last().amount, QStringLiteral("100.00"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWait);
+    QCOMPARE(m_world->shownText(), QStringLiteral("Something else in front"));
 }
 
 QTEST_MAIN(TestCashDocuments)

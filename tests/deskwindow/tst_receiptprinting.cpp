@@ -4,6 +4,7 @@
 // the system printer's output as a PDF file read back with poppler's tools.
 #include "deskworld.h"
 
+#include "cashboxoperations.h"
 #include "deskwindow.h"
 #include "dialogwidget.h"
 #include "memoryappender.h"
@@ -14,6 +15,7 @@
 #include <QNetworkReply>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include "devicesmanager.h"
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -47,6 +49,7 @@ private slots:
     void receiptWithoutTextIsReported();
     void failureOutlivesTheSchemesFinish();
     void failureReturnsToTheRunningScheme();
+    void failureHoldsTheCashBoxUntilItCloses();
 
 private:
     QString shownName() const
@@ -439,6 +442,30 @@ void TestReceiptPrinting::failureReturnsToTheRunningScheme()
     QCOMPARE(shownName(), QStringLiteral("defaultWidget"));
     QVERIFY(QMetaObject::invokeMethod(scheme(QStringLiteral("default")).data(), "finish", Q_ARG(bool, false)));
     QVERIFY(!world->shownWidget());
+}
+
+// A cash order that was not printed: the cash box waits under the report, its late close included,
+// comes back when the report is closed and goes once the operator closes it.
+void TestReceiptPrinting::failureHoldsTheCashBoxUntilItCloses()
+{
+    DeskWindow *window = world->window();
+    window->showCashBoxOperations();
+    const QPointer<CashBoxOperations> cashBox = qobject_cast<CashBoxOperations *>(world->shownWidget());
+    QVERIFY(cashBox);
+    PrintablePaymentReceipt order = receipt(0, false);
+    order.text.clear();
+    emit cashBox->needPrint(order);
+    QCOMPARE(shownName(), QStringLiteral("printFailure"));
+    emit cashBox->hideForm();
+    QTest::qWait(50);
+    QVERIFY(cashBox);
+    QVERIFY(world->clickShownButton());
+    QCOMPARE(world->shownWidget(), cashBox.data());
+    QTest::qWait(50);
+    QVERIFY(cashBox);
+    QTest::mouseClick(cashBox->findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+    QVERIFY(!world->shownWidget());
+    QTRY_VERIFY(!cashBox);
 }
 
 QTEST_MAIN(TestReceiptPrinting)

@@ -1,7 +1,8 @@
 // The main window as the host of scheme processes, with fixture "payscheme" plug-ins whose answers
 // the test sets: the scheme choice for a provider, the error windows and what stays current, and
 // one connection per run whatever ended the run before (each path is followed by a run that emits
-// one receipt, which the test registrator must register and close exactly once).
+// one receipt, which the test registrator must register and close exactly once), and the widgets
+// of a run kept as long as it is current and no longer.
 #include "deskworld.h"
 
 #include "deskwindow.h"
@@ -51,6 +52,7 @@ private slots:
     void subProcessFinishKeepsTheCurrentProcess();
     void successfulRunRefreshesAndRaisesPriority();
     void identificationButton();
+    void runWidgetsLastAsLongAsTheRun();
 
 private:
     QString shownName() const
@@ -278,6 +280,42 @@ void TestSchemeHosting::identificationButton()
     QCOMPARE(shownName(), QStringLiteral("identificationWidget"));
     QVERIFY(finish(QStringLiteral("identification"), false));
     QVERIFY(!hasCurrentProcess());
+}
+
+// A run's widgets, its sub-process's included, stay while the run is current, whatever covered
+// them meanwhile; they go once it is over. A run that replaces one of the same scheme object may
+// show the widget the run before left.
+void TestSchemeHosting::runWidgetsLastAsLongAsTheRun()
+{
+    set(QStringLiteral("helper"), "subProcess", QStringLiteral("default"));
+    DeskWindow *window = world->window();
+    window->onProviderSelected(QStringLiteral("202"));
+    const QPointer<QWidget> helperForm = world->shownWidget();
+    QCOMPARE(shownName(), QStringLiteral("helperWidget"));
+    QVERIFY(invoke(QStringLiteral("default"), "showForm"));
+    const QPointer<QWidget> subForm = world->shownWidget();
+    QCOMPARE(shownName(), QStringLiteral("defaultWidget"));
+    QVERIFY(finish(QStringLiteral("default"), true));
+    window->showErrorMessage(QStringLiteral("Covered"));
+    QVERIFY(world->clickShownButton());
+    QTest::qWait(50);
+    QVERIFY(helperForm);
+    QVERIFY(subForm);
+    QVERIFY(invoke(QStringLiteral("helper"), "showForm"));
+    QCOMPARE(world->shownWidget(), helperForm.data());
+    QVERIFY(finish(QStringLiteral("helper"), true));
+    QTRY_VERIFY(!helperForm && !subForm);
+
+    window->onProviderSelected(QStringLiteral("101"));
+    const QPointer<QWidget> form = world->shownWidget();
+    QVERIFY(form);
+    window->onProviderSelected(QStringLiteral("101"));
+    QCOMPARE(world->shownWidget(), form.data());
+    QTest::qWait(50);
+    QVERIFY(form);
+    QCOMPARE(shownName(), QStringLiteral("defaultWidget"));
+    QVERIFY(finish(QStringLiteral("default"), false));
+    QTRY_VERIFY(!form);
 }
 
 QTEST_MAIN(TestSchemeHosting)

@@ -1,6 +1,7 @@
 // The scheme plug-ins under the main window's own hosting: a provider picked in the window runs its
 // scheme, the receipt is registered on the test fiscal registrator, a retry and a duplicate from the
-// journal run through the window's payment actions, and a failed identification shows nothing.
+// journal run through the window's payment actions, a failed identification shows nothing, and a
+// day of payments and windows leaves nothing behind on the window.
 #include "abstractpaymentprocess.h"
 #include "devicesmanager.h"
 #include "deskwindow.h"
@@ -8,12 +9,14 @@
 #include "pluginsmanager.h"
 #include "schemeworld.h"
 #include "testfiscalregistrator.h"
+#include "transparentwidget.h"
 #include "utillity.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace FormDriver;
@@ -64,6 +67,7 @@ private slots:
     void providerWithoutMaximum_data();
     void providerWithoutMaximum();
     void failedIdentificationShowsNothing();
+    void endedRunsAndClosedWindowsLeaveNothing();
 
 private:
     // The scheme object as the window will take it, with a recorder of its finishes connected first.
@@ -399,6 +403,87 @@ void TestHostedSchemes::failedIdentificationShowsNothing()
     QTest::qWait(50);
     QVERIFY(!form());
     QCOMPARE(world->paymentRows(), 0);
+}
+
+// Over a working day the forms of every ended payment (paid, refused, closed) and every closed
+// settings and cash-box window go; what the current run shows stays until it is over.
+void TestHostedSchemes::endedRunsAndClosedWindowsLeaveNothing()
+{
+    auto *overlay = window->findChild<TransparentWidget *>();
+    QVERIFY(overlay);
+    const auto onOverlay = [overlay] {
+        return overlay->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    QList<QPointer<QWidget>> seen;
+    const auto collect = [&] {
+        for (QWidget *widget : onOverlay()) {
+            if (!seen.contains(widget))
+                seen << widget;
+        }
+    };
+    const auto closeShown = [&] {
+        collect();
+        QWidget *shown = overlay->widget();
+        QVERIFY(shown);
+        click(button(shown, QStringLiteral("pushButtonClose")));
+    };
+    // Paid.
+    QVERIFY(prepareScheme(QStringLiteral("default")));
+    window->onProviderSelected(QStringLiteral("hdefault"));
+    QTRY_VERIFY(form());
+    typeField(form(), QStringLiteral("account"), QStringLiteral("9001234567"));
+    typeAmount(form(), QStringLiteral("100.10"));
+    collect();
+    click(button(form(), QStringLiteral("pushButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(finishes, QList<bool>{true}, 5000);
+
+    // Refused under the least amount, back to the form, then closed: the run's forms stay while it runs.
+    QVERIFY(prepareScheme(QStringLiteral("default")));
+    window->onProviderSelected(QStringLiteral("hdefault"));
+    QTRY_VERIFY(form());
+    const QPointer<QWidget> first = form();
+    typeField(form(), QStringLiteral("account"), QStringLiteral("9001234567"));
+    typeAmount(form(), QStringLiteral("2.00"));
+    click(button(form(), QStringLiteral("pushButton")));
+    QTRY_VERIFY(dialog(QString()));
+    collect();
+    click(button(dialog(QString()), QStringLiteral("pushButton")));
+    QTRY_VERIFY(form());
+    QTest::qWait(50);
+    QVERIFY(first);
+    closeShown();
+    QTRY_COMPARE(finishes, (QList<bool>{true, false}));
+
+    // Closed at once.
+    QVERIFY(prepareScheme(QStringLiteral("default")));
+    window->onProviderSelected(QStringLiteral("hdefault"));
+    QTRY_VERIFY(form());
+    closeShown();
+    QTRY_COMPARE(finishes, (QList<bool>{true, false, false}));
+
+    // Settings closed, opened twice in a row and closed; the cash box closed, then left for the settings.
+    window->showSettings();
+    closeShown();
+    window->showSettings();
+    collect();
+    window->showSettings();
+    closeShown();
+    window->showCashBoxOperations();
+    closeShown();
+    window->showCashBoxOperations();
+    collect();
+    window->showSettings();
+    closeShown();
+
+    QVERIFY(seen.size() >= 10);
+    QTRY_VERIFY(std::all_of(seen.cbegin(), seen.cend(), [](const QPointer<QWidget> &widget) { return !widget; }));
+    QCOMPARE(onOverlay().size(), 0);
+
+    // The window still takes a payment.
+    window->onProviderSelected(QStringLiteral("hdefault"));
+    QTRY_VERIFY(form());
+    QTest::qWait(50);
+    QCOMPARE(onOverlay(), QList<QWidget *>{form()});
 }
 
 QTEST_MAIN(TestHostedSchemes)
