@@ -178,6 +178,19 @@ int renderScene(const Options &options)
     return written && fault.isEmpty() ? 0 : 1;
 }
 
+// Where a scene's error output says why it failed without a word of its own: a sanitizer's report
+// at its exit, else the last lines.
+int reportHead(const QStringList &log)
+{
+    for (int i = 0; i < log.size(); ++i) {
+        const QString &line = log.at(i);
+        if (line.contains(QLatin1String("runtime error"))
+            || (line.contains(QLatin1String("ERROR: ")) && line.contains(QLatin1String("Sanitizer"))))
+            return i;
+    }
+    return qMax(0, log.size() - 15);
+}
+
 // One child process per scene, `jobs` at a time; each written file on stdout, each failure on stderr.
 int renderAll(const Options &options)
 {
@@ -188,6 +201,14 @@ int renderAll(const Options &options)
         for (const Scene &scene : SceneRegistry::scenes())
             queue << scene.name;
     }
+    // What the scenes make once for the whole run (sceneregistry.h).
+    QTemporaryDir shared;
+    if (!shared.isValid()) {
+        err << "screenshots: no temporary folder\n";
+        return 1;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SCREENSHOTS_SHARED"), shared.path());
     int running = 0;
     int failures = 0;
     QEventLoop loop;
@@ -195,6 +216,7 @@ int renderAll(const Options &options)
         while (running < options.jobs && !queue.isEmpty()) {
             const QString name = queue.takeFirst();
             auto *child = new QProcess;
+            child->setProcessEnvironment(environment);
             QStringList arguments{QStringLiteral("--scene"), name};
             if (!options.skin.isEmpty())
                 arguments << QStringLiteral("--skin") << options.skin;
@@ -205,19 +227,26 @@ int renderAll(const Options &options)
             QObject::connect(child, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), child,
                              [&, child, name](int code, QProcess::ExitStatus status) {
                                  bool failed = status != QProcess::NormalExit || code != 0;
+                                 bool said = false;
                                  const QStringList lines = QString::fromLocal8Bit(child->readAllStandardOutput())
                                                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                                  for (const QString &line : lines) {
-                                     if (line.startsWith(QLatin1String("file ")))
+                                     if (line.startsWith(QLatin1String("file "))) {
                                          out << line.mid(5) << '\n';
-                                     else if (line.startsWith(QLatin1String("fail ")))
+                                     } else if (line.startsWith(QLatin1String("fail "))) {
                                          err << name << ": " << line.mid(5) << '\n';
+                                         said = true;
+                                     }
                                  }
+                                 const QStringList log = QString::fromLocal8Bit(child->readAllStandardError())
+                                                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                                  if (status != QProcess::NormalExit) {
                                      err << name << ": crashed or hung; the end of its output:\n";
-                                     const QStringList log = QString::fromLocal8Bit(child->readAllStandardError())
-                                                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                                      for (const QString &line : log.mid(qMax(0, log.size() - 15)))
+                                         err << "    " << line << '\n';
+                                 } else if (failed && !said) {
+                                     err << name << ": ended with code " << code << "; its output from there:\n";
+                                     for (const QString &line : log.mid(reportHead(log), 40))
                                          err << "    " << line << '\n';
                                  }
                                  out.flush();

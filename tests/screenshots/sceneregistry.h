@@ -13,6 +13,8 @@
 //
 // The program renders each scene in a process of its own, so a scene may change the registry, the
 // settings and the data folder freely. The program owns and deletes what the function returns.
+// What every scene of a run would make alike and at length (a large demo store) may be made once in
+// sceneSharedFolder(), each scene working on a copy of its own.
 // Names are unique; tst_screenshots lists the names it insists on.
 #pragma once
 
@@ -23,6 +25,12 @@
 #include <functional>
 
 class QWidget;
+
+// A folder the scene processes of one run share; empty when a scene runs on its own.
+inline QString sceneSharedFolder()
+{
+    return qEnvironmentVariable("SCREENSHOTS_SHARED");
+}
 
 using SceneFactory = std::function<QWidget *()>;
 

@@ -20,7 +20,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -161,6 +163,102 @@ Provider transferProvider(const QString &id, const QString &name, const QString 
     return provider;
 }
 
+// The demo catalogue in the store connected to `databases`, with its operator, and the logos in
+// `logos`: thousands of rows and hundreds of drawn pictures.
+bool makeDesk(AbstractDb &store, const UserInfo &user, const QString &databases, const QString &logos)
+{
+    QString error;
+    if (!StoreFixture::copyDatabases(databases, error) || !store.connectDB(databases))
+        return false;
+    if (!store.addNewUser(user) || !store.setActiveUser(user.userId))
+        return false;
+
+    const Catalogue &names = catalogue();
+    GroupList groups;
+    for (int g = 0; g < names.groups.size(); ++g) {
+        Group group;
+        group.groupId = g + 1;
+        group.name = names.groups.at(g);
+        groups << group;
+    }
+    Group transfers;
+    transfers.groupId = 90;
+    transfers.name = names.transfers;
+    groups << transfers;
+    ProviderList providers;
+    for (int i = 0; i < Providers; ++i)
+        providers << demoProvider(i);
+    providers << transferProvider(QStringLiteral("900"), demoText("Bank transfer", "Банковский перевод"),
+                                  QStringLiteral("banktransfer"))
+              << transferProvider(QStringLiteral("901"), demoText("Money transfer", "Денежный перевод"),
+                                  QStringLiteral("createmoneytransfer"))
+              << transferProvider(QStringLiteral("902"), demoText("Transfer payout", "Выплата перевода"),
+                                  QStringLiteral("grantmoneytransfer"))
+              << transferProvider(QStringLiteral("903"), demoText("Card transfer", "Перевод на карту"),
+                                  QStringLiteral("cardtransfer"));
+    if (!store.updateGroup(groups) || !store.updateProvider(providers, -1))
+        return false;
+
+    // The operator's most used providers lead the favourites; the catalogue update keeps
+    // stored priorities, which only payments raise.
+    const QString staticFile = databases + QStringLiteral("/static.dat");
+    for (int i : {7, 164, 333, 58, 1021, 412, 95, 2600})
+        StoreFixture::execBound(staticFile, QStringLiteral("UPDATE prvUser SET priority = ? WHERE providerId = ?"),
+                                {3000 - i, providers.at(i).providerId});
+
+    // Logos repeat with brand and kind: each is drawn once, the providers link to it.
+    QDir().mkpath(logos + QStringLiteral("drawn"));
+    for (int i = 0; i < Providers; ++i) {
+        const Provider &p = providers.at(i);
+        const QString initials = p.name.left(1) + p.name.section(QLatin1Char(' '), 1, 1).left(1);
+        const int brand = i % names.brands.size();
+        const QString drawn = logos + QStringLiteral("drawn/%1_%2.png").arg(brand).arg(initials);
+        if (!QFile::exists(drawn))
+            logo(initials, QColor::fromHsv(brand * 14, 150, 200)).save(drawn);
+        QFile::link(drawn, logos + p.providerId + QStringLiteral(".png"));
+    }
+    for (int g = 0; g < names.groups.size(); ++g)
+        groupLogo(names.groups.at(g).left(1)).save(logos + QString::number(g + 1) + QStringLiteral(".png"));
+    return true;
+}
+
+// The desk made once for the whole run in the folder its scenes share, by whichever scene comes
+// first: under the sanitizers making it took half of each window scene. The store connected to a
+// copy of its own in `databases`, the logos linked into `logos`.
+bool copySharedDesk(AbstractDb &store, const UserInfo &user, const QString &shared, const QString &databases,
+                    const QString &logos)
+{
+    const QString made = shared + QStringLiteral("/deskwindow_") + sceneLanguage();
+    const QString madeDatabases = made + QStringLiteral("/databases");
+    const QString madeLogos = made + QStringLiteral("/logos/");
+    QLockFile lock(made + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        return false;
+    if (!QFileInfo::exists(made + QStringLiteral("/made"))) {
+        QDir(made).removeRecursively();
+        if (!makeDesk(store, user, madeDatabases, madeLogos))
+            return false;
+        store.disconnectDB();
+        QFile mark(made + QStringLiteral("/made"));
+        if (!mark.open(QIODevice::WriteOnly))
+            return false;
+    }
+    lock.unlock();
+    QDir().mkpath(databases);
+    for (const QFileInfo &file : QDir(madeDatabases).entryInfoList({QStringLiteral("*.dat")}, QDir::Files)) {
+        if (!QFile::copy(file.filePath(), databases + QLatin1Char('/') + file.fileName()))
+            return false;
+    }
+    // The pictures are only read: the scene's own folder links to the run's.
+    QDir().mkpath(logos);
+    for (const QFileInfo &file : QDir(madeLogos).entryInfoList(QDir::Files)) {
+        const QString target = file.isSymLink() ? file.symLinkTarget() : file.absoluteFilePath();
+        QFile::link(target, logos + file.fileName());
+    }
+    return store.connectDB(databases) && store.setActiveUser(user.userId);
+}
+
 // The store, its operator and the logo folder, made once for every scene of this file.
 struct DemoDesk
 {
@@ -175,71 +273,23 @@ struct DemoDesk
         manager->setSearchDeep(1);
         manager->setPluginPath(QStringLiteral(WINDOW_SCENE_SCHEMES));
         manager->loadPlugins();
-        QString error;
-        const QString databases = data.path() + QStringLiteral("/databases");
-        if (!StoreFixture::copyDatabases(databases, error))
-            return;
-        const QSharedPointer<QObject> plugin = StoreFixture::loadedPlugin(QStringLiteral("database"));
-        const auto store = plugin.dynamicCast<AbstractDb>();
-        if (!store || !store->connectDB(databases))
-            return;
-        InstanceHolder::instance()->put(QStringLiteral("database"), plugin);
         user.userId = 7;
         user.currencyId = 643;
         user.userName = demoText("Anna Petrova", "Анна Петрова");
         user.pointName = demoText("Point 12", "Точка 12");
         user.dealerName = demoText("Demo dealer", "Демо-агент");
         user.login = QStringLiteral("anna");
-        if (!store->addNewUser(user) || !store->setActiveUser(user.userId))
+        const QSharedPointer<QObject> plugin = StoreFixture::loadedPlugin(QStringLiteral("database"));
+        const auto store = plugin.dynamicCast<AbstractDb>();
+        if (!store)
             return;
-
-        const Catalogue &names = catalogue();
-        GroupList groups;
-        for (int g = 0; g < names.groups.size(); ++g) {
-            Group group;
-            group.groupId = g + 1;
-            group.name = names.groups.at(g);
-            groups << group;
-        }
-        Group transfers;
-        transfers.groupId = 90;
-        transfers.name = names.transfers;
-        groups << transfers;
-        ProviderList providers;
-        for (int i = 0; i < Providers; ++i)
-            providers << demoProvider(i);
-        providers << transferProvider(QStringLiteral("900"), demoText("Bank transfer", "Банковский перевод"),
-                                      QStringLiteral("banktransfer"))
-                  << transferProvider(QStringLiteral("901"), demoText("Money transfer", "Денежный перевод"),
-                                      QStringLiteral("createmoneytransfer"))
-                  << transferProvider(QStringLiteral("902"), demoText("Transfer payout", "Выплата перевода"),
-                                      QStringLiteral("grantmoneytransfer"))
-                  << transferProvider(QStringLiteral("903"), demoText("Card transfer", "Перевод на карту"),
-                                      QStringLiteral("cardtransfer"));
-        if (!store->updateGroup(groups) || !store->updateProvider(providers, -1))
+        const QString databases = data.path() + QStringLiteral("/databases");
+        const QString logos = Utillity::getWritablePath() + QStringLiteral("logos/");
+        const QString shared = sceneSharedFolder();
+        if (!(shared.isEmpty() ? makeDesk(*store, user, databases, logos)
+                               : copySharedDesk(*store, user, shared, databases, logos)))
             return;
-
-        // The operator's most used providers lead the favourites; the catalogue update keeps
-        // stored priorities, which only payments raise.
-        const QString staticFile = databases + QStringLiteral("/static.dat");
-        for (int i : {7, 164, 333, 58, 1021, 412, 95, 2600})
-            StoreFixture::execBound(staticFile, QStringLiteral("UPDATE prvUser SET priority = ? WHERE providerId = ?"),
-                                    {3000 - i, providers.at(i).providerId});
-
-        // Logos repeat with brand and kind: each is drawn once, the providers link to it.
-        const QString folder = Utillity::getWritablePath() + QStringLiteral("logos/");
-        QDir().mkpath(folder + QStringLiteral("drawn"));
-        for (int i = 0; i < Providers; ++i) {
-            const Provider &p = providers.at(i);
-            const QString initials = p.name.left(1) + p.name.section(QLatin1Char(' '), 1, 1).left(1);
-            const int brand = i % names.brands.size();
-            const QString drawn = folder + QStringLiteral("drawn/%1_%2.png").arg(brand).arg(initials);
-            if (!QFile::exists(drawn))
-                logo(initials, QColor::fromHsv(brand * 14, 150, 200)).save(drawn);
-            QFile::link(drawn, folder + p.providerId + QStringLiteral(".png"));
-        }
-        for (int g = 0; g < names.groups.size(); ++g)
-            groupLogo(names.groups.at(g).left(1)).save(folder + QString::number(g + 1) + QStringLiteral(".png"));
+        InstanceHolder::instance()->put(QStringLiteral("database"), plugin);
         ready = true;
     }
 };
