@@ -15,7 +15,9 @@ if(VELTO_SANITIZERS)
     string(CONCAT VELTO_SANITIZER_ENVIRONMENT
         ";ASAN_OPTIONS=${VELTO_ASAN_OPTIONS}"
         ";LSAN_OPTIONS=suppressions=${velto_suppressions}/lsan.supp:print_suppressions=0"
-        ";UBSAN_OPTIONS=suppressions=${velto_suppressions}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
+        ";UBSAN_OPTIONS=suppressions=${velto_suppressions}/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+        # QtTest's own limit per test function (five minutes), stretched as the time limits below.
+        ";QTEST_FUNCTION_TIMEOUT=1200000")
 endif()
 
 # velto_without_vptr_check(<target>...): for test programs that reach into a scheme's own class
