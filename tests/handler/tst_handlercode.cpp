@@ -69,9 +69,20 @@ void TestHandlerCode::heldUntilCodeVerified()
     QList<int> errors;
     connect(env.handler(), &AbstractHandler::requestResultError, this,
             [&](RequestResultCode::CodeId c, QString) { errors << c; });
-    const qlonglong id = env.addPayment(1, 30, 0);
+    // The answer to the code's carrier comes late: what was held must wait for it all the same.
+    gateway.setDelay(300);
+    qlonglong id = 0;
+    QList<int> stateWhenBalanceArrived;
+    connect(&gateway, &TestGateway::exchanged, this, [&](int index) {
+        if (index == 1)
+            gateway.injectFault(GatewayFault::Delay);
+        if (gateway.exchanges().at(index).request.command == QLatin1String("balance"))
+            stateWhenBalanceArrived << env.state(id, 1);
+    });
+    id = env.addPayment(1, 30, 0);
     QVERIFY(env.runUntil([&] { return env.state(id, 1) == PaymentStateCode::PsOk
                                       && gateway.count(QStringLiteral("balance")) == 1; }));
+    QCOMPARE(stateWhenBalanceArrived, QList<int>{PaymentStateCode::PsOk});
     QCOMPARE(asked, QList<int>{DisposableCodeResultCode::Success});
     QCOMPARE(partnerForm.count(), 1);
     QVERIFY(errors.isEmpty());
@@ -79,12 +90,9 @@ void TestHandlerCode::heldUntilCodeVerified()
     QStringList order;
     for (const GatewayExchange &e : all)
         order << e.request.command + (e.request.hasOneTimeCode ? QStringLiteral("+code") : QString());
-    // Both held requests leave on the release and may arrive in either order.
-    QStringList released = order.mid(2);
-    released.sort();
-    QVERIFY2(order.mid(0, 2) == (QStringList{"cashin", "disposablecode"})
-                 && released == (QStringList{"balance", "cashin+code"}),
-             qPrintable(order.join(QLatin1Char(' '))));
+    // The code is typed inside the handling of the code reply, as the modal code window does; the
+    // balance still waits for the code's own answer, or the gateway would refuse it for want of it.
+    QCOMPARE(order, (QStringList{"cashin", "disposablecode", "cashin+code", "balance"}));
     QCOMPARE(all.at(1).reply.contains("<disposablecode code=\"Success\"/>"), true);
     const GatewayExchange &carrier = all.at(order.indexOf(QStringLiteral("cashin+code")));
     QCOMPARE(carrier.request.oneTimeCode, Code);

@@ -88,6 +88,10 @@ void VeltoHandler::parseReply(Command &aCommand, QString aReply, qlonglong reque
         onRequestError(code, fatal, message, aCommand);
         return;
     }
+    // Only a reply that came while the code was out may release the hold. The code request's own
+    // reply asks the operator for the code, modally, and the code goes out inside that call:
+    // releasing then would send the held requests beside the code instead of after it.
+    const bool answersVerification = proxy && proxy->isCodeVerifying();
     // Each parser acts on its own command type only and owns the reply from then on.
     if (hasParser(aCommand.type))
         dispatch(aCommand, response);
@@ -96,7 +100,7 @@ void VeltoHandler::parseReply(Command &aCommand, QString aReply, qlonglong reque
     if (!proxy)
         return;
     proxy->removeRequest(aCommand);
-    if (proxy->isCodeVerifying())
+    if (answersVerification && proxy->isCodeVerifying())
         proxy->sendBlockedRequests();
 }
 
