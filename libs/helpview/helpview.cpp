@@ -2,6 +2,7 @@
 
 #include "dialogwidget.h"
 #include "helpbrowser.h"
+#include "helpcontentsholder.h"
 #include "log.h"
 
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ QWidget *HelpView::createWindow()
 
     m_contents = m_engine->contentWidget();
     auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->insertWidget(0, m_engine->contentWidget());
+    splitter->insertWidget(0, new HelpContentsHolder(m_engine->contentWidget()));
     splitter->insertWidget(1, m_browser);
     splitter->setFixedHeight(500);
     splitter->setSizes({300, 700});

@@ -45,6 +45,7 @@ private slots:
     void oneWindowChangesItsPage();
     void unknownIdLeavesThePage();
     void contentsSurviveClosingTheWindow();
+    void contentsSurviveDeletingTheWindow();
     void contentsFollowThePage();
     void historyButtonsFollowTheBrowser();
     void resourcesComeFromTheCollectionOrTheStandardWay();
@@ -126,6 +127,24 @@ void TestHelpView::contentsSurviveClosingTheWindow()
     // Closed: a later index notice opens nothing, the remembered id is gone.
     help.closeWindow();
     QVERIFY(!help.haveWindow());
+}
+
+// Whoever owns the window may delete it without closing it (the end's sweep of windows does), even
+// while the engine still builds the contents it marks busy in the tree.
+void TestHelpView::contentsSurviveDeletingTheWindow()
+{
+    HelpView help(Tiny);
+    QPointer<QWidget> first(help.createWindow());
+    QPointer<QHelpContentWidget> contents = first->findChild<QHelpContentWidget *>();
+    QVERIFY(contents);
+    delete first.data();
+    QVERIFY(!help.haveWindow());
+    QVERIFY(contents);
+    QTRY_VERIFY_WITH_TIMEOUT(help.indexReady() && contents->model()->rowCount() > 0, 20000);
+    std::unique_ptr<QWidget> second(help.createWindow());
+    QCOMPARE(second->findChild<QHelpContentWidget *>(), contents.data());
+    help.openHelpPage(80);
+    QVERIFY(endsWith(help.currentPage(), "gamma.html"));
 }
 
 // The page shown is the contents' current item, its sections open: whether the contents were made
