@@ -66,7 +66,7 @@
 <context>
     <name>AuthorizationProcess</name>
     <message>
-        <location filename="../veltoClient/authorizationprocess.cpp" line="+155"/>
+        <location filename="../veltoClient/authorizationprocess.cpp" line="+156"/>
         <source>Private key not found in %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -902,7 +902,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow.cpp" line="+229"/>
+        <location filename="../libs/deskwindow/deskwindow.cpp" line="+233"/>
         <source>Bank Transfer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -947,7 +947,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+89"/>
         <source>Yes</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1009,7 +1009,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+106"/>
         <source>Provider not active for current user</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1039,7 +1039,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+125"/>
         <source>Look at the balance and the cash-flow report before you repeat an operation. If the error repeats, contact support.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1661,7 +1661,7 @@
 <context>
     <name>HelpView</name>
     <message>
-        <location filename="../libs/helpview/helpview.cpp" line="+137"/>
+        <location filename="../libs/helpview/helpview.cpp" line="+138"/>
         <source>&quot;Mirel&quot; client help</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1930,7 +1930,7 @@
     <message>
         <location line="+1"/>
         <source>To pay</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Credited amount</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2253,7 +2253,7 @@
     <message>
         <location line="+2"/>
         <source>To pay</source>
-        <translation type="unfinished"></translation>
+        <translation>Credited amount</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2477,12 +2477,12 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="+178"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="+181"/>
         <source>All</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/tableoperationitem.cpp" line="+16"/>
+        <location filename="../libs/deskwindow/tableoperationitem.cpp" line="+18"/>
         <source>Create payment</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2795,7 +2795,7 @@
         <translation>Export</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="-621"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="-623"/>
         <source>January</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2855,7 +2855,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+78"/>
         <location line="+577"/>
         <source>auto</source>
         <translation type="unfinished"></translation>
@@ -2906,7 +2906,7 @@ of %3</source>
     <message>
         <location line="+10"/>
         <source>Total from %1 to %2 payments count %3 in amount %4. Comission is %5. To pay %6</source>
-        <translation type="unfinished"></translation>
+        <translation>Total from %1 to %2 payments count %3 in amount %4. Comission is %5. Credited %6</translation>
     </message>
     <message>
         <location line="+228"/>
@@ -2971,7 +2971,7 @@ of %3</source>
     <message>
         <location line="+1"/>
         <source>Sum to pay</source>
-        <translation type="unfinished"></translation>
+        <translation>Credited amount</translation>
     </message>
     <message>
         <location filename="../libs/deskwindow/reportwidget_export.cpp" line="-166"/>
@@ -3586,7 +3586,7 @@ feedback</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+204"/>
+        <location filename="../veltoClient/starter.cpp" line="+205"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -66,7 +66,7 @@
 <context>
     <name>AuthorizationProcess</name>
     <message>
-        <location filename="../veltoClient/authorizationprocess.cpp" line="+155"/>
+        <location filename="../veltoClient/authorizationprocess.cpp" line="+156"/>
         <source>Private key not found in %1</source>
         <translation>Закрытый ключ не найден: %1</translation>
     </message>
@@ -902,7 +902,7 @@
         <translation>Обновить данные поставщиков</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow.cpp" line="+229"/>
+        <location filename="../libs/deskwindow/deskwindow.cpp" line="+233"/>
         <source>Bank Transfer</source>
         <translation>Банковский перевод</translation>
     </message>
@@ -947,7 +947,7 @@
         <translation>Обновить данные поставщиков?</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+89"/>
         <source>Yes</source>
         <translation>Да</translation>
     </message>
@@ -1009,7 +1009,7 @@
         <translation>Повторите попытку. Если ошибка повторится, перезапустите программу или обратитесь в поддержку.</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+106"/>
         <source>Provider not active for current user</source>
         <translation>Поставщик недоступен для текущего пользователя</translation>
     </message>
@@ -1039,7 +1039,7 @@
         <translation>Не удалось начать платёж</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+125"/>
         <source>Look at the balance and the cash-flow report before you repeat an operation. If the error repeats, contact support.</source>
         <translation>Прежде чем повторять операцию, посмотрите баланс и отчёт о движении средств. Если ошибка повторится, обратитесь в поддержку.</translation>
     </message>
@@ -1661,7 +1661,7 @@
 <context>
     <name>HelpView</name>
     <message>
-        <location filename="../libs/helpview/helpview.cpp" line="+137"/>
+        <location filename="../libs/helpview/helpview.cpp" line="+138"/>
         <source>&quot;Mirel&quot; client help</source>
         <translation>Справка клиента «Mirel»</translation>
     </message>
@@ -2479,12 +2479,12 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="+178"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="+181"/>
         <source>All</source>
         <translation>Все</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/tableoperationitem.cpp" line="+16"/>
+        <location filename="../libs/deskwindow/tableoperationitem.cpp" line="+18"/>
         <source>Create payment</source>
         <translation>Платёж</translation>
     </message>
@@ -2797,7 +2797,7 @@
         <translation>Экспорт</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="-621"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="-623"/>
         <source>January</source>
         <translation>января</translation>
     </message>
@@ -2857,7 +2857,7 @@
         <translation>декабря</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+78"/>
         <location line="+577"/>
         <source>auto</source>
         <translation>авто</translation>
@@ -3589,7 +3589,7 @@ of %3</source>
         <translation>Нет</translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+204"/>
+        <location filename="../veltoClient/starter.cpp" line="+205"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation>Основной модуль «%1» отсутствует или не загружается из папки «%2».</translation>
     </message>

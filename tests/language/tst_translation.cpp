@@ -237,6 +237,8 @@ private slots:
     void switchRetranslatesMainWindow();
     void noTextLeftInTheOtherLanguage();
     void englishScreensShowNoRussian();
+    void creditedAmountInEnglish_data();
+    void creditedAmountInEnglish();
     void qtTextsFollowTheLanguage();
     void helpWindowFollowsTheLanguage();
 
@@ -659,6 +661,30 @@ void TestTranslation::englishScreensShowNoRussian()
                                            .arg(shown.value(screen.first), screen.second.join(QStringLiteral(" | ")));
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// What the provider is credited with reads as such in English wherever the screen shows it beside the
+// amount (the Russian reads "К зачислению"/"Зачислено"); "To pay" read as what the payer hands over.
+void TestTranslation::creditedAmountInEnglish_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("calculator") << "CommissionCalculatorView" << "Credited amount" << "Credited amount";
+    QTest::newRow("payment details") << "PaymentTooltip" << "To pay" << "Credited amount";
+    QTest::newRow("report column") << "ReportWidget" << "Sum to pay" << "Credited amount";
+    QTest::newRow("report total")
+        << "ReportWidget" << "Total from %1 to %2 payments count %3 in amount %4. Comission is %5. To pay %6"
+        << "Total from %1 to %2 payments count %3 in amount %4. Comission is %5. Credited %6";
+}
+
+void TestTranslation::creditedAmountInEnglish()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, english);
+    clickLanguage(QStringLiteral("langButtonEn"));
+    QCOMPARE(QCoreApplication::translate(qPrintable(context), qPrintable(source)), english);
 }
 
 // Qt's own texts (standard buttons, the file dialog the reports export through) follow the switch both
