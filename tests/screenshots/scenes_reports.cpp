@@ -58,16 +58,16 @@ void openDemoSettings()
     folder = new QTemporaryDir;
     auto *settings = new IniSetting(folder->filePath(QStringLiteral("Config.conf")));
     const QList<QPair<SettingKey::Id, QString>> values{
-        {SettingKey::info__dealerName, QStringLiteral("ООО «Велто Платежи»")},
+        {SettingKey::info__dealerName, demoText("Velto Payments LLC", "ООО «Велто Платежи»")},
         {SettingKey::info__inn, QStringLiteral("7701234567")},
-        {SettingKey::info__officeAddress, QStringLiteral("Москва, ул. Тверская, 7")},
-        {SettingKey::info__pointAddress, QStringLiteral("Москва, ул. Арбат, 12")},
+        {SettingKey::info__officeAddress, demoText("7 Tverskaya St., Moscow", "Москва, ул. Тверская, 7")},
+        {SettingKey::info__pointAddress, demoText("12 Arbat St., Moscow", "Москва, ул. Арбат, 12")},
         {SettingKey::info__supportEMail, QStringLiteral("help@velto.example")},
         {SettingKey::info__supportPhone, QStringLiteral("+7 495 000-00-00")},
         {SettingKey::info__okpo, QStringLiteral("12345678")},
-        {SettingKey::info__directorFunction, QStringLiteral("Генеральный директор")},
-        {SettingKey::info__directorName, QStringLiteral("Иванов И. И.")},
-        {SettingKey::info__accountantName, QStringLiteral("Петрова А. С.")},
+        {SettingKey::info__directorFunction, demoText("Managing director", "Генеральный директор")},
+        {SettingKey::info__directorName, demoText("I. I. Ivanov", "Иванов И. И.")},
+        {SettingKey::info__accountantName, demoText("A. S. Petrova", "Петрова А. С.")},
         {SettingKey::printers__useKKMPassword, QStringLiteral("1")},
         {SettingKey::printers__KKMPassword, QStringLiteral("30")},
         {SettingKey::printers__printPreCheck, QStringLiteral("1")},
