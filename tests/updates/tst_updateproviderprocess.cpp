@@ -103,8 +103,9 @@ void TestUpdateProviderProcess::cleanup()
     const bool held = env.gateway()->heldCount() > 0;
     env.gateway()->releaseHeld();
     logos.releaseHeld();
+    // It may not come at all: the wait only bounds how long the next case could meet it.
     if (held)
-        QTest::qWaitFor([&] { return env.gateway()->exchanges().size() > exchanges; }, 5000);
+        static_cast<void>(QTest::qWaitFor([&] { return env.gateway()->exchanges().size() > exchanges; }, 5000));
     BaseWidget::setWaitSecondLength(1000);
 }
 
