@@ -13,7 +13,7 @@ HelpContentsHolder::HelpContentsHolder(QWidget *contents, QWidget *parent)
 
 HelpContentsHolder::~HelpContentsHolder()
 {
-    // Before QWidget deletes the children.
-    if (m_contents)
+    // Before QWidget deletes the children; a tree already taken to a newer window stays there.
+    if (m_contents && m_contents->parentWidget() == this)
         m_contents->setParent(nullptr);
 }

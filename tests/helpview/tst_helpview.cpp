@@ -120,8 +120,9 @@ void TestHelpView::contentsSurviveClosingTheWindow()
     // The close button closes the window; the contents tree is taken out of it first.
     QTest::mouseClick(first->findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
     QVERIFY(!help.haveWindow());
-    delete first.data();
     std::unique_ptr<QWidget> second(help.createWindow());
+    // The closed window goes after the next one has opened, as a deferred delete would.
+    delete first.data();
     QCOMPARE(second->findChild<QHelpContentWidget *>(), contents);
     QVERIFY(contents->model()->rowCount() > 0);
     // Closed: a later index notice opens nothing, the remembered id is gone.
