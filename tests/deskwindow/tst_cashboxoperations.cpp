@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -113,6 +114,13 @@ struct Printed
     QStringList texts;
     QStringList ledgerAtFirst;
 };
+
+// The current state runs up to the moment it is written: two written a second apart differ there only.
+QString untilAnyMoment(QString report)
+{
+    static const QRegularExpression end(QStringLiteral("(<b>To</b>  )\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"));
+    return report.replace(end, QStringLiteral("\\1(now)"));
+}
 
 } // namespace
 
@@ -803,7 +811,7 @@ void TestCashBoxOperations::cashReportText()
         expected += row2.arg("Incomming amount", money(state.otherUsersAmount));
     expected += row2.arg("Collected fee", money(state.commission)) + row2.arg("Amount in cashbox", money(total))
                 + QStringLiteral("</table>");
-    QCOMPARE(CashBoxOperations::getToolTip(false, byOperator, 0), expected);
+    QCOMPARE(untilAnyMoment(CashBoxOperations::getToolTip(false, byOperator, 0)), untilAnyMoment(expected));
     QCOMPARE(state.otherUsersAmount > 0, twoOperators);
 }
 
@@ -964,7 +972,7 @@ void TestCashBoxOperations::pagesAndInputs()
 
     choosePage(window, "bCashState");
     QVERIFY(info->isVisible());
-    QCOMPARE(info->text(), CashBoxOperations::getToolTip(false, false, 0));
+    QCOMPARE(untilAnyMoment(info->text()), untilAnyMoment(CashBoxOperations::getToolTip(false, false, 0)));
     QCOMPARE(mainButton(window)->text(), QStringLiteral("Cash flow"));
     QVERIFY(mainButton(window)->isVisible());
     QVERIFY(mainButton(window)->isEnabled());

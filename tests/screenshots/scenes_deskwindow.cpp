@@ -338,8 +338,15 @@ QWidget *windowScene(WindowState scene, const QSize &size)
     case WindowState::Search: {
         window->showPaymentsPage();
         auto *search = window->findChild<SeachWidget *>();
+        // Opening empties the field: the text goes in once the slide has ended, however slowly it ran.
+        bool opened = false;
+        const auto connection = QObject::connect(search, &SeachWidget::opened, search, [&opened] { opened = true; });
         search->onButtonOpenClicked();
-        settle(600);
+        QElapsedTimer clock;
+        clock.start();
+        while (!opened && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QObject::disconnect(connection);
         search->setSearchText(catalogue().searched);
         break;
     }
