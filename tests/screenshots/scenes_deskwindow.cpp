@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr int Providers = 5000;
@@ -300,12 +302,18 @@ DemoDesk &demo()
     return desk;
 }
 
-void settle(int ms)
+// Runs the event loop until `done` holds or `ms` have passed.
+void settleUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
+    while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void settle(int ms)
+{
+    settleUntil([] { return false; }, ms);
 }
 
 enum class WindowState { MainButtons, CatalogueAll, CatalogueGroup, Search, UpdateQuestion, Error, Logout, CashTimeout };
@@ -342,10 +350,7 @@ QWidget *windowScene(WindowState scene, const QSize &size)
         bool opened = false;
         const auto connection = QObject::connect(search, &SeachWidget::opened, search, [&opened] { opened = true; });
         search->onButtonOpenClicked();
-        QElapsedTimer clock;
-        clock.start();
-        while (!opened && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        settleUntil([&opened] { return opened; }, 20000);
         QObject::disconnect(connection);
         search->setSearchText(catalogue().searched);
         break;
