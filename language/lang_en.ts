@@ -2971,7 +2971,7 @@ of %3</source>
     <message>
         <location line="+1"/>
         <source>Sum to pay</source>
-        <translation>Credited amount</translation>
+        <translation>Credited</translation>
     </message>
     <message>
         <location filename="../libs/deskwindow/reportwidget_export.cpp" line="-166"/>

@@ -672,7 +672,7 @@ void TestTranslation::creditedAmountInEnglish_data()
     QTest::addColumn<QString>("english");
     QTest::newRow("calculator") << "CommissionCalculatorView" << "Credited amount" << "Credited amount";
     QTest::newRow("payment details") << "PaymentTooltip" << "To pay" << "Credited amount";
-    QTest::newRow("report column") << "ReportWidget" << "Sum to pay" << "Credited amount";
+    QTest::newRow("report column") << "ReportWidget" << "Sum to pay" << "Credited";
     QTest::newRow("report total")
         << "ReportWidget" << "Total from %1 to %2 payments count %3 in amount %4. Comission is %5. To pay %6"
         << "Total from %1 to %2 payments count %3 in amount %4. Comission is %5. Credited %6";
