@@ -2,12 +2,24 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace DatabaseTools {
 
 namespace {
 const char Driver[] = "QSQLITE";
+
+// The files made here become the live databases: their commits are synced as the store syncs its
+// own, the folder included once the journal is gone, so a power cut cannot undo them.
+bool makeDurable(const QSqlDatabase& db, QString& error)
+{
+    QSqlQuery pragma(db);
+    if (pragma.exec(QStringLiteral("PRAGMA synchronous=EXTRA")))
+        return true;
+    error = pragma.lastError().text();
+    return false;
 }
+} // namespace
 
 DatabaseConnectionsList::DatabaseConnectionsList() = default;
 
@@ -37,7 +49,7 @@ bool DatabaseConnectionsList::createAndOpenConnection(const QString& name, const
         else if (!db.isOpen() && !db.open())
             error = db.lastError().text();
         else
-            opened = true;
+            opened = makeDurable(db, error);
     }
     if (!opened) {
         closeAndRemoveConnection(name);

@@ -22,6 +22,7 @@ private slots:
     void connectLogsEveryDatabaseAndListsTables();
     void connectTwiceKeepsOneTableListPerFile();
     void connectMakesFilesOwnerOnly();
+    void connectionsSyncTheFolderAfterEachCommit();
     void missingFileStopsConnecting_data();
     void missingFileStopsConnecting();
     void connectDeletesCommandsOlderThanThreeDays();
@@ -115,6 +116,23 @@ void TestSqliteWrkConnection::connectMakesFilesOwnerOnly()
     for (const QString &name : names)
         QCOMPARE(QFile::permissions(folder + "/" + name + ".dat"), ownerOnly);
     db->disconnectDB();
+}
+
+// A commit survives a power cut only at SQLite's "EXTRA" (3) in the rollback-journal mode: the folder
+// is synced once the journal is removed. Read back through the store's own four connections.
+void TestSqliteWrkConnection::connectionsSyncTheFolderAfterEachCommit()
+{
+    StoreCase store;
+    QString error;
+    QVERIFY2(store.open(error), qPrintable(error));
+    for (const char *name : {"users", "command", "base", "static"}) {
+        QSqlQuery pragma(QSqlDatabase::database(QString::fromLatin1(name), false));
+        QVERIFY2(pragma.exec(QStringLiteral("PRAGMA synchronous")) && pragma.next(), name);
+        QCOMPARE(pragma.value(0).toInt(), 3);
+        QSqlQuery journal(QSqlDatabase::database(QString::fromLatin1(name), false));
+        QVERIFY(journal.exec(QStringLiteral("PRAGMA journal_mode")) && journal.next());
+        QCOMPARE(journal.value(0).toString(), QStringLiteral("delete"));
+    }
 }
 
 void TestSqliteWrkConnection::missingFileStopsConnecting_data()

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +23,7 @@ private slots:
     void failingStatement();
     void folderCannotBeMade();
     void connectionOpenedOnce();
+    void connectionsSyncTheFolder();
     void connectionErrors();
 };
 
@@ -108,6 +110,26 @@ void TestDatabaseCreater::connectionOpenedOnce()
     list.closeAndRemoveConnections();
     QVERIFY(list.connections().isEmpty());
     QVERIFY(!QSqlDatabase::contains("one"));
+}
+
+// SQLite's "EXTRA" (3): the folder is synced once the journal is gone, so a power cut cannot bring
+// the journal back over a commit. A connection registered before keeps its file and gets it too.
+void TestDatabaseCreater::connectionsSyncTheFolder()
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase before = QSqlDatabase::addDatabase("QSQLITE", "registered");
+        before.setDatabaseName(dir.filePath("registered.dat"));
+    }
+    DatabaseConnectionsList list;
+    QString error;
+    for (const QString& name : {QStringLiteral("fresh"), QStringLiteral("registered")}) {
+        QVERIFY2(list.createAndOpenConnection(name, dir.filePath(name + ".dat"), error), qPrintable(error));
+        QSqlQuery pragma(QSqlDatabase::database(name, false));
+        QVERIFY(pragma.exec("PRAGMA synchronous") && pragma.next());
+        QCOMPARE(pragma.value(0).toInt(), 3);
+    }
+    list.closeAndRemoveConnections();
 }
 
 void TestDatabaseCreater::connectionErrors()

@@ -17,6 +17,18 @@ namespace {
 const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                            | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
+// A payment the operator was told is saved must outlive a power cut. In the rollback-journal mode
+// SQLite syncs the folder after removing the journal only at "EXTRA"; below it a crash soon after a
+// commit can bring the journal back and roll the commit away. The setting lives per connection.
+bool makeDurable(const QSqlDatabase &db, QString &error)
+{
+    QSqlQuery pragma(db);
+    if (pragma.exec(QStringLiteral("PRAGMA synchronous=EXTRA")))
+        return true;
+    error = QStringLiteral("cannot make '%1' durable: %2").arg(db.databaseName(), pragma.lastError().text());
+    return false;
+}
+
 } // namespace
 
 SQLiteWrk::SQLiteWrk(QObject *parent)
@@ -64,9 +76,10 @@ bool SQLiteWrk::createAndOpenConnection(QString const &folder, QString const &na
         db.setDatabaseName(path);
     }
     if (db.isValid()) {
-        if (db.isOpen() || db.open())
+        if ((db.isOpen() || db.open()) && makeDurable(db, error))
             return true;
-        error = db.lastError().text();
+        if (error.isEmpty())
+            error = db.lastError().text();
     }
     if (!db.isValid())
         error = QStringLiteral("connection '%1' is not valid: %2").arg(name, db.lastError().text());
