@@ -183,6 +183,8 @@ private slots:
     void payRefusals_data();
     void payRefusals();
     void zeroTotalEndsTheRun();
+    void billWithoutAmount_data();
+    void billWithoutAmount();
     void precheck();
     void notStored();
     void journalActionsRefused();
@@ -499,6 +501,75 @@ void TestGisgmpScheme::zeroTotalEndsTheRun()
     QCOMPARE(run.finished.first().first().toBool(), false);
     QCOMPARE(count("payTransaction"), 1);
     QCOMPARE(run.receipts.count(), 0);
+}
+
+void TestGisgmpScheme::billWithoutAmount_data()
+{
+    // Bills in the order the operator shows them; the last one is paid.
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<qint64>("amountShown");    // cents the pay form starts at
+    QTest::addColumn<QString>("typedAmount");   // empty: the amount as shown
+    QTest::addColumn<qint64>("stored");         // cents of the stored sum, 0: nothing stored
+    const QString charged = Utillity::currencyToString(643, 1500, false);
+    // The provider's limits (1.00 to 500000.00) when the bill names no amount; only its bill's own
+    // total when it names one.
+    // Bill "0", listed first, names no amount; "1" names 1500.00, "3" an amount that is not one.
+    QTest::newRow("the first bill shown") << QStringList() << QString() << qint64(50000000) << "110"
+                                          << qint64(11000);
+    QTest::newRow("after a bill with an amount") << QStringList{"1", "0"} << QString() << qint64(50000000)
+                                                 << "110" << qint64(11000);
+    QTest::newRow("after it, as shown") << QStringList{"1", "0"} << QString() << qint64(50000000)
+                                        << QString() << qint64(0);
+    QTest::newRow("with an amount after one without") << QStringList{"1"} << charged << qint64(151500)
+                                                      << QString() << qint64(151500);
+    QTest::newRow("after a bill whose amount is not valid") << QStringList{"3", "0"} << QString()
+                                                            << qint64(50000000) << "110" << qint64(11000);
+}
+
+void TestGisgmpScheme::billWithoutAmount()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QString, label);
+    QFETCH(qint64, amountShown);
+    QFETCH(QString, typedAmount);
+    QFETCH(qint64, stored);
+    Run run;
+    const qlonglong id = find(run);
+    answer(run, id, {Attribute("charges", QStringLiteral(
+        R"([{"BillNumber":"1","ChargeAmount":"1500.00","BillFor":"Fine"},{"BillNumber":"0","BillFor":"Duty"},)"
+        R"({"BillNumber":"3","ChargeAmount":"no amount"}])"))});
+    auto *info = run.form<PaymentWidget>(QStringLiteral("gisgmpInfoForm"));
+    QVERIFY(info);
+    auto *list = qobject_cast<ComboBoxFieldView *>(info->findChild<PaymentFieldListView *>()->getPaymentFieldViewByName("bill_number"));
+    for (const QString &number : shown) {
+        const int index = list->comboBox()->findText(number);
+        QVERIFY(index >= 0);
+        list->comboBox()->setCurrentIndex(index);
+        emit list->comboBox()->activated(index);
+    }
+    QCOMPARE(run.label(ChargeAmount), label);
+    auto *payForm = toPayForm(run);
+    QVERIFY(payForm);
+    CommissionCalculatorView *view = payForm->commissionCalculatorView();
+    QCOMPARE(qRound64(view->amount() * 100), amountShown);
+    if (!typedAmount.isEmpty()) {
+        auto *amount = payForm->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
+        amount->selectAll();
+        QTest::keyClicks(amount, typedAmount);
+    }
+    QTest::mouseClick(run.button(), Qt::LeftButton);
+    if (stored == 0) {
+        QCOMPARE(count("payTransaction"), 1); // only the search
+        QCOMPARE(count("cashbox"), 0);
+        return;
+    }
+    QCOMPARE(count("payTransaction"), 2);
+    const FindedPayment paid = m_services->store()->findPaymentById(run.scheme.current().ptId, Operator);
+    QCOMPARE(qRound64((paid.toPay + paid.commission) * 100), stored);
+    QCOMPARE(paid.fields.last().value, shown.value(shown.size() - 1, QStringLiteral("0")));
+    QCOMPARE(m_services->value(QStringLiteral("base"), QStringLiteral("SELECT SUM(amount) FROM cashbox")).toDouble(),
+             double(stored) / 100);
 }
 
 void TestGisgmpScheme::precheck()

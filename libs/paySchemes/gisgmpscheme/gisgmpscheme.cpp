@@ -44,6 +44,15 @@ FieldList requiredFields(const FieldList &catalogue, const QStringList &names)
     return list;
 }
 
+bool hasMember(const BillInfo &bill, const QString &name)
+{
+    for (const Attribute &member : bill) {
+        if (member.name == name)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 GisgmpScheme::GisgmpScheme()
@@ -65,6 +74,7 @@ bool GisgmpScheme::start()
     payment.clear();
     selectedBillNumber.clear();
     chargeRefused = false;
+    billHasCharge = false;
     showFindForm();
     active = true;
     return true;
@@ -221,8 +231,19 @@ void GisgmpScheme::showInfoForm()
 void GisgmpScheme::showBillInfo(const BillInfo &bill)
 {
     LOG_FN(Log::DefaultLogger);
+    // A bill without its own amount is paid within the provider's limits, never at the total of
+    // the bill shown before it.
+    if (!hasMember(bill, QStringLiteral("ChargeAmount"))) {
+        chargeRefused = false;
+        billHasCharge = false;
+        smallestAmount = minAmount();
+        largestAmount = maxAmount();
+        if (chargeAmountLabel)
+            chargeAmountLabel->textLabel()->clear();
+    }
     for (const Attribute &member : bill) {
         if (member.name == QLatin1String("ChargeAmount")) {
+            billHasCharge = true;
             double charge = 0;
             chargeRefused = !GisgmpBills::readCharge(member.value, charge);
             const double total = chargeRefused ? 0 : coupling.amountFor(charge);
@@ -310,8 +331,14 @@ bool GisgmpScheme::payableAmount(double &amount, double &toPay)
         showMessageRow(payListView, tr("The amount of this bill is not valid; it cannot be paid."));
         return false;
     }
-    // Exactly the chosen bill plus its commission: a typed figure may stand outside its range.
-    if (!coupling.refusal(userCurrencyId()).isEmpty()) {
+    // A bill's own amount is paid exactly, plus its commission; a typed figure may stand outside
+    // that range. A bill without one is paid within the provider's limits.
+    const QString refusal = coupling.refusal(userCurrencyId());
+    if (!billHasCharge && !refusal.isEmpty()) {
+        showMessageRow(payListView, refusal);
+        return false;
+    }
+    if (!refusal.isEmpty()) {
         showMessageRow(payListView, tr("The amount must be the bill's total: %1.")
                                         .arg(Utillity::currencyToString(userCurrencyId(), largestAmount, false)));
         coupling.update(largestAmount, true, true);

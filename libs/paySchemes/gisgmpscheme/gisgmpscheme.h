@@ -89,6 +89,8 @@ private:
     double largestAmount = 0;
     // The chosen bill's charge could not be read as money that may be paid.
     bool chargeRefused = false;
+    // The chosen bill names its own amount; without one it is paid within the provider's limits.
+    bool billHasCharge = false;
     // The provider's catalogue fields as the host handed them over; the run's own lists are
     // copied from here, since the provider's list carries the entered values.
     FieldList catalogueFields;
