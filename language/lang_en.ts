@@ -55,12 +55,12 @@
     <message>
         <location line="-13"/>
         <source>Processing of payment...</source>
-        <translation type="unfinished"></translation>
+        <translation>Processing the payment...</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Payment in process. Please, wait</source>
-        <translation type="unfinished"></translation>
+        <translation>Payment in progress. Please wait</translation>
     </message>
 </context>
 <context>
@@ -75,12 +75,12 @@
         <location line="+20"/>
         <location line="+115"/>
         <source>Sing in error</source>
-        <translation type="unfinished"></translation>
+        <translation>Sign-in error</translation>
     </message>
     <message>
         <location line="-115"/>
         <source>User not found or private key not valid. </source>
-        <translation type="unfinished"></translation>
+        <translation>User not found or the private key is not valid.</translation>
     </message>
     <message>
         <location line="+24"/>
@@ -90,7 +90,7 @@
     <message>
         <location line="+0"/>
         <source>Error create a new user</source>
-        <translation type="unfinished"></translation>
+        <translation>The new user could not be created</translation>
     </message>
     <message>
         <location line="+91"/>
@@ -255,7 +255,7 @@
     <message>
         <location line="+22"/>
         <source>Direct Web-Camera on document</source>
-        <translation type="unfinished"></translation>
+        <translation>Point the webcam at the document</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -377,7 +377,7 @@
     <message>
         <location line="+1"/>
         <source>Enter amount to input in cashbox</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the amount to put into the cashbox</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -387,12 +387,12 @@
     <message>
         <location line="+1"/>
         <source>Amount to output from cashbox</source>
-        <translation type="unfinished"></translation>
+        <translation>Amount to take from the cashbox</translation>
     </message>
     <message>
         <location line="+102"/>
         <source>Cashin error</source>
-        <translation type="unfinished"></translation>
+        <translation>Cash-in error</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -462,12 +462,12 @@
     <message>
         <location line="+13"/>
         <source>Operations current user</source>
-        <translation type="unfinished"></translation>
+        <translation>Operations of the current user</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Operations user &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Operations of user &apos;%1&apos;</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -477,7 +477,7 @@
     <message>
         <location line="+4"/>
         <source>Incomming amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Incoming amount</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -492,17 +492,17 @@
     <message>
         <location line="+7"/>
         <source>Amount in KKM</source>
-        <translation type="unfinished"></translation>
+        <translation>Amount in the cash register</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Making a encashment</source>
-        <translation type="unfinished"></translation>
+        <translation>Making an encashment</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Adding money to the cashier</source>
-        <translation type="unfinished"></translation>
+        <translation>Adding money to the cashbox</translation>
     </message>
 </context>
 <context>
@@ -543,17 +543,17 @@
     <message>
         <location line="+29"/>
         <source>Identification checking</source>
-        <translation type="unfinished"></translation>
+        <translation>Identification check</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Wait for identifcation checking</source>
-        <translation type="unfinished"></translation>
+        <translation>Waiting for the identification check</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Cheking</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -590,7 +590,7 @@
     <message>
         <location line="+44"/>
         <source>Number %1 is not match to name %2 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Number %1 does not match the name %2 %3</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -641,7 +641,7 @@
     <message>
         <location line="-188"/>
         <source>Checking for new version</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking for a new version</translation>
     </message>
     <message>
         <location line="+29"/>
@@ -652,17 +652,17 @@
     <message>
         <location line="+9"/>
         <source>Invalid versions format</source>
-        <translation type="unfinished"></translation>
+        <translation>The version list has an invalid format</translation>
     </message>
     <message>
         <location line="+86"/>
         <source>To proceed working with program&lt;br&gt;you need to download new version %1&lt;br&gt;%2&lt;br&gt;change log %3</source>
-        <translation type="unfinished"></translation>
+        <translation>To go on working with the program&lt;br&gt;download the new version %1&lt;br&gt;%2&lt;br&gt;change log %3</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>New version %1 of program is available&lt;br&gt;%2&lt;br&gt;change log %3</source>
-        <translation type="unfinished"></translation>
+        <translation>A new version %1 of the program is available&lt;br&gt;%2&lt;br&gt;change log %3</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -749,7 +749,7 @@
     <message>
         <location line="+1"/>
         <source>Payment was not registered on cash register</source>
-        <translation type="unfinished"></translation>
+        <translation>The payment was not registered on the cash register</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -899,7 +899,7 @@
     <message>
         <location line="+43"/>
         <source>Update providers information</source>
-        <translation type="unfinished"></translation>
+        <translation>Update the provider information</translation>
     </message>
     <message>
         <location filename="../libs/deskwindow/deskwindow.cpp" line="+233"/>
@@ -944,7 +944,7 @@
     <message>
         <location line="+0"/>
         <source>Do you really want to update providers information?</source>
-        <translation type="unfinished"></translation>
+        <translation>Do you really want to update the provider information?</translation>
     </message>
     <message>
         <location line="+89"/>
@@ -1016,12 +1016,12 @@
     <message>
         <location line="+1"/>
         <source>Update the providers information, or choose another provider.</source>
-        <translation type="unfinished"></translation>
+        <translation>Update the provider information, or choose another provider.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Current payment process can not be stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>The current payment process cannot be stopped</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1036,7 +1036,7 @@
     <message>
         <location line="+15"/>
         <source>Error on start of payment process</source>
-        <translation type="unfinished"></translation>
+        <translation>The payment process could not be started</translation>
     </message>
     <message>
         <location line="+125"/>
@@ -1167,7 +1167,7 @@
     <message>
         <location line="+1"/>
         <source>Paper end</source>
-        <translation type="unfinished"></translation>
+        <translation>Out of paper</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1187,7 +1187,7 @@
     <message>
         <location line="+1"/>
         <source>Check isn&apos;t payed or payed not completely</source>
-        <translation type="unfinished"></translation>
+        <translation>The check is not paid or not paid in full</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1199,12 +1199,12 @@
         <location line="-19"/>
         <location line="+20"/>
         <source>Printer overheat</source>
-        <translation type="unfinished"></translation>
+        <translation>Printer overheated</translation>
     </message>
     <message>
         <location line="-19"/>
         <source>Not supported in current cash register mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Not supported in the current cash register mode</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1229,7 +1229,7 @@
     <message>
         <location line="+3"/>
         <source>flash memory error</source>
-        <translation type="unfinished"></translation>
+        <translation>Flash memory error</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1254,12 +1254,12 @@
     <message>
         <location line="+1"/>
         <source>Check paper ends</source>
-        <translation type="unfinished"></translation>
+        <translation>Check paper is running out</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Check paper is over</source>
-        <translation type="unfinished"></translation>
+        <translation>Check paper has run out</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1320,7 +1320,7 @@
     <message>
         <location filename="../veltoClient/disposablecodewindow.cpp" line="+21"/>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1537,7 +1537,7 @@
     <message>
         <location line="+67"/>
         <source>Get code error</source>
-        <translation type="unfinished"></translation>
+        <translation>Code request error</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -1563,7 +1563,7 @@
     <message>
         <location line="+5"/>
         <source>Recipient information not correct</source>
-        <translation type="unfinished"></translation>
+        <translation>The recipient&apos;s information is not correct</translation>
     </message>
     <message>
         <location line="+27"/>
@@ -1634,7 +1634,7 @@
     <message>
         <location line="+72"/>
         <source>Payout money transfer № %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Money transfer payout № %1</translation>
     </message>
 </context>
 <context>
@@ -1676,7 +1676,7 @@
     <message>
         <location filename="../plugins/httpmanager/httpManager/httpmanager.cpp" line="+320"/>
         <source>Http aborted. Download failed: Status code %2</source>
-        <translation type="unfinished"></translation>
+        <translation>HTTP request aborted. Download failed: status code %2</translation>
     </message>
     <message>
         <location line="+63"/>
@@ -1705,7 +1705,7 @@
     <message>
         <location line="+1"/>
         <source>Wait for identification process</source>
-        <translation type="unfinished"></translation>
+        <translation>Waiting for the identification</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1722,7 +1722,7 @@
     <message>
         <location line="+24"/>
         <source>Some required fields not set: </source>
-        <translation type="unfinished"></translation>
+        <translation>Some required fields are not filled in: </translation>
     </message>
     <message>
         <location line="+21"/>
@@ -1767,7 +1767,7 @@
     <message>
         <location filename="../libs/paySchemes/identificationscheme/identificationscheme_images.cpp" line="-55"/>
         <source>Direct Web-Camera on person</source>
-        <translation type="unfinished"></translation>
+        <translation>Point the webcam at the person</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1836,7 +1836,7 @@
     <message>
         <location line="+14"/>
         <source>Direct Web-Camera on document</source>
-        <translation type="unfinished"></translation>
+        <translation>Point the webcam at the document</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -1874,7 +1874,7 @@
     <message>
         <location filename="../veltoClient/initializationprocess.cpp" line="+61"/>
         <source>Initilization</source>
-        <translation type="unfinished"></translation>
+        <translation>Initialization</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1890,14 +1890,16 @@
         <location line="+80"/>
         <source>Device %1 not found
  Open &quot;Settings&quot; &gt; &quot;Printer setup&quot; &gt; &quot;Receipt printer&quot; to setup receipt printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Device %1 not found
+Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt printer&quot; to set up the receipt printer</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Device %1 not found
  Open &quot;Settings&quot; &gt; &quot;Printer setup&quot; &gt; &quot;Receipt printer&quot; to setup receipt printer</source>
         <comment>several devices</comment>
-        <translation type="unfinished"></translation>
+        <translation>Devices %1 not found
+Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt printer&quot; to set up the receipt printer</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -2028,17 +2030,17 @@
     <message>
         <location filename="../companion/common/paymentresultcode.cpp" line="+10"/>
         <source>Payment was successful XML service</source>
-        <translation type="unfinished"></translation>
+        <translation>The payment was successful (XML service)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The provider does not exist or is unavailable dealer</source>
-        <translation type="unfinished"></translation>
+        <translation>The provider does not exist or is not available to the dealer</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Service temporarily not active</source>
-        <translation type="unfinished"></translation>
+        <translation>The service is temporarily not active</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2048,17 +2050,17 @@
     <message>
         <location line="+2"/>
         <source>The dealer is not enough money to make a payment</source>
-        <translation type="unfinished"></translation>
+        <translation>The dealer does not have enough money for the payment</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Incorrect payment field of payment</source>
-        <translation type="unfinished"></translation>
+        <translation>A payment field is incorrect</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Are entered not all mandatory fields payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Not all mandatory payment fields are filled in</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2068,12 +2070,12 @@
     <message>
         <location line="+2"/>
         <source>Payment payment is not possible, because not completed step validation</source>
-        <translation type="unfinished"></translation>
+        <translation>The payment is not possible: it has not passed its check</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Internal error XML service</source>
-        <translation type="unfinished"></translation>
+        <translation>Internal error of the XML service</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2091,7 +2093,7 @@
     <message>
         <location filename="../companion/common/paymentstatecode.cpp" line="+10"/>
         <source>Payment is in the process of data entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Payment data are being entered</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2101,32 +2103,32 @@
     <message>
         <location line="+2"/>
         <source>Paid and deferred payment to be sent to the server</source>
-        <translation type="unfinished"></translation>
+        <translation>Payment is paid and deferred, to be sent to the server later</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Checked the possibility of payment of payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking whether the payment is possible</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Error checking the possibility of payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Error checking whether the payment is possible</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Payment is verified. Payment is possible</source>
-        <translation type="unfinished"></translation>
+        <translation>Payment is checked. The payment is possible</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Payment is paying</source>
-        <translation type="unfinished"></translation>
+        <translation>Payment is being paid</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Error in payment payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Error paying the payment</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2136,17 +2138,17 @@
     <message>
         <location line="+2"/>
         <source>Need to check the status of the payment</source>
-        <translation type="unfinished"></translation>
+        <translation>The status of the payment needs checking</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Checks the status of the payment of external payment system</source>
-        <translation type="unfinished"></translation>
+        <translation>The external payment system is checking the status of the payment</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Payment has been canceled Dealer</source>
-        <translation type="unfinished"></translation>
+        <translation>Payment has been cancelled by the dealer</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2161,7 +2163,7 @@
     <message>
         <location line="+2"/>
         <source>Unknown state payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Unknown payment state</translation>
     </message>
 </context>
 <context>
@@ -2278,7 +2280,7 @@
     <message>
         <location line="+2"/>
         <source>Numb. transaction</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction No.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2386,7 +2388,7 @@
     <message>
         <location line="+1"/>
         <source>Checking available vouchers. Please, wait</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking available vouchers. Please wait</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -2397,7 +2399,7 @@
     <message>
         <location line="-159"/>
         <source>Sorry, currently there are no available voucher</source>
-        <translation type="unfinished"></translation>
+        <translation>Sorry, no vouchers are available at the moment</translation>
     </message>
     <message>
         <location line="+46"/>
@@ -2499,7 +2501,7 @@
     <message>
         <location line="+1"/>
         <source>Cash withdraw</source>
-        <translation type="unfinished"></translation>
+        <translation>Cash withdrawal</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2545,7 +2547,7 @@
         <location line="+1"/>
         <source>Limit on the amount of</source>
         <comment>Лимит по сумме</comment>
-        <translation type="unfinished"></translation>
+        <translation>Amount limit</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -2555,7 +2557,7 @@
     <message>
         <location line="+1"/>
         <source>Transfer № %1 to the amount of %2 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfer № %1 in the amount of %2 %3</translation>
     </message>
     <message>
         <location filename="../plugins/httpmanager/httpManager/httpmanager.cpp" line="-333"/>
@@ -2606,7 +2608,7 @@
         <location line="+2"/>
         <location line="+83"/>
         <source>Not enough money for payment refund</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough money to refund the payment</translation>
     </message>
     <message>
         <location line="-82"/>
@@ -2718,7 +2720,7 @@
     <message>
         <location filename="../libs/paySchemes/refundscheme/refundscheme_documents.cpp" line="+183"/>
         <source>inability of payment</source>
-        <translation type="unfinished"></translation>
+        <translation>the payment could not be made</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2901,12 +2903,12 @@ of %3</source>
     <message>
         <location line="+170"/>
         <source>Total from %1 to %2 debit operations in amount of %3, credit operations in amount of %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Total from %1 to %2: debit operations in the amount of %3, credit operations in the amount of %4</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Total from %1 to %2 payments count %3 in amount %4. Comission is %5. To pay %6</source>
-        <translation>Total from %1 to %2 payments count %3 in amount %4. Comission is %5. Credited %6</translation>
+        <translation>Total from %1 to %2: %3 payments in the amount of %4. Commission %5. Credited %6</translation>
     </message>
     <message>
         <location line="+228"/>
@@ -2966,7 +2968,7 @@ of %3</source>
     <message>
         <location line="+0"/>
         <source>Comission</source>
-        <translation type="unfinished"></translation>
+        <translation>Commission</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -3030,7 +3032,7 @@ of %3</source>
         <location line="-33"/>
         <location line="+34"/>
         <source>Number transaction</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction number</translation>
     </message>
     <message>
         <location line="-33"/>
@@ -3054,7 +3056,7 @@ of %3</source>
         <location line="-28"/>
         <location line="+29"/>
         <source>Date update</source>
-        <translation type="unfinished"></translation>
+        <translation>Update date</translation>
     </message>
     <message>
         <location line="-28"/>
@@ -3098,17 +3100,17 @@ of %3</source>
     <message>
         <location filename="../companion/common/requestresultcode.cpp" line="+10"/>
         <source>The request was successfully processed XML gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>The request was processed successfully (XML gateway)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Do not POST request, XML gateway ignored the request</source>
-        <translation type="unfinished"></translation>
+        <translation>Not a POST request: the XML gateway ignored it</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Error parse XML document from the POST content</source>
-        <translation type="unfinished"></translation>
+        <translation>Error parsing the XML document of the POST content</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3118,17 +3120,17 @@ of %3</source>
     <message>
         <location line="+2"/>
         <source>Exceeded the limit of requests from a single ip address or by a dealer</source>
-        <translation type="unfinished"></translation>
+        <translation>The limit of requests from one IP address or one dealer is exceeded</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Authentication failed operator</source>
-        <translation type="unfinished"></translation>
+        <translation>Operator authentication failed</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Dealer operator blocked</source>
-        <translation type="unfinished"></translation>
+        <translation>The dealer&apos;s operator is blocked</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3143,12 +3145,12 @@ of %3</source>
     <message>
         <location line="+2"/>
         <source>Internal error XML Gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>Internal error of the XML gateway</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Do not operate through the XML Gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>Working through the XML gateway is not allowed</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3163,17 +3165,17 @@ of %3</source>
     <message>
         <location line="+2"/>
         <source>Error retrieving public key</source>
-        <translation type="unfinished"></translation>
+        <translation>Error retrieving the public key</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Error signature</source>
-        <translation type="unfinished"></translation>
+        <translation>Signature error</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>A request was made to the unresolved IP addresses</source>
-        <translation type="unfinished"></translation>
+        <translation>The request came from an IP address that is not allowed</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3183,7 +3185,7 @@ of %3</source>
     <message>
         <location line="+2"/>
         <source>Requires a client certificate</source>
-        <translation type="unfinished"></translation>
+        <translation>A client certificate is required</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3523,7 +3525,7 @@ feedback</translation>
     <message>
         <location filename="../libs/deskwindow/settingswidget_devices.cpp" line="+9"/>
         <source>Amount in cashregister</source>
-        <translation type="unfinished"></translation>
+        <translation>Amount in the cash register</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -3563,7 +3565,7 @@ feedback</translation>
     <message>
         <location line="+5"/>
         <source>Contact with manager for details</source>
-        <translation type="unfinished"></translation>
+        <translation>Contact your manager for details</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -3573,7 +3575,7 @@ feedback</translation>
     <message>
         <location line="+6"/>
         <source>Need to update providers information. Update now?</source>
-        <translation type="unfinished"></translation>
+        <translation>The provider information needs to be updated. Update now?</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -3593,7 +3595,7 @@ feedback</translation>
     <message>
         <location line="+51"/>
         <source>Start initialize databases</source>
-        <translation type="unfinished"></translation>
+        <translation>Initializing the databases</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -3603,7 +3605,7 @@ feedback</translation>
     <message>
         <location filename="../veltoClient/starter_wiring.cpp" line="+54"/>
         <source>DataBase in &apos;%1&apos; not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Database in &apos;%1&apos; not found</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -3649,12 +3651,12 @@ feedback</translation>
     <message>
         <location filename="../veltoClient/updateproviderprocess.cpp" line="+94"/>
         <source>Updating a provider list</source>
-        <translation type="unfinished"></translation>
+        <translation>Updating the provider list</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Please wait. Updating a provider list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Please wait. Updating the provider list.</translation>
     </message>
 </context>
 <context>
@@ -3696,7 +3698,7 @@ feedback</translation>
     <message>
         <location filename="../libs/utils/ziper.cpp" line="+82"/>
         <source>Zip: add file &quot;%1&quot; to zip-arhive</source>
-        <translation type="unfinished"></translation>
+        <translation>Zip: adding the file &quot;%1&quot; to the archive</translation>
     </message>
 </context>
 </TS>

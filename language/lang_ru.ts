@@ -1891,7 +1891,7 @@
         <source>Device %1 not found
  Open &quot;Settings&quot; &gt; &quot;Printer setup&quot; &gt; &quot;Receipt printer&quot; to setup receipt printer</source>
         <translation>Устройство не найдено: %1
- Чтобы настроить чековый принтер, откройте «Настройки» &gt; «Настройка печати» &gt; «Чековый принтер»</translation>
+Чтобы настроить чековый принтер, откройте «Настройки» &gt; «Настройка печати» &gt; «Чековый принтер»</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1899,7 +1899,7 @@
  Open &quot;Settings&quot; &gt; &quot;Printer setup&quot; &gt; &quot;Receipt printer&quot; to setup receipt printer</source>
         <comment>several devices</comment>
         <translation>Устройства не найдены: %1
- Чтобы настроить чековый принтер, откройте «Настройки» &gt; «Настройка печати» &gt; «Чековый принтер»</translation>
+Чтобы настроить чековый принтер, откройте «Настройки» &gt; «Настройка печати» &gt; «Чековый принтер»</translation>
     </message>
     <message>
         <location line="+5"/>

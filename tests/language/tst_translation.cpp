@@ -239,6 +239,12 @@ private slots:
     void englishScreensShowNoRussian();
     void creditedAmountInEnglish_data();
     void creditedAmountInEnglish();
+    void englishSpelledRight_data();
+    void englishSpelledRight();
+    void shownTextsHaveNoStrayBlanks_data();
+    void shownTextsHaveNoStrayBlanks();
+    void printerMessageNamesTheSettingsAsShown_data();
+    void printerMessageNamesTheSettingsAsShown();
     void qtTextsFollowTheLanguage();
     void helpWindowFollowsTheLanguage();
 
@@ -675,7 +681,7 @@ void TestTranslation::creditedAmountInEnglish_data()
     QTest::newRow("report column") << "ReportWidget" << "Sum to pay" << "Credited";
     QTest::newRow("report total")
         << "ReportWidget" << "Total from %1 to %2 payments count %3 in amount %4. Comission is %5. To pay %6"
-        << "Total from %1 to %2 payments count %3 in amount %4. Comission is %5. Credited %6";
+        << "Total from %1 to %2: %3 payments in the amount of %4. Commission %5. Credited %6";
 }
 
 void TestTranslation::creditedAmountInEnglish()
@@ -685,6 +691,124 @@ void TestTranslation::creditedAmountInEnglish()
     QFETCH(QString, english);
     clickLanguage(QStringLiteral("langButtonEn"));
     QCOMPARE(QCoreApplication::translate(qPrintable(context), qPrintable(source)), english);
+}
+
+// Source texts kept as written, misspellings and all, read as English should in the English catalogue.
+void TestTranslation::englishSpelledRight_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("english");
+    const QString printer = QStringLiteral("Device %1 not found\n Open \"Settings\" > \"Printer setup\" > "
+                                           "\"Receipt printer\" to setup receipt printer");
+    QTest::newRow("report column") << "ReportWidget" << "Comission" << "" << "Commission";
+    QTest::newRow("report cash total")
+        << "ReportWidget" << "Total from %1 to %2 debit operations in amount of %3, credit operations in amount of %4" << ""
+        << "Total from %1 to %2: debit operations in the amount of %3, credit operations in the amount of %4";
+    QTest::newRow("identification wait") << "CheckIdentification" << "Wait for identifcation checking" << ""
+                                         << "Waiting for the identification check";
+    QTest::newRow("identification check") << "CheckIdentification" << "Cheking" << "" << "Checking";
+    QTest::newRow("name mismatch") << "CheckIdentification" << "Number %1 is not match to name %2 %3" << ""
+                                   << "Number %1 does not match the name %2 %3";
+    QTest::newRow("initialisation title") << "InitializationProcess" << "Initilization" << "" << "Initialization";
+    QTest::newRow("cash state") << "CashBoxOperations" << "Incomming amount" << "" << "Incoming amount";
+    QTest::newRow("payment result") << "PaymentResultCode" << "The provider does not exist or is unavailable dealer" << ""
+                                    << "The provider does not exist or is not available to the dealer";
+    QTest::newRow("blocked operator") << "Starter" << "Contact with manager for details" << ""
+                                      << "Contact your manager for details";
+    QTest::newRow("no vouchers") << "PinScheme" << "Sorry, currently there are no available voucher" << ""
+                                 << "Sorry, no vouchers are available at the moment";
+    QTest::newRow("cash operation") << "QObject" << "Cash withdraw" << "" << "Cash withdrawal";
+    QTest::newRow("transaction number") << "PaymentTooltip" << "Numb. transaction" << "" << "Transaction No.";
+    QTest::newRow("code window button") << "DisposableCodeWindow" << "Ok" << "" << "OK";
+    QTest::newRow("sign-in title") << "AuthorizationProcess" << "Sing in error" << "" << "Sign-in error";
+    QTest::newRow("device not found")
+        << "InitializationProcess" << printer << ""
+        << "Device %1 not found\nOpen \"Settings\" > \"Print settings\" > \"Receipt printer\" to set up the receipt printer";
+    QTest::newRow("devices not found")
+        << "InitializationProcess" << printer << "several devices"
+        << "Devices %1 not found\nOpen \"Settings\" > \"Print settings\" > \"Receipt printer\" to set up the receipt printer";
+}
+
+void TestTranslation::englishSpelledRight()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, comment);
+    QFETCH(QString, english);
+    clickLanguage(QStringLiteral("langButtonEn"));
+    QCOMPARE(QCoreApplication::translate(qPrintable(context), source.toUtf8().constData(),
+                                         comment.isEmpty() ? nullptr : comment.toUtf8().constData()),
+             english);
+}
+
+void TestTranslation::shownTextsHaveNoStrayBlanks_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("lang_ru.ts") << QStringLiteral("ru");
+    QTest::newRow("lang_en.ts") << QStringLiteral("en");
+}
+
+// What the operator reads (the translation, or in English an English source text left as written)
+// starts no line with a blank, has no blank just inside a bracket and writes "OK" so.
+void TestTranslation::shownTextsHaveNoStrayBlanks()
+{
+    QFETCH(QString, language);
+    const bool english = language == QLatin1String("en");
+    const QMap<QString, Entry> &entries = english ? m_shippedEnglish : m_shipped;
+    static const QRegularExpression stray(QStringLiteral("^ |\\( | \\)|\\bOk\\b"));
+    QStringList found;
+    for (const Entry &entry : entries) {
+        if (entry.obsolete)
+            continue;
+        QStringList shown = entry.translations;
+        if (entry.unfinished || shown.join(QString()).isEmpty())
+            shown = english && !hasCyrillic(entry.source) ? QStringList{entry.source} : QStringList();
+        for (const QString &text : qAsConst(shown)) {
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                if (line.contains(stray))
+                    found << entry.describe() + QStringLiteral(": \"%1\"").arg(text);
+            }
+        }
+    }
+    found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestTranslation::printerMessageNamesTheSettingsAsShown_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("English") << "langButtonEn" << "\"" << "\"";
+    QTest::newRow("Russian") << "langButtonRu" << QStringLiteral("«") << QStringLiteral("»");
+}
+
+// The message of a receipt printer not found at sign-in leads the operator through the settings window
+// by the names its title, page button and tab show, one device or several.
+void TestTranslation::printerMessageNamesTheSettingsAsShown()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    clickLanguage(button);
+    auto *page = m_settingsWindow->findChild<QAbstractButton *>(QStringLiteral("printerButton"));
+    auto *tabs = m_settingsWindow->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    auto *tab = m_settingsWindow->findChild<QWidget *>(QStringLiteral("tab_2"));
+    QVERIFY(page && tabs && tab);
+    const QStringList places{m_settingsWindow->title(), page->text().simplified(), tabs->tabText(tabs->indexOf(tab))};
+    const QString path = opening + places.join(closing + QStringLiteral(" > ") + opening) + closing;
+    const char *source = "Device %1 not found\n Open \"Settings\" > \"Printer setup\" > \"Receipt printer\" to setup "
+                         "receipt printer";
+    for (const char *comment : {static_cast<const char *>(nullptr), "several devices"}) {
+        const QString message = QCoreApplication::translate("InitializationProcess", source, comment);
+        QVERIFY2(message.contains(path), qPrintable(message + QStringLiteral(" | ") + path));
+        const QStringList lines = message.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(!lines.at(1).startsWith(QLatin1Char(' ')), qPrintable(message));
+    }
+    clickLanguage(QStringLiteral("langButtonEn"));
 }
 
 // Qt's own texts (standard buttons, the file dialog the reports export through) follow the switch both

@@ -78,7 +78,7 @@ QWidget *page(const char *button)
 
 const bool balance = SceneRegistry::add("cashbox_balance", {"labelInfo", "Dealer balance"}, [] { return page("bBalance"); });
 const bool cashState = SceneRegistry::add("cashbox_cash_state", {"labelInfo", "Current state"}, [] { return page("bCashState"); });
-const bool cashin = SceneRegistry::add("cashbox_cashin", {"lAmountCaption", "Enter amount to input in cashbox"}, [] { return page("bAddMoney"); });
-const bool encashment = SceneRegistry::add("cashbox_encashment", {"lAmountCaption", "Amount to output from cashbox"}, [] { return page("bEncashment"); });
+const bool cashin = SceneRegistry::add("cashbox_cashin", {"lAmountCaption", "Enter the amount to put into the cashbox"}, [] { return page("bAddMoney"); });
+const bool encashment = SceneRegistry::add("cashbox_encashment", {"lAmountCaption", "Amount to take from the cashbox"}, [] { return page("bEncashment"); });
 
 } // namespace

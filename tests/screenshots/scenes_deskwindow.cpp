@@ -397,7 +397,7 @@ bool registerAll()
         {"catalogue_all", WindowState::CatalogueAll, {"pageProviders", "Sigma Landline", "Сигма Телеком"}},
         {"catalogue_group", WindowState::CatalogueGroup, {"pageProviders", "Atlas Water", "Атлас Вода"}},
         {"search", WindowState::Search, {"pageProviders", "Nord", "Норд"}},
-        {"update_question", WindowState::UpdateQuestion, {"labelText", "update providers"}},
+        {"update_question", WindowState::UpdateQuestion, {"labelText", "update the provider information"}},
         {"error", WindowState::Error, {"labelText", "Provider not active for current user"}},
         {"logout", WindowState::Logout, {"labelText", "Do you really want to quit?"}},
         {"cash_timeout", WindowState::CashTimeout, {"labelText", "The cash service has not answered yet"}}};

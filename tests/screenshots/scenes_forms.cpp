@@ -61,7 +61,7 @@ LabelFieldView *labelRow(const QString &caption, const QString &text, const QStr
     return row;
 }
 
-const bool dialogRegistered = SceneRegistry::add("forms_dialog", {"labelText", "Do you really want to update providers"}, [] {
+const bool dialogRegistered = SceneRegistry::add("forms_dialog", {"labelText", "Do you really want to update the provider information"}, [] {
     auto *dialog = new DialogWidget;
     dialog->setTitle(QCoreApplication::translate("DeskWindow", "Update providers"));
     dialog->setText(QCoreApplication::translate("DeskWindow", "Do you really want to update providers information?"));
@@ -75,7 +75,7 @@ const bool dialogRegistered = SceneRegistry::add("forms_dialog", {"labelText", "
     return dialog;
 });
 
-const bool waitRegistered = SceneRegistry::add("forms_wait", {"waitIndicator", "Payment in process"}, [] {
+const bool waitRegistered = SceneRegistry::add("forms_wait", {"waitIndicator", "Payment in progress"}, [] {
     auto *dialog = new DialogWidget;
     dialog->setTitle(QCoreApplication::translate("AbstractPaymentProcess", "Processing of payment..."));
     dialog->setText(QCoreApplication::translate("AbstractPaymentProcess", "Payment in process. Please, wait"));

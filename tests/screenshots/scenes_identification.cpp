@@ -203,16 +203,16 @@ QString twoPersons()
 
 static const bool checkScenes[] = {
     SceneRegistry::add("checkid_phone", {"phoneForm", "Phone number"}, [] { return check("phoneForm", QVariant(), QString()); }),
-    SceneRegistry::add("checkid_check", {"checkForm", "Wait for identifcation checking"}, [] { return check("checkForm", QVariantMap{{"phone", Phone}}, QString(), false); }),
+    SceneRegistry::add("checkid_check", {"checkForm", "Waiting for the identification check"}, [] { return check("checkForm", QVariantMap{{"phone", Phone}}, QString(), false); }),
     SceneRegistry::add("checkid_name", {"nameForm", "Check Info"}, [] { return check("nameForm", QVariantMap{{"phone", Phone}}, twoPersons()); }),
     SceneRegistry::add("checkid_phone_error", {"phoneErrorForm", "is not identified"},
                        [] { return check("phoneErrorForm", QVariantMap{{"phone", Phone}}, "<findperson/>"); }),
-    SceneRegistry::add("checkid_name_error", {"nameErrorForm", "is not match to name"}, [] { return check("nameErrorForm", demoPerson(), twoPersons()); }),
+    SceneRegistry::add("checkid_name_error", {"nameErrorForm", "does not match the name"}, [] { return check("nameErrorForm", demoPerson(), twoPersons()); }),
     SceneRegistry::add("checkid_error", {"errorForm", "Process error"}, [] { return check("errorForm", QVariantMap{{"phone", Phone}}, QString()); }),
 };
 
 static const bool identificationScenes[] = {
-    SceneRegistry::add("ident_wait", {"waitForm", "Wait for identification process"}, [] {
+    SceneRegistry::add("ident_wait", {"waitForm", "Waiting for the identification"}, [] {
         IdentScenes::instance().handler->replies.clear();
         IdentScenes::instance().camera(false);
         return IdentScenes::instance().run(QStringLiteral("identification"), QVariant(), "waitForm");
@@ -225,7 +225,7 @@ static const bool identificationScenes[] = {
             call(flow, "onInputComplete");
         }});
     }),
-    SceneRegistry::add("ident_error", {"errorForm", "Some required fields not set"}, [] {
+    SceneRegistry::add("ident_error", {"errorForm", "Some required fields are not filled in"}, [] {
         return identification("errorForm", false, false, false, {[](UserFlow *flow) {
             IdentScenes::instance().handler->replies.insert(
                 CommandType::Identification,
@@ -236,7 +236,7 @@ static const bool identificationScenes[] = {
             call(flow, "onInputComplete");
         }});
     }),
-    SceneRegistry::add("ident_person_camera", {"personCameraForm", "Direct Web-Camera on person"}, [] {
+    SceneRegistry::add("ident_person_camera", {"personCameraForm", "Point the webcam at the person"}, [] {
         return identification("personCameraForm", true, true, false, {[](UserFlow *flow) { call(flow, "onInputComplete"); }});
     }),
     SceneRegistry::add("ident_open_photo", {"openPhotoForm", "Select client photo file"}, [] {
@@ -262,7 +262,7 @@ static const bool identificationScenes[] = {
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "showScannerForm"); }});
     }),
-    SceneRegistry::add("ident_document_camera", {"documentCameraForm", "Direct Web-Camera on document"}, [] {
+    SceneRegistry::add("ident_document_camera", {"documentCameraForm", "Point the webcam at the document"}, [] {
         return identification("documentCameraForm", true, true, false,
                               {[](UserFlow *flow) { call(flow, "onInputComplete"); },
                                [](UserFlow *flow) { call(flow, "onSkipCamera"); },

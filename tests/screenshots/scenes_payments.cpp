@@ -200,7 +200,7 @@ static const bool detailsError = SceneRegistry::add(QStringLiteral("payments_det
 static const bool detailsRefunded = SceneRegistry::add(QStringLiteral("payments_details_refunded"), {"labelTitle", "Print documents"}, [] { return details("refunded"); });
 static const bool detailsEncashment = SceneRegistry::add(QStringLiteral("payments_details_encashment"), {"encashmentSummary", "Print RKO"}, [] { return details("encashment"); });
 static const bool detailsCashIn = SceneRegistry::add(QStringLiteral("payments_details_cashin"), {"labelTitle", "Print PKO"}, [] { return details("cashin"); });
-static const bool copyQuestion = SceneRegistry::add(QStringLiteral("payments_copy_question"), {"labelText", "Payment was not registered on cash register"}, [] {
+static const bool copyQuestion = SceneRegistry::add(QStringLiteral("payments_copy_question"), {"labelText", "The payment was not registered on the cash register"}, [] {
     auto *question = new CopyCheckConfirm;
     question->init(demo()->payments.value(QStringLiteral("passed")), 1);
     return question;

@@ -201,6 +201,6 @@ QWidget *refundForm(int kind)
 const bool refundLater = SceneRegistry::add("refund_later", {"labelTitle", "Refund money"}, [] { return refundForm(0); });
 const bool refundToday = SceneRegistry::add("refund_today", {"labelText", "Do you want to refund money?"}, [] { return refundForm(1); });
 const bool refundPrint = SceneRegistry::add("refund_print", {"labelText", "Do you want to print documents for refund?"}, [] { return refundForm(2); });
-const bool refundError = SceneRegistry::add("refund_error", {"labelText", "Not enough money for payment refund"}, [] { return refundForm(3); });
+const bool refundError = SceneRegistry::add("refund_error", {"labelText", "Not enough money to refund the payment"}, [] { return refundForm(3); });
 
 } // namespace

@@ -43,7 +43,7 @@ ClientVersionInfo newVersion(bool required)
     return info;
 }
 
-const bool checking = SceneRegistry::add("updates_version_checking", {"waitIndicator", "Checking for new version"}, [] {
+const bool checking = SceneRegistry::add("updates_version_checking", {"waitIndicator", "Checking for a new version"}, [] {
     return static_cast<QWidget *>(checkingWindow()->dialog());
 });
 
@@ -53,19 +53,19 @@ const bool error = SceneRegistry::add("updates_version_error", {"labelText", "Op
     return static_cast<QWidget *>(process->dialog());
 });
 
-const bool required = SceneRegistry::add("updates_version_required", {"labelText", "you need to download new version"}, [] {
+const bool required = SceneRegistry::add("updates_version_required", {"labelText", "download the new version"}, [] {
     CheckVersionProcess *process = checkingWindow();
     process->showAvailableVersion(newVersion(true), true);
     return static_cast<QWidget *>(process->dialog());
 });
 
-const bool optional = SceneRegistry::add("updates_version_optional", {"labelText", "of program is available"}, [] {
+const bool optional = SceneRegistry::add("updates_version_optional", {"labelText", "of the program is available"}, [] {
     CheckVersionProcess *process = checkingWindow();
     process->showAvailableVersion(newVersion(false), false);
     return static_cast<QWidget *>(process->dialog());
 });
 
-const bool update = SceneRegistry::add("updates_provider_update", {"waitIndicator", "Updating a provider list"}, [] {
+const bool update = SceneRegistry::add("updates_provider_update", {"waitIndicator", "Updating the provider list"}, [] {
     auto *process = new UpdateProviderProcess(qApp);
     process->showUpdateForm();
     return static_cast<QWidget *>(process->dialog());

@@ -107,7 +107,7 @@ const bool payRegistered = SceneRegistry::add("utility_electrocity_pay", {"Payme
     return adopt(scheme);
 });
 
-const bool waitRegistered = SceneRegistry::add("utility_electrocity_wait", {"waitIndicator", "Payment in process"}, [] {
+const bool waitRegistered = SceneRegistry::add("utility_electrocity_wait", {"waitIndicator", "Payment in progress"}, [] {
     ElectrocityScheme *scheme = electricity(true);
     scheme->showWaitForm();
     return adopt(scheme);

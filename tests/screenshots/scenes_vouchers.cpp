@@ -95,7 +95,7 @@ const bool pinPay = SceneRegistry::add("vouchers_pin_pay", {"pinPaymentForm", "N
                                        [] { return voucher(QStringLiteral("pinPaymentForm"), Vouchers, false); });
 const bool pinPaying = SceneRegistry::add("vouchers_pin_payment_wait", {"pinWaitForm"},
                                           [] { return voucher(QStringLiteral("pinWaitForm"), Vouchers, true); });
-const bool pinNone = SceneRegistry::add("vouchers_pin_none", {"errorForm", "no available voucher"}, [] {
+const bool pinNone = SceneRegistry::add("vouchers_pin_none", {"errorForm", "no vouchers are available"}, [] {
     return voucher(QStringLiteral("errorForm"), QStringLiteral("<vouchers/>"), false);
 });
 
@@ -242,7 +242,7 @@ const bool carChoiceCamera = SceneRegistry::add("vouchers_carprice_scan_choice_c
 const bool carChoiceScanner = SceneRegistry::add("vouchers_carprice_scan_choice_scanner", {"scanChoiceForm", "From scanner"}, [] {
     return documents(QStringLiteral("scanChoiceForm"), Source::Scanner, {proceed});
 });
-const bool carCamera = SceneRegistry::add("vouchers_carprice_camera", {"documentCameraForm", "Direct Web-Camera on document"}, [] {
+const bool carCamera = SceneRegistry::add("vouchers_carprice_camera", {"documentCameraForm", "Point the webcam at the document"}, [] {
     return documents(QStringLiteral("documentCameraForm"), Source::Camera, {proceed, leftButton});
 });
 const bool carConfirmImage = SceneRegistry::add("vouchers_carprice_page_confirm", {"pagePreview", "Add page"}, [] {
