@@ -241,6 +241,15 @@ public:
     virtual FindedPaymentList findPaymentSlice(QList<PaymentStateCode::CodeId> &states, QDateTime from,
                                                QDateTime to, bool withOnlyCheck, int userId, int limit,
                                                qlonglong afterId, qint32 afterUserId) = 0;
+
+    // The cash in the box, told apart from a box that could not be read: false, with amount 0,
+    // when the ledger could not be read (getAmountInCashBox then gives 0 as well). Whoever decides
+    // with the cash or shows it asks here.
+    virtual bool readAmountInCashBox(double &amount) = 0;
+    // An encashment of the amount the cash service accepted: that amount leaves the box, and what
+    // came in or went out after it was reported stays. Results as registerEncashment's.
+    virtual int registerEncashment(double amount, QString inspector, qlonglong serverEcId,
+                                   qint32 userId) = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AbstractDb::SearchFields)

@@ -22,6 +22,8 @@ private slots:
     void exactCentsLeaveEmptyBox();
     void encashmentPeriods();
     void encashmentRolledBackWhenLedgerFails();
+    void encashmentOfTheAmountAccepted();
+    void unreadBoxWritesNothing();
     void ledgerListWithKinds();
     void fiscalNumbers();
     void fiscalRecordAlongRepeats();
@@ -166,6 +168,64 @@ void TestCashBox::encashmentRolledBackWhenLedgerFails()
                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")}).isEmpty());
     QCOMPARE(db()->registerCashIn(5, QStringLiteral("i"), 0, 1), -1);
     QCOMPARE(db()->getMaxCashInOperationId(), 1LL);
+}
+
+// The amount the cash service accepted leaves the box, whatever came in or went out since; a box
+// left short by that says so instead of the encashment differing from the service's.
+void TestCashBox::encashmentOfTheAmountAccepted()
+{
+    QCOMPARE(db()->registerCashIn(100, QStringLiteral("i"), 0, 1), 1);
+    pay(QStringLiteral("0001"), 50);
+    QCOMPARE(db()->registerEncashment(100, QStringLiteral("collector"), 41, -1), 1);
+    QCOMPARE(db()->getAmountInCashBox(), 50.0);
+    QCOMPARE(value(base(), QStringLiteral("SELECT e.amount || '/' || c.amount || '/' || (e.endCBop = c.id) FROM "
+                                          "encashment e JOIN cashbox c ON c.encId = e.ecId WHERE e.ecId = 1")).toString(),
+             QStringLiteral("100.0/100.0/1"));
+
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QCOMPARE(db()->registerEncashment(80, QStringLiteral("collector"), 42, -1), 2);
+    QCOMPARE(db()->getAmountInCashBox(), -30.0);
+    QVERIFY(texts(capture.messages()).contains(QStringLiteral(
+        "Encashment 2 takes out 80.00 while the cash box holds 50.00: cash went out after the encashment was reported")));
+    // Nothing goes out of a box the books show short.
+    pay(QStringLiteral("PAID"), 0, {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("1"))});
+    QCOMPARE(db()->getAmountInCashBox(), -30.0);
+    QCOMPARE(db()->registerCashIn(30, QStringLiteral("i"), 0, 1), 2);
+    QCOMPARE(db()->getAmountInCashBox(), 0.0);
+}
+
+// A box that could not be read is no empty box: no ledger row is carried on from it, and the
+// read says it failed.
+void TestCashBox::unreadBoxWritesNothing()
+{
+    QCOMPARE(db()->registerCashIn(540, QStringLiteral("i"), 0, 1), 1);
+    const qlonglong paid = pay(QStringLiteral("0001"), 40);
+    QVERIFY(paid > 0);
+    QCOMPARE(db()->getAmountInCashBox(), 580.0);
+    QVERIFY2(spoilLedgerBalance(base()).isEmpty(), "ledger not spoilt");
+    Log::MemoryAppender capture(Log::SqlLogger);
+    double amount = -1;
+    QVERIFY(!db()->readAmountInCashBox(amount));
+    QCOMPARE(amount, 0.0);
+    QVERIFY(texts(capture.messages()).join('\n').contains(QStringLiteral("Error find getAmountInCashBox: error in query: ")));
+
+    QCOMPARE(db()->registerCashIn(100, QStringLiteral("i"), 0, 1), -1);
+    pay(QStringLiteral("0001"), 60);
+    pay(QStringLiteral("PAID"), 0, {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("10"))});
+    Payment refund = payment(QStringLiteral("0001"), 1, 40, 0);
+    refund.ptId = paid;
+    QVERIFY(!db()->refundPayment(refund));
+    QVERIFY(db()->registerEncashment(QStringLiteral("collector"), 0, 1) < 0);
+    QVERIFY(db()->registerEncashment(580, QStringLiteral("collector"), 0, 1) < 0);
+    QVERIFY(texts(capture.messages()).contains(QStringLiteral("The cash in the box could not be read: no cash-box row is written")));
+
+    QVERIFY2(restoreLedger(base()).isEmpty(), "ledger not restored");
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM cashbox")), 2);
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM toBoxOperation")), 1);
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM encashment")), 0);
+    QCOMPARE(db()->getAmountInCashBox(), 580.0);
+    QVERIFY(db()->readAmountInCashBox(amount));
+    QCOMPARE(amount, 580.0);
 }
 
 void TestCashBox::ledgerListWithKinds()

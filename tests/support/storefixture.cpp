@@ -79,6 +79,31 @@ bool createDatabases(const QString &root, QString &error)
     return copyDatabases(root + QStringLiteral("/databases"), error);
 }
 
+namespace {
+
+const QString LedgerColumns = QStringLiteral("id, amount, toBox, ptId, operationId, encId, userId, postDate, balance");
+
+} // namespace
+
+QString spoilLedgerBalance(const QString &baseFile)
+{
+    // abs() of the smallest 64-bit integer is an error SQLite raises while it steps the read.
+    return exec(baseFile, {QStringLiteral("ALTER TABLE cashbox RENAME TO cashbox_rows"),
+                           QStringLiteral("CREATE VIEW cashbox AS SELECT id, amount, toBox, ptId, operationId, encId, "
+                                          "userId, postDate, abs(-9223372036854775807 - 1) AS balance FROM cashbox_rows"),
+                           QStringLiteral("CREATE TRIGGER cashbox_rows_insert INSTEAD OF INSERT ON cashbox BEGIN "
+                                          "INSERT INTO cashbox_rows (%1) VALUES (NEW.id, NEW.amount, NEW.toBox, "
+                                          "NEW.ptId, NEW.operationId, NEW.encId, NEW.userId, NEW.postDate, "
+                                          "NEW.balance); END")
+                               .arg(LedgerColumns)});
+}
+
+QString restoreLedger(const QString &baseFile)
+{
+    return exec(baseFile, {QStringLiteral("DROP TRIGGER cashbox_rows_insert"), QStringLiteral("DROP VIEW cashbox"),
+                           QStringLiteral("ALTER TABLE cashbox_rows RENAME TO cashbox")});
+}
+
 QStringList texts(const QStringList &messages)
 {
     QStringList result;

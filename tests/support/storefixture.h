@@ -39,6 +39,13 @@ using SqlFile::execBound;
 using SqlFile::rows;
 using SqlFile::value;
 
+// The cash in the box made unreadable through a connection of the fixture's own, as a damaged page
+// of the ledger would leave it: reading the balance fails (a view whose balance overflows takes the
+// table's place) while rows can still be written (into the table beneath it). restoreLedger puts
+// the table back with every row written meanwhile. Both on base.dat; the first failure as text.
+QString spoilLedgerBalance(const QString &baseFile);
+QString restoreLedger(const QString &baseFile);
+
 // The messages without their "[signature]\n" head, as the store's texts give them.
 QStringList texts(const QStringList &messages);
 

@@ -179,6 +179,9 @@ public:
     FindedPaymentList findPaymentSlice(QList<PaymentStateCode::CodeId> &states, QDateTime from, QDateTime to,
                                        bool withOnlyCheck, int userId, int limit, qlonglong afterId,
                                        qint32 afterUserId) override;
+    bool readAmountInCashBox(double &amount) override;
+    int registerEncashment(double amount, QString inspector, qlonglong serverEcId,
+                           qint32 userId) override;
 
     // Internal operations, not part of AbstractDb.
     bool createAndOpenConnection(QString const &folder, QString const &name, QString &error);
@@ -242,6 +245,9 @@ private:
     int bookCheckedPayment(qlonglong paymentId, qint32 userId);
     // The cash a payment's own ledger rows moved: in minus out, in cents.
     bool paymentCash(qlonglong paymentId, qint32 userId, qint64 &cents);
+    // The ledger row itself, with the balance it leaves; the new ledger id or -1.
+    qlonglong insertCashRow(double amount, bool toBox, qlonglong ptId, int operationId, int encId,
+                            qint32 userId, double balance);
     qlonglong bookPaymentOperation(qlonglong ptId, double sum, const QString &providerId,
                                    const QList<FieldShortInfo> &fields, qint32 userId);
     bool updateFindedPayment(const FindedPayment &record);

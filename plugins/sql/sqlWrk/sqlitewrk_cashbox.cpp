@@ -28,20 +28,44 @@ QString queryError(const QSqlQuery &query)
 
 double SQLiteWrk::getAmountInCashBox()
 {
+    double amount = 0.0;
+    readAmountInCashBox(amount);
+    return amount;
+}
+
+bool SQLiteWrk::readAmountInCashBox(double &amount)
+{
+    amount = 0.0;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!query.exec(QStringLiteral("SELECT balance FROM cashbox ORDER BY id DESC LIMIT 1"))) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find getAmountInCashBox: error in query: %1")
                                       .arg(SqlTools::errorText(query)));
-        return 0.0;
+        return false;
     }
-    return query.next() ? query.value(0).toDouble() : 0.0;
+    if (query.next()) {
+        amount = query.value(0).toDouble();
+        return true;
+    }
+    // No row is an empty box only when the statement ran to its end.
+    if (query.lastError().type() != QSqlError::NoError) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find getAmountInCashBox: error in query: %1")
+                                      .arg(SqlTools::errorText(query)));
+        return false;
+    }
+    return true;
 }
 
 qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong ptId,
                                            int operationId, int encId, qint32 userId)
 {
     const qint32 user = resolveUser(userId);
-    const double current = getAmountInCashBox();
+    double current = 0.0;
+    // The new row carries the balance on: one computed from a box that was not read would be wrong
+    // for every row after it.
+    if (!readAmountInCashBox(current)) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("The cash in the box could not be read: no cash-box row is written"));
+        return -1;
+    }
     double balance = toBox ? current + amount : current - amount;
     // Money counts in cents: a balance that rounds to 0 is an empty box, not a shortage.
     if (Utillity::roundOur(balance, 2) < 0) {
@@ -50,12 +74,18 @@ qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong 
     }
     if (balance < 0)
         balance = 0;
+    return insertCashRow(amount, toBox, ptId, operationId, encId, user, balance);
+}
+
+qlonglong SQLiteWrk::insertCashRow(double amount, bool toBox, qlonglong ptId, int operationId, int encId,
+                                   qint32 userId, double balance)
+{
     const qlonglong id = getMaxIdForTable(QStringLiteral("id"), QStringLiteral("cashbox"),
                                           m_baseConnection, QString()) + 1;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.prepare(QStringLiteral("INSERT INTO cashbox (id, amount, toBox, ptId, operationId, encId, "
                                  "userId, balance, postDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    SqlTools::bindAll(query, {id, amount, toBox ? 1 : 0, ptId, operationId, encId, user, balance,
+    SqlTools::bindAll(query, {id, amount, toBox ? 1 : 0, ptId, operationId, encId, userId, balance,
                               dateText(now())});
     if (!query.exec()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error insert record to cashbox table: ")
@@ -130,13 +160,38 @@ int SQLiteWrk::registerCashIn(double amount, QString inspector, qlonglong server
 
 int SQLiteWrk::registerEncashment(QString inspector, qlonglong serverEcId, qint32 userId)
 {
-    const double amount = getAmountInCashBox();
+    double amount = 0.0;
+    if (!readAmountInCashBox(amount)) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("The cash in the box could not be read: no encashment is written"));
+        return -1;
+    }
+    return registerEncashment(amount, inspector, serverEcId, userId);
+}
+
+int SQLiteWrk::registerEncashment(double amount, QString inspector, qlonglong serverEcId, qint32 userId)
+{
+    double current = 0.0;
+    if (!readAmountInCashBox(current)) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("The cash in the box could not be read: no encashment is written"));
+        return -1;
+    }
     const qlonglong startCBop = getMaxIdForTable(QStringLiteral("endCBop"), QStringLiteral("encashment"),
                                                  m_baseConnection, QString()) + 1;
     const qlonglong endCBop = getMaxIdForTable(QStringLiteral("id"), QStringLiteral("cashbox"),
                                                m_baseConnection, QString()) + 1;
     const int ecId = int(getMaxEncashmentId()) + 1;
     const qint32 user = resolveUser(userId);
+    // The service has taken out what it was told: a refund or a pay-out made while its answer was
+    // out left the drawer short of that, and the box says so rather than the encashment differing.
+    double balance = current - amount;
+    if (Utillity::roundOur(balance, 2) < 0)
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Encashment %1 takes out %2 while the cash box holds %3: "
+                                                 "cash went out after the encashment was reported")
+                                      .arg(ecId)
+                                      .arg(amount, 0, 'f', 2)
+                                      .arg(current, 0, 'f', 2));
+    else if (balance < 0)
+        balance = 0;
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     if (!db.transaction()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error insert record to encashment table: %1")
@@ -154,7 +209,7 @@ int SQLiteWrk::registerEncashment(QString inspector, qlonglong serverEcId, qint3
         db.rollback();
         return -2;
     }
-    if (registerCashOperation(amount, false, 0, 0, ecId, user) <= 0 || !db.commit()) {
+    if (insertCashRow(amount, false, 0, 0, ecId, user, balance) <= 0 || !db.commit()) {
         db.rollback();
         return -1;
     }
