@@ -1435,7 +1435,7 @@
 <context>
     <name>GisgmpScheme</name>
     <message>
-        <location filename="../libs/paySchemes/gisgmpscheme/gisgmpscheme.cpp" line="+95"/>
+        <location filename="../libs/paySchemes/gisgmpscheme/gisgmpscheme.cpp" line="+105"/>
         <source>Find</source>
         <translation>Найти</translation>
     </message>
@@ -1480,7 +1480,7 @@
         <translation>Далее</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>Pay</source>
         <translation>Оплатить</translation>
     </message>
@@ -1490,7 +1490,7 @@
         <translation>Сумма этого начисления неверна, его нельзя оплатить.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+11"/>
         <source>The amount must be the bill&apos;s total: %1.</source>
         <translation>Сумма должна равняться сумме начисления: %1.</translation>
     </message>
@@ -2238,9 +2238,15 @@
         <translation>Возвращён</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Payment info</source>
         <translation>Информация о платеже</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> ( %1 )</source>
+        <comment>the provider after the title</comment>
+        <translation> (%1)</translation>
     </message>
     <message>
         <location line="+36"/>

@@ -50,8 +50,9 @@ QDate DateComboBox::date() const
 
 QString DateComboBox::dateString() const
 {
-    return QStringLiteral("%1 %2 %3").arg(dayBox->currentText(), monthBox->currentText().toLower(),
-                                          yearBox->currentText());
+    // The month as the list names it: the catalogue gives each language its form inside a date (Russian
+    // "5 января", English "5 January"), which lower-casing would spoil for English.
+    return QStringLiteral("%1 %2 %3").arg(dayBox->currentText(), monthBox->currentText(), yearBox->currentText());
 }
 
 void DateComboBox::setMinDate(QDate date)

@@ -116,7 +116,8 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     QString caption = payment.providerTitle;
     if (caption.isEmpty())
         caption = provider.providerId.isEmpty() ? payment.providerId : provider.getCaption();
-    setTitle(tr("Payment info") + QStringLiteral(" ( %1 )").arg(caption));
+    // The bracket around the provider is the catalogue's, which writes it as its language does.
+    setTitle(tr("Payment info") + tr(" ( %1 )", "the provider after the title").arg(caption));
 
     for (const FieldShortInfo &entered : qAsConst(payment.fields)) {
         if (entered.type == QLatin1String("image"))

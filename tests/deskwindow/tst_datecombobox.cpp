@@ -172,13 +172,13 @@ void TestDateComboBox::dateStringAndNewMonthNames()
     picker->setMaxDate(QDate(2015, 12, 31));
     picker->setMinDate(QDate(2012, 1, 1));
     picker->setDate(QDate(2015, 1, 5));
-    QCOMPARE(picker->dateString(), QStringLiteral("5 january 2015"));
+    QCOMPARE(picker->dateString(), QStringLiteral("5 January 2015"));
     QStringList other = months();
-    other[0] = QStringLiteral("Январь");
+    other[0] = QStringLiteral("января");
     picker->updateMonthes(other);
     QCOMPARE(box("monthBox")->itemText(0), QStringLiteral("January"));
     picker->setDate(QDate(2014, 1, 5));
-    QCOMPARE(picker->dateString(), QStringLiteral("5 январь 2014"));
+    QCOMPARE(picker->dateString(), QStringLiteral("5 января 2014"));
 }
 
 // The operator switches the language with the report already seen: the month list was fitted to

@@ -7,6 +7,7 @@
 // where the program loads them, and the English main window, reports, settings and the help window's
 // own texts show no Russian.
 #include "abstractsetting.h"
+#include "datecombobox.h"
 #include "deskwindow.h"
 #include "dialogwidget.h"
 #include "helpview.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -245,6 +247,7 @@ private slots:
     void shownTextsHaveNoStrayBlanks();
     void printerMessageNamesTheSettingsAsShown_data();
     void printerMessageNamesTheSettingsAsShown();
+    void reportPeriodInEnglish();
     void qtTextsFollowTheLanguage();
     void helpWindowFollowsTheLanguage();
 
@@ -723,6 +726,8 @@ void TestTranslation::englishSpelledRight_data()
     QTest::newRow("transaction number") << "PaymentTooltip" << "Numb. transaction" << "" << "Transaction No.";
     QTest::newRow("code window button") << "DisposableCodeWindow" << "Ok" << "" << "OK";
     QTest::newRow("sign-in title") << "AuthorizationProcess" << "Sing in error" << "" << "Sign-in error";
+    QTest::newRow("provider after a title") << "PaymentTooltip" << " ( %1 )" << "the provider after the title"
+                                            << " (%1)";
     QTest::newRow("device not found")
         << "InitializationProcess" << printer << ""
         << "Device %1 not found\nOpen \"Settings\" > \"Print settings\" > \"Receipt printer\" to set up the receipt printer";
@@ -751,13 +756,14 @@ void TestTranslation::shownTextsHaveNoStrayBlanks_data()
 }
 
 // What the operator reads (the translation, or in English an English source text left as written)
-// starts no line with a blank, has no blank just inside a bracket and writes "OK" so.
+// starts no second line with a blank, has no blank just inside a bracket and writes "OK" so. A text
+// may start with one: it follows another on its line.
 void TestTranslation::shownTextsHaveNoStrayBlanks()
 {
     QFETCH(QString, language);
     const bool english = language == QLatin1String("en");
     const QMap<QString, Entry> &entries = english ? m_shippedEnglish : m_shipped;
-    static const QRegularExpression stray(QStringLiteral("^ |\\( | \\)|\\bOk\\b"));
+    static const QRegularExpression stray(QStringLiteral("\\n |\\( | \\)|\\bOk\\b"));
     QStringList found;
     for (const Entry &entry : entries) {
         if (entry.obsolete)
@@ -766,13 +772,10 @@ void TestTranslation::shownTextsHaveNoStrayBlanks()
         if (entry.unfinished || shown.join(QString()).isEmpty())
             shown = english && !hasCyrillic(entry.source) ? QStringList{entry.source} : QStringList();
         for (const QString &text : qAsConst(shown)) {
-            for (const QString &line : text.split(QLatin1Char('\n'))) {
-                if (line.contains(stray))
-                    found << entry.describe() + QStringLiteral(": \"%1\"").arg(text);
-            }
+            if (text.contains(stray))
+                found << entry.describe() + QStringLiteral(": \"%1\"").arg(text);
         }
     }
-    found.removeDuplicates();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
@@ -809,6 +812,30 @@ void TestTranslation::printerMessageNamesTheSettingsAsShown()
         QVERIFY2(!lines.at(1).startsWith(QLatin1Char(' ')), qPrintable(message));
     }
     clickLanguage(QStringLiteral("langButtonEn"));
+}
+
+// The payment report's totals name their period with the month as English writes it inside a date.
+void TestTranslation::reportPeriodInEnglish()
+{
+    clickLanguage(QStringLiteral("langButtonEn"));
+    auto *open = m_window->findChild<QAbstractButton *>(QStringLiteral("paymentReport"));
+    auto *report = m_window->findChild<QWidget *>(QStringLiteral("ReportWidget"));
+    QVERIFY(open && report);
+    open->click();
+    QApplication::processEvents();
+    auto *from = report->findChild<DateComboBox *>(QStringLiteral("fromDate"));
+    auto *totals = report->findChild<QLabel *>(QStringLiteral("resultLabel"));
+    QVERIFY(from && totals);
+    const QDate start = from->date();
+    const QString period = QStringLiteral("Total from %1 %2 %3")
+                               .arg(start.day())
+                               .arg(QLocale(QLocale::English).monthName(start.month()))
+                               .arg(start.year());
+    const QString shown = plain(totals->text());
+    if (auto *back = report->findChild<QAbstractButton *>(QStringLiteral("backButton")))
+        back->click();
+    QApplication::processEvents();
+    QVERIFY2(shown.startsWith(period), qPrintable(shown + QStringLiteral(" | ") + period));
 }
 
 // Qt's own texts (standard buttons, the file dialog the reports export through) follow the switch both

@@ -143,8 +143,9 @@ const bool gridRegistered = SceneRegistry::add("forms_smartlayout", {"PaymentToo
     const auto tip = [](const char *text) { return QCoreApplication::translate("PaymentTooltip", text); };
     const auto money = [](double amount) { return Utillity::currencyToString(643, amount, false); };
     auto *dialog = new DialogWidget;
-    dialog->setTitle(tip("Payment info") + QStringLiteral(" ( %1 )").arg(demoText("Mobile operator \"North-West\"",
-                                                                                 "Мобильный оператор «Северо-Запад»")));
+    dialog->setTitle(tip("Payment info")
+                     + QCoreApplication::translate("PaymentTooltip", " ( %1 )", "the provider after the title")
+                           .arg(demoText("Mobile operator \"North-West\"", "Мобильный оператор «Северо-Запад»")));
     dialog->setHelpId(160);
     dialog->setButtonVisible(false);
     dialog->setLeftButtonText(tip("Retry payment"));
