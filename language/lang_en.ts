@@ -132,7 +132,13 @@
     </message>
     <message>
         <location line="+1"/>
+        <location line="+7"/>
         <source>In cashbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>could not be read</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -360,12 +366,18 @@
     <name>CashBoxOperations</name>
     <message>
         <location filename="../libs/deskwindow/cashboxoperations.cpp" line="+100"/>
-        <location line="+463"/>
+        <location line="+494"/>
         <source>Cashbox</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-343"/>
+        <location line="-397"/>
+        <location line="+330"/>
+        <source>could not be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-302"/>
         <source>Cash flow</source>
         <translation type="unfinished"></translation>
     </message>
@@ -390,17 +402,17 @@
         <translation>Amount to take from the cashbox</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+115"/>
         <source>Cashin error</source>
         <translation>Cash-in error</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Encashment error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>The cash service has not answered yet, so the outcome of the operation is not known. Do not repeat it: once the service answers, it shows in the balance and in the cash-flow report</source>
         <translation type="unfinished"></translation>
     </message>
@@ -410,12 +422,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+12"/>
         <source>Z report error: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+51"/>
         <source>Dealer balance</source>
         <translation type="unfinished"></translation>
     </message>
@@ -485,7 +497,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+6"/>
         <source>Amount in cashbox</source>
         <translation type="unfinished"></translation>
     </message>
@@ -508,18 +520,23 @@
 <context>
     <name>CashHandler</name>
     <message>
-        <location filename="../libs/deskwindow/cashhandler.cpp" line="+51"/>
+        <location filename="../libs/deskwindow/cashhandler.cpp" line="+69"/>
         <source>The previous cash operation is still waiting for the cash service&apos;s answer. Please try again later</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+10"/>
         <source>The number of the last cash-in is not known: the cash service did not answer at sign-in. Sign in again when the cash service can be reached</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The number of the last encashment is not known: the cash service did not answer at sign-in. Sign in again when the cash service can be reached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The amount in the cash box could not be read, so no cash operation can be made now. Restart the program; if the error repeats, contact support</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1126,7 +1143,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow_statuses.cpp" line="+117"/>
+        <location filename="../libs/deskwindow/deskwindow_statuses.cpp" line="+122"/>
         <source>&quot;Mirel&quot; client version %1 - Operator: %2 (%3)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1138,6 +1155,11 @@
     <message>
         <location line="+1"/>
         <source>In cashbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>could not be read</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1524,13 +1546,13 @@
     </message>
     <message>
         <location line="+6"/>
-        <location line="+203"/>
+        <location line="+206"/>
         <location line="+122"/>
         <source>Transfer cashout</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-325"/>
+        <location line="-328"/>
         <source>Next</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1556,7 +1578,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
+        <source>The amount in the cash box could not be read, so the transfer cannot be paid out now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Insufficient funds to grant a transfer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2591,7 +2618,7 @@ Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt pri
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+52"/>
         <source>The fiscal return receipt template is missing or empty: nothing was refunded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2611,14 +2638,19 @@ Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt pri
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+83"/>
+        <location line="+5"/>
+        <location line="+88"/>
         <source>Not enough money for payment refund</source>
         <translation>Not enough money to refund the payment</translation>
     </message>
     <message>
-        <location line="-82"/>
+        <location line="-87"/>
         <source>The payment was not refunded: the store refused it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The amount in the cash box could not be read: nothing was refunded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

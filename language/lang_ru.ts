@@ -132,8 +132,14 @@
     </message>
     <message>
         <location line="+1"/>
+        <location line="+7"/>
         <source>In cashbox</source>
         <translation>В кассе</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>could not be read</source>
+        <translation>не удалось прочитать</translation>
     </message>
 </context>
 <context>
@@ -360,12 +366,18 @@
     <name>CashBoxOperations</name>
     <message>
         <location filename="../libs/deskwindow/cashboxoperations.cpp" line="+100"/>
-        <location line="+463"/>
+        <location line="+494"/>
         <source>Cashbox</source>
         <translation>Касса</translation>
     </message>
     <message>
-        <location line="-343"/>
+        <location line="-397"/>
+        <location line="+330"/>
+        <source>could not be read</source>
+        <translation>не удалось прочитать</translation>
+    </message>
+    <message>
+        <location line="-302"/>
         <source>Cash flow</source>
         <translation>Движение средств</translation>
     </message>
@@ -390,17 +402,17 @@
         <translation>Сумма изъятия из кассы</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+115"/>
         <source>Cashin error</source>
         <translation>Ошибка внесения</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Encashment error</source>
         <translation>Ошибка инкассации</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>The cash service has not answered yet, so the outcome of the operation is not known. Do not repeat it: once the service answers, it shows in the balance and in the cash-flow report</source>
         <translation>Кассовый сервис ещё не ответил, поэтому результат операции пока неизвестен. Не повторяйте её: когда сервис ответит, результат появится в балансе и в отчёте о движении средств</translation>
     </message>
@@ -410,12 +422,12 @@
         <translation>Ошибка X-отчёта: %1</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+12"/>
         <source>Z report error: %1</source>
         <translation>Ошибка Z-отчёта: %1</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+51"/>
         <source>Dealer balance</source>
         <translation>Баланс дилера</translation>
     </message>
@@ -485,7 +497,7 @@
         <translation>Собрано комиссии</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+6"/>
         <source>Amount in cashbox</source>
         <translation>Сумма в кассе</translation>
     </message>
@@ -508,12 +520,12 @@
 <context>
     <name>CashHandler</name>
     <message>
-        <location filename="../libs/deskwindow/cashhandler.cpp" line="+51"/>
+        <location filename="../libs/deskwindow/cashhandler.cpp" line="+69"/>
         <source>The previous cash operation is still waiting for the cash service&apos;s answer. Please try again later</source>
         <translation>Предыдущая кассовая операция ещё ждёт ответа кассового сервиса. Повторите попытку позже</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+10"/>
         <source>The number of the last cash-in is not known: the cash service did not answer at sign-in. Sign in again when the cash service can be reached</source>
         <translation>Номер последнего внесения неизвестен: кассовый сервис не ответил при входе. Войдите снова, когда кассовый сервис будет доступен</translation>
     </message>
@@ -521,6 +533,11 @@
         <location line="+3"/>
         <source>The number of the last encashment is not known: the cash service did not answer at sign-in. Sign in again when the cash service can be reached</source>
         <translation>Номер последней инкассации неизвестен: кассовый сервис не ответил при входе. Войдите снова, когда кассовый сервис будет доступен</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The amount in the cash box could not be read, so no cash operation can be made now. Restart the program; if the error repeats, contact support</source>
+        <translation>Не удалось прочитать сумму в кассе, поэтому кассовую операцию сейчас выполнить нельзя. Перезапустите программу; если ошибка повторится, обратитесь в поддержку</translation>
     </message>
 </context>
 <context>
@@ -1126,7 +1143,7 @@
         <translation>Проверьте принтер чеков в настройках: он должен быть включён, подключён и заправлен бумагой. Затем напечатайте чек снова из подробностей платежа.</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow_statuses.cpp" line="+117"/>
+        <location filename="../libs/deskwindow/deskwindow_statuses.cpp" line="+122"/>
         <source>&quot;Mirel&quot; client version %1 - Operator: %2 (%3)</source>
         <translation>Клиент «Mirel» версии %1 — оператор: %2 (%3)</translation>
     </message>
@@ -1139,6 +1156,11 @@
         <location line="+1"/>
         <source>In cashbox</source>
         <translation>В кассе</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>could not be read</source>
+        <translation>не удалось прочитать</translation>
     </message>
 </context>
 <context>
@@ -1524,13 +1546,13 @@
     </message>
     <message>
         <location line="+6"/>
-        <location line="+203"/>
+        <location line="+206"/>
         <location line="+122"/>
         <source>Transfer cashout</source>
         <translation>Выплата перевода</translation>
     </message>
     <message>
-        <location line="-325"/>
+        <location line="-328"/>
         <source>Next</source>
         <translation>Далее</translation>
     </message>
@@ -1556,7 +1578,12 @@
         <translation>Данные перевода от шлюза неверны</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
+        <source>The amount in the cash box could not be read, so the transfer cannot be paid out now</source>
+        <translation>Не удалось прочитать сумму в кассе, поэтому выплатить перевод сейчас нельзя</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Insufficient funds to grant a transfer</source>
         <translation>Недостаточно средств для выплаты перевода</translation>
     </message>
@@ -2591,7 +2618,7 @@
         <translation>Платёж не принёс денег в кассу: возвращать нечего.</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+52"/>
         <source>The fiscal return receipt template is missing or empty: nothing was refunded.</source>
         <translation>Шаблон фискального чека возврата отсутствует или пуст: возврат не проведён.</translation>
     </message>
@@ -2611,15 +2638,20 @@
         <translation>Возврат не проведён: по платежу уже сделан возврат.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+83"/>
+        <location line="+5"/>
+        <location line="+88"/>
         <source>Not enough money for payment refund</source>
         <translation>Недостаточно денег для возврата платежа</translation>
     </message>
     <message>
-        <location line="-82"/>
+        <location line="-87"/>
         <source>The payment was not refunded: the store refused it.</source>
         <translation>Возврат не проведён: база данных его отклонила.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The amount in the cash box could not be read: nothing was refunded.</source>
+        <translation>Не удалось прочитать сумму в кассе: возврат не выполнен.</translation>
     </message>
     <message>
         <location line="+25"/>

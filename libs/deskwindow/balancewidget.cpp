@@ -34,6 +34,13 @@ void BalanceWidget::setBalance(int currencyId, double dealerBalance, double inCa
     ui->labelCashBox->setText(pattern.arg(tr("In cashbox"), Utillity::currencyToString(currencyId, inCashbox, true)));
 }
 
+void BalanceWidget::setCashUnread(int currencyId, double dealerBalance)
+{
+    setBalance(currencyId, dealerBalance, 0.0);
+    ui->labelCashBox->setText(QStringLiteral("%1: <font color='red'>%2</font>")
+                                  .arg(tr("In cashbox"), tr("could not be read")));
+}
+
 void BalanceWidget::open()
 {
     if (animating || ui->labelAvailable->isVisible())

@@ -29,6 +29,8 @@ signals:
 
 public slots:
     void setBalance(int currencyId, double dealerBalance, double inCashbox);
+    // The cash in the box could not be read: said so in place of a sum.
+    void setCashUnread(int currencyId, double dealerBalance);
     void onOpenAnimationFinished();
     void onCloseAnimationFinished();
 

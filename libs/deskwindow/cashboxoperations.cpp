@@ -168,7 +168,8 @@ void CashBoxOperations::changeContent(int buttonId)
         break;
     }
     const auto db = store();
-    const double inBox = db ? db->getAmountInCashBox() : 0.0;
+    double inBox = 0.0;
+    const bool boxRead = db && db->readAmountInCashBox(inBox);
     Ui_CashBoxContent &ui = *m_content;
 
     const bool report = m_page == BalancePage || m_page == CashStatePage;
@@ -189,18 +190,22 @@ void CashBoxOperations::changeContent(int buttonId)
     ui.leInspector->setFocus();
     setTabOrder(ui.leInspector, ui.dsbAmount);
 
+    ui.dsbAmount->setReadOnly(false);
     if (m_page == EncashmentPage) {
-        ui.dsbAmount->setReadOnly(false);
-        ui.dsbAmount->setRange(0, inBox);
+        // A box that could not be read is said so, never shown as 0; one that the books show short
+        // (cash given out after an encashment was reported) shows its shortage.
+        ui.dsbAmount->setSpecialValueText(boxRead ? QString() : tr("could not be read"));
+        ui.dsbAmount->setRange(qMin(0.0, inBox), qMax(0.0, inBox));
         ui.dsbAmount->setValue(inBox);
         // The encashment always takes the whole cash box.
         ui.dsbAmount->setReadOnly(true);
     } else {
-        ui.dsbAmount->setReadOnly(false);
+        ui.dsbAmount->setSpecialValueText(QString());
         ui.dsbAmount->setRange(0, 999999);
         ui.dsbAmount->setValue(0);
     }
     ui.kkmWidget->setVisible(m_page == EncashmentPage && m_fiscal);
+    ui.bMakeZReport->setEnabled(!m_zReportDone);
 
     applyPageTexts();
     setButtonVisible(m_page != BalancePage);
@@ -245,6 +250,8 @@ void CashBoxOperations::onTypeChanged(int buttonId, bool checked)
 {
     if (!checked)
         return;
+    // The operator starts anew: a Z report may be run again.
+    m_zReportDone = false;
     if (auto *effect = m_contentWidget->graphicsEffect())
         effect->setEnabled(true);
     const int from = m_contentWidget->sizeHint().height();
@@ -279,13 +286,16 @@ void CashBoxOperations::onResizeAnimationFinished()
 
 void CashBoxOperations::onCompleteOperation()
 {
-    // A second press while waiting (a key, a click that slipped through) starts nothing.
+    // A second press while waiting (a key, a click that slipped through) starts nothing, nor one
+    // that reaches here while the button is off: after an answer it stays off until the operator
+    // enters a new operation.
     if (isWaiting() || m_listening)
         return;
     switch (m_page) {
     case CashinPage:
     case EncashmentPage:
-        startOperation();
+        if (isButtonEnable())
+            startOperation();
         break;
     case CashStatePage:
         emit showCashReport();
@@ -323,13 +333,22 @@ void CashBoxOperations::stopListening()
     setWaitState(false, 0);
 }
 
-void CashBoxOperations::onCashinComplete(bool isSuccess)
+void CashBoxOperations::endOperation()
 {
     stopListening();
+    // The page is built anew with the cash now in the box and no inspector: what was entered for
+    // the operation just answered cannot be sent a second time by another press.
+    changeContent(m_page == EncashmentPage ? 4 : 3);
+}
+
+void CashBoxOperations::onCashinComplete(bool isSuccess)
+{
+    endOperation();
     if (!isSuccess) {
         emit showError(tr("Cashin error"));
         return;
     }
+    m_amount = CashHandler::instance()->getLastOperationAmount();
     printCashinReport();
     emit balanceChanged();
     QTimer::singleShot(kHideDelayMs, this, &CashBoxOperations::hideForm);
@@ -337,12 +356,14 @@ void CashBoxOperations::onCashinComplete(bool isSuccess)
 
 void CashBoxOperations::onEncashmentComplete(bool isSuccess)
 {
-    stopListening();
+    endOperation();
     if (!isSuccess) {
         emit showError(tr("Encashment error"));
         return;
     }
-    // m_inspector and m_amount hold the encashment as entered; the Z report rebuilds the page.
+    // The order says what the store booked, which is what the service accepted: not the figure the
+    // page showed, which payments taken since it opened may have changed.
+    m_amount = CashHandler::instance()->getLastOperationAmount();
     const QString zError = runZReport();
     printEncashmentReports();
     emit balanceChanged();
@@ -361,7 +382,7 @@ void CashBoxOperations::onOperationRefused(const QString &reason)
 
 void CashBoxOperations::onWaitTimeout()
 {
-    stopListening();
+    endOperation();
     // The handler still records an answer that comes later: the operator must not repeat it blindly.
     emit showError(tr("The cash service has not answered yet, so the outcome of the operation is not known. "
                       "Do not repeat it: once the service answers, it shows in the balance and in the cash-flow report"));
@@ -385,15 +406,20 @@ QString CashBoxOperations::runZReport()
 {
     if (!m_fiscal)
         return QString();
+    // The registrator closes its shift once: a second press, one queued while the report printed
+    // included, finds the button off until the operator chooses a page again.
+    m_zReportDone = true;
+    m_content->bMakeZReport->setEnabled(false);
     const bool done = m_fiscal->zReport();
-    const QString error = done ? QString() : tr("Z report error: %1").arg(registratorError());
-    changeContent(4);
-    return error;
+    return done ? QString() : tr("Z report error: %1").arg(registratorError());
 }
 
 void CashBoxOperations::makeZReport()
 {
+    if (!m_fiscal || m_zReportDone || isWaiting())
+        return;
     const QString error = runZReport();
+    changeContent(4);
     if (!error.isEmpty())
         emit showError(error);
 }
@@ -494,7 +520,12 @@ QString CashBoxOperations::getToolTip(bool balanceInfo, bool byOperator, int enc
     if (encashment.otherUsersAmount > 0)
         text += kRow2.arg(tr("Incomming amount"), money(encashment.otherUsersAmount));
     text += kRow2.arg(tr("Collected fee"), money(encashment.commission));
-    text += kRow2.arg(tr("Amount in cashbox"), money(encashment.amount));
+    // The current state's figure is read here, where a failed read can be told from an empty box.
+    QString inBox = money(encashment.amount);
+    double current = 0.0;
+    if (encashmentId == 0)
+        inBox = db && db->readAmountInCashBox(current) ? money(current) : tr("could not be read");
+    text += kRow2.arg(tr("Amount in cashbox"), inBox);
     if (const auto fiscal = fiscalRegistrator()) {
         // The drivers answer "-1" when the registrator could not tell its cash.
         const QString cash = fiscal->cashAmount().trimmed();

@@ -69,6 +69,8 @@ private:
     void applyPageTexts();
     void startOperation();
     void stopListening();
+    // Ends the operation the window waited for, whatever its outcome.
+    void endOperation();
     // Runs the Z report when there is a registrator; the operator's error text when it failed.
     QString runZReport();
     QString registratorError() const;
@@ -91,4 +93,6 @@ private:
     bool m_listening = false;
     QString m_inspector;
     double m_amount = 0.0;
+    // A Z report ran since the operator last chose a page.
+    bool m_zReportDone = false;
 };

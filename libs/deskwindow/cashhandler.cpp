@@ -21,11 +21,29 @@ QSharedPointer<AbstractDb> store()
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<CashHandler> &handlerInstance()
+{
+    static std::unique_ptr<CashHandler> self;
+    return self;
+}
+
+} // namespace
+
 CashHandler *CashHandler::instance()
 {
-    static std::unique_ptr<CashHandler> self(new CashHandler);
+    std::unique_ptr<CashHandler> &self = handlerInstance();
+    if (!self)
+        self.reset(new CashHandler);
     self->refreshIds();
     return self.get();
+}
+
+CashHandler *CashHandler::operationOut()
+{
+    CashHandler *self = handlerInstance().get();
+    return self && self->m_inFlight ? self : nullptr;
 }
 
 CashHandler::CashHandler()
@@ -50,6 +68,12 @@ QString CashHandler::refusal(bool isCashin) const
     if (m_inFlight)
         return tr("The previous cash operation is still waiting for the cash service's answer. "
                   "Please try again later");
+    // The store writes no cash-box row from a box it could not read: an operation the service
+    // would accept could then not be recorded here.
+    double inBox = 0.0;
+    const auto db = store();
+    if (!db || !db->readAmountInCashBox(inBox))
+        return unreadBox();
     // A last id of 0 is either "none at the service" (the first operation is 1) or "not asked yet".
     if (isCashin && m_lastCashinId == 0 && !m_noCashinAtService)
         return tr("The number of the last cash-in is not known: the cash service did not answer at sign-in. "
@@ -60,15 +84,26 @@ QString CashHandler::refusal(bool isCashin) const
     return QString();
 }
 
+QString CashHandler::unreadBox()
+{
+    return tr("The amount in the cash box could not be read, so no cash operation can be made now. "
+              "Restart the program; if the error repeats, contact support");
+}
+
 bool CashHandler::refused(bool isCashin)
 {
     const QString reason = refusal(isCashin);
     if (reason.isEmpty())
         return false;
+    refuse(isCashin, reason);
+    return true;
+}
+
+void CashHandler::refuse(bool isCashin, const QString &reason)
+{
     LOG_ERROR(Log::GateLogger, QStringLiteral("The %1 is not sent: %2")
                                    .arg(isCashin ? QStringLiteral("cash-in") : QStringLiteral("encashment"), reason));
     emit operationRefused(reason);
-    return true;
 }
 
 void CashHandler::getLastIds()
@@ -102,12 +137,18 @@ void CashHandler::doEncashment(QString inspector)
     if (refused(false))
         return;
     const auto db = store();
-    const Encashment summary = db ? db->getEncashmentInfoForCurrentState(false) : Encashment();
+    const Encashment summary = db->getEncashmentInfoForCurrentState(false);
+    // The summary gives 0 for a box it could not read; the amount sent is one that was read.
+    double inBox = 0.0;
+    if (!db->readAmountInCashBox(inBox)) {
+        refuse(false, unreadBox());
+        return;
+    }
     auto *report = new CashRequestEncashmentReport;
     report->setId(m_lastEncashmentId + 1);
     report->setMinIncomingId(qint32(summary.minPtId));
     report->setMaxIncomingId(qint32(summary.maxPtId));
-    report->setAmount(summary.amount);
+    report->setAmount(inBox);
     report->setCommission(summary.commission);
     report->setInspector(inspector);
     connect(report, &AbstractCashRequest::complete, this, &CashHandler::onEncashmentReportComplete);
@@ -162,7 +203,9 @@ void CashHandler::onEncashmentReportComplete(bool isSuccess)
         return;
     }
     const auto db = store();
-    const int id = db ? db->registerEncashment(request->inspector(), request->serverId(), -1) : -1;
+    // What the service accepted leaves the box, not what the box holds by the time its answer comes.
+    const int id = db ? db->registerEncashment(request->amount(), request->inspector(), request->serverId(), -1)
+                      : -1;
     if (id <= 0) {
         // The service has it, the store has not: say which server record is missing here, and
         // keep numbering from what the store holds.
@@ -174,6 +217,7 @@ void CashHandler::onEncashmentReportComplete(bool isSuccess)
         return;
     }
     m_lastEncashmentId = id;
+    m_lastAmount = request->amount();
     emit encashmentComplete(true);
 }
 
@@ -200,5 +244,6 @@ void CashHandler::onCashinReportComplete(bool isSuccess)
         return;
     }
     m_lastCashinId = id;
+    m_lastAmount = request->amount();
     emit cashinComplete(true);
 }

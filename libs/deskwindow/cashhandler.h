@@ -15,6 +15,9 @@ class DESKWINDOW_EXPORT CashHandler : public QObject
 public:
     // Creates the handler on the first call; every call re-reads both last ids from the store.
     static CashHandler *instance();
+    // The handler while a cash-in or encashment it sent waits for the service's answer, else null;
+    // makes no handler. The program does not end meanwhile: the answer would not be recorded.
+    static CashHandler *operationOut();
 
     void getLastIds();
     void doCashin(double amount, QString inspector);
@@ -24,6 +27,9 @@ public:
     // True from sending a cash-in or encashment report until its outcome; a second one is refused
     // meanwhile, so that an answer that comes late is never reported and recorded twice.
     bool operationInFlight() const { return m_inFlight; }
+    // The amount the store booked for the last cash-in or encashment this handler recorded: the
+    // one the service accepted.
+    double getLastOperationAmount() const { return m_lastAmount; }
 
 signals:
     void cashinComplete(bool isSuccess);
@@ -45,6 +51,8 @@ private:
     // The operator's reason why a cash-in (or encashment) cannot be sent now; empty when it can.
     QString refusal(bool isCashin) const;
     bool refused(bool isCashin);
+    void refuse(bool isCashin, const QString &reason);
+    static QString unreadBox();
 
     qint32 m_lastCashinId = 0;
     qint32 m_lastEncashmentId = 0;
@@ -52,4 +60,5 @@ private:
     bool m_noCashinAtService = false;
     bool m_noEncashmentAtService = false;
     bool m_inFlight = false;
+    double m_lastAmount = 0.0;
 };

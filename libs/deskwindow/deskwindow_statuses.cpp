@@ -105,21 +105,28 @@ void DeskWindow::updateBalanceWidget()
     qreal balance = 0;
     qreal overdraft = 0;
     double cash = 0;
+    bool cashRead = false;
     int currency = -1;
     if (const auto db = store()) {
         db->getBalance(balance, overdraft);
-        cash = db->getAmountInCashBox();
+        cashRead = db->readAmountInCashBox(cash);
         currency = db->getActiveUserCurrencyId();
     }
     const double available = balance + overdraft;
-    if (m_balanceWidget)
-        m_balanceWidget->setBalance(currency, available, cash);
+    if (m_balanceWidget) {
+        if (cashRead)
+            m_balanceWidget->setBalance(currency, available, cash);
+        else
+            m_balanceWidget->setCashUnread(currency, available);
+    }
     const QString caption = tr("\"Mirel\" client version %1 - Operator: %2 (%3)")
                                 .arg(LibraryVersion, m_user ? m_user->userName : QString())
                                 .arg(m_user ? m_user->userId : 0);
     const QString figures = QStringLiteral("  / %1: %2 / %3: %4 /")
                                 .arg(tr("Available"), Utillity::currencyToString(currency, available, true),
-                                     tr("In cashbox"), Utillity::currencyToString(currency, cash, true));
+                                     tr("In cashbox"),
+                                     cashRead ? Utillity::currencyToString(currency, cash, true)
+                                              : tr("could not be read"));
     setWindowTitle(caption + figures);
-    m_receiveMoneyWrapper->setEnabled(m_grantAvailable && cash > 0);
+    m_receiveMoneyWrapper->setEnabled(m_grantAvailable && cashRead && cash > 0);
 }

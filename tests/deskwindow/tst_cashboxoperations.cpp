@@ -7,6 +7,7 @@
 #include "cashhandler.h"
 
 #include "handlerfixture.h"
+#include "storefixture.h"
 #include "testcashservice.h"
 
 #include "devicesmanager.h"
@@ -143,6 +144,11 @@ private slots:
     void notAnsweringServiceTimesOut();
     void lateReplyPrintsNothing();
     void secondPressWhileWaitingDoesNothing();
+    void pressAfterTheAnswerDoesNothing_data();
+    void pressAfterTheAnswerDoesNothing();
+    void encashmentOrderSaysWhatWasBooked();
+    void zReportRunsOncePerPage();
+    void unreadBoxIsShownSo();
     void onlyTheStartingWindowReacts();
     void noLastIdIsRefusedAtOnce();
     void reportsOfTheRegistratorFail_data();
@@ -610,6 +616,146 @@ void TestCashBoxOperations::secondPressWhileWaitingDoesNothing()
     QCOMPARE(newReports(QStringLiteral("CashInReport")), 1);
     QCOMPARE(storedCashins(), 1);
     QCOMPARE(printed.size(), 1);
+}
+
+void TestCashBoxOperations::pressAfterTheAnswerDoesNothing_data()
+{
+    QTest::addColumn<bool>("isCashin");
+    QTest::addColumn<int>("after");
+    for (int after : {0, 300, 800}) {
+        QTest::newRow(qPrintable(QStringLiteral("cash-in, again %1 ms after the answer").arg(after))) << true << after;
+        QTest::newRow(qPrintable(QStringLiteral("encashment, again %1 ms after the answer").arg(after))) << false << after;
+    }
+}
+
+// Between the answer and the window's going a second later, the button, the Return key and the
+// slot itself start nothing: one operation at the service and in the store, one set of documents.
+void TestCashBoxOperations::pressAfterTheAnswerDoesNothing()
+{
+    QFETCH(bool, isCashin);
+    QFETCH(int, after);
+    if (!isCashin)
+        QVERIFY(cashIn(QStringLiteral("700")));
+    const int stored = storedCashins();
+    CashBoxOperations *window = openWindow();
+    choosePage(window, isCashin ? "bAddMoney" : "bEncashment");
+    enter(window, kInspector, isCashin ? QStringLiteral("500") : QString());
+    QSignalSpy printed(window, &CashBoxOperations::needPrint);
+    QSignalSpy hide(window, &CashBoxOperations::hideForm);
+    QSignalSpy answered(window, &CashBoxOperations::balanceChanged);
+    QTest::mouseClick(mainButton(window), Qt::LeftButton);
+    QVERIFY(answered.wait(kWait));
+    QVERIFY(hide.isEmpty());
+    if (after > 0)
+        QTest::qWait(after);
+    QTest::mouseClick(mainButton(window), Qt::LeftButton);
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(QMetaObject::invokeMethod(window, "onCompleteOperation"));
+    QVERIFY(!window->isWaiting());
+    QVERIFY(!mainButton(window)->isEnabled());
+    QVERIFY(child<QLineEdit>(window, "leInspector")->text().isEmpty());
+    if (hide.isEmpty())
+        QVERIFY(hide.wait(kWait));
+    QTest::qWait(300);
+    QCOMPARE(newReports(isCashin ? QStringLiteral("CashInReport") : QStringLiteral("EncashmentReport")), 1);
+    QCOMPARE(isCashin ? newCashins().size() : newEncashments().size(), 1);
+    QCOMPARE(storedCashins(), stored + (isCashin ? 1 : 0));
+    QCOMPARE(m_env->store()->getMaxEncashmentId(), isCashin ? 3 : 4);
+    QCOMPARE(m_env->store()->getAmountInCashBox(), isCashin ? 500.0 : 0.0);
+    QCOMPARE(printed.size(), isCashin ? 1 : 2);
+    QVERIFY(printed.first().first().value<PrintablePaymentReceipt>().text.contains(
+        isCashin ? QStringLiteral("500.00") : QStringLiteral("700.00")));
+    QCOMPARE(answered.size(), 1);
+}
+
+// The page showed 700.00; a payment came in before the press: the service was sent, the store took
+// out and the order says the same 750.00.
+void TestCashBoxOperations::encashmentOrderSaysWhatWasBooked()
+{
+    QVERIFY(cashIn(QStringLiteral("700")));
+    CashBoxOperations *window = openWindow();
+    choosePage(window, "bEncashment");
+    QCOMPARE(child<QDoubleSpinBox>(window, "dsbAmount")->value(), 700.0);
+    QVERIFY(m_env->addPayment(Anna.userId, 50, 0) > 0);
+    enter(window, kInspector);
+    QSignalSpy printed(window, &CashBoxOperations::needPrint);
+    QSignalSpy hide(window, &CashBoxOperations::hideForm);
+    QTest::mouseClick(mainButton(window), Qt::LeftButton);
+    QVERIFY(hide.wait(kWait));
+    QCOMPARE(newEncashments().size(), 1);
+    QCOMPARE(newEncashments().first().amount, QStringLiteral("750.00"));
+    QCOMPARE(m_env->value("base", "SELECT amount FROM encashment WHERE ecId = 4").toDouble(), 750.0);
+    QCOMPARE(printed.size(), 2);
+    const QString order = printed.first().first().value<PrintablePaymentReceipt>().text;
+    QVERIFY(order.contains(QStringLiteral("750.00")));
+    QVERIFY(!order.contains(QStringLiteral("700.00")));
+    QCOMPARE(m_env->store()->getAmountInCashBox(), 0.0);
+}
+
+// Two quick presses run one Z report on the registrator; choosing the page again allows the next.
+void TestCashBoxOperations::zReportRunsOncePerPage()
+{
+    QVERIFY(bindRegistrator());
+    CashBoxOperations *window = openWindow();
+    choosePage(window, "bEncashment");
+    auto *zReport = child<QPushButton>(window, "bMakeZReport");
+    QVERIFY(zReport->isVisible() && zReport->isEnabled());
+    QSignalSpy error(window, &CashBoxOperations::showError);
+    zReport->click();
+    zReport->click();
+    QVERIFY(QMetaObject::invokeMethod(window, "makeZReport"));
+    QCOMPARE(m_registrator->emulator.count(0x41), 1);
+    QCOMPARE(m_registrator->emulator.ledger().count(QStringLiteral("z-report")), 1);
+    QVERIFY(!zReport->isEnabled());
+    QVERIFY(error.isEmpty());
+
+    choosePage(window, "bBalance");
+    choosePage(window, "bEncashment");
+    QVERIFY(zReport->isEnabled());
+    m_registrator->emulator.setShiftOpen(true);
+    clickInContent(zReport);
+    QCOMPARE(m_registrator->emulator.count(0x41), 2);
+    QCOMPARE(m_registrator->emulator.ledger().count(QStringLiteral("z-report")), 2);
+}
+
+// The ledger cannot be read: the window says so where the figure stands, never 0.00, and offers
+// no encashment; once it can be read again the figure is back.
+void TestCashBoxOperations::unreadBoxIsShownSo()
+{
+    QVERIFY(cashIn(QStringLiteral("540")));
+    QVERIFY(StoreFixture::spoilLedgerBalance(m_env->file("base")).isEmpty());
+    const int exchanges = m_service.exchanges().size();
+    CashBoxOperations *window = openWindow();
+    auto *amount = child<QDoubleSpinBox>(window, "dsbAmount");
+    choosePage(window, "bEncashment");
+    QCOMPARE(amount->text(), QStringLiteral("could not be read"));
+    QVERIFY(!amount->text().contains(money(0)));
+    enter(window, kInspector);
+    QVERIFY(!mainButton(window)->isEnabled());
+    QSignalSpy error(window, &CashBoxOperations::showError);
+    QVERIFY(QMetaObject::invokeMethod(window, "onCompleteOperation"));
+    QVERIFY(error.isEmpty());
+    QVERIFY(!window->isWaiting());
+
+    choosePage(window, "bCashState");
+    const QString report = child<QLabel>(window, "labelInfo")->text();
+    QVERIFY2(report.contains(QStringLiteral("<tr><td width='50%'>Amount in cashbox</td><td width='50%'colspan='3' "
+                                            "align='right'>could not be read</td></tr>")),
+             qPrintable(report));
+
+    // A cash-in is not sent either: the store could not record it.
+    choosePage(window, "bAddMoney");
+    enter(window, kInspector, QStringLiteral("100"));
+    QTest::mouseClick(mainButton(window), Qt::LeftButton);
+    QCOMPARE(error.size(), 1);
+    QVERIFY(error.first().first().toString().startsWith(QStringLiteral("The amount in the cash box could not be read")));
+    QTest::qWait(200);
+    QCOMPARE(m_service.exchanges().size(), exchanges);
+
+    QVERIFY(StoreFixture::restoreLedger(m_env->file("base")).isEmpty());
+    choosePage(window, "bEncashment");
+    QCOMPARE(amount->value(), 540.0);
+    QVERIFY2(amount->text().startsWith(QStringLiteral("540.00")), qPrintable(amount->text()));
 }
 
 // The host makes a new window at every opening; only the one that started the cash-in prints.

@@ -2,7 +2,8 @@
 // main window's receipt printing on a system printer that writes a PDF. That printing draws the
 // HTML as a picture, so each document is also laid out as a text PDF of its own and read back with
 // pdftotext. The store, cash handler and transport are real, against the loopback cash service.
-// A cash box the operator left while its operation waits still prints the order, then goes.
+// A cash box the operator left while its operation waits still prints the order, then goes. A
+// press between the answer and the cash box's going prints and books nothing more.
 #include "cashboxoperations.h"
 #include "cashhandler.h"
 #include "deskwindow.h"
@@ -71,6 +72,8 @@ private slots:
     void cashinOrderOnPaper();
     void encashmentOrderAndReportOnPaper();
     void orderOfALeftCashBoxStillPrinted();
+    void pressAfterTheAnswerInTheMainWindow_data();
+    void pressAfterTheAnswerInTheMainWindow();
 
 private:
     // The cash box as the main window opens it, on the page of that header button.
@@ -212,6 +215,57 @@ void TestCashDocuments::orderOfALeftCashBoxStillPrinted()
     QCOMPARE(m_service.cashins().last().amount, QStringLiteral("100.00"));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWait);
     QCOMPARE(m_world->shownText(), QStringLiteral("Something else in front"));
+}
+
+void TestCashDocuments::pressAfterTheAnswerInTheMainWindow_data()
+{
+    QTest::addColumn<bool>("isCashin");
+    QTest::addColumn<int>("after");
+    for (int after : {0, 300, 800}) {
+        QTest::newRow(qPrintable(QStringLiteral("cash-in, again %1 ms after the answer").arg(after))) << true << after;
+        QTest::newRow(qPrintable(QStringLiteral("encashment, again %1 ms after the answer").arg(after))) << false << after;
+    }
+}
+
+void TestCashDocuments::pressAfterTheAnswerInTheMainWindow()
+{
+    QFETCH(bool, isCashin);
+    QFETCH(int, after);
+    if (!isCashin)
+        QVERIFY(m_world->store()->registerCashIn(700, QStringLiteral("Volkov"), 9011, -1) > 0);
+    const int cashins = m_service.cashins().size();
+    const int encashments = m_service.encashments().size();
+    const QString pdf = m_world->usePdfPrinter();
+    const QPointer<CashBoxOperations> dialog = openCashBox(isCashin ? "bAddMoney" : "bEncashment");
+    QVERIFY(dialog);
+    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Petrova"));
+    if (isCashin) {
+        auto *amount = child<QDoubleSpinBox>(dialog, "dsbAmount");
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("500"));
+    }
+    QSignalSpy printed(dialog.data(), &CashBoxOperations::needPrint);
+    QSignalSpy answered(dialog.data(), &CashBoxOperations::balanceChanged);
+    QSignalSpy hide(dialog.data(), &CashBoxOperations::hideForm);
+    auto *button = child<QPushButton>(dialog, "pushButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(answered.wait(kWait));
+    if (after > 0)
+        QTest::qWait(after);
+    QVERIFY(dialog && hide.isEmpty());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->isWaiting());
+    QVERIFY(hide.wait(kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWait);
+    QCOMPARE(m_service.cashins().size(), cashins + (isCashin ? 1 : 0));
+    QCOMPARE(m_service.encashments().size(), encashments + (isCashin ? 0 : 1));
+    QCOMPARE(m_world->store()->getMaxCashInOperationId(), 11);
+    QCOMPARE(m_world->store()->getMaxEncashmentId(), isCashin ? 3 : 4);
+    QCOMPARE(m_world->store()->getAmountInCashBox(), isCashin ? 500.0 : 0.0);
+    QCOMPARE(printed.size(), isCashin ? 1 : 2);
+    QCOMPARE(pdfPages(pdf), 1);
+    QCOMPARE(answered.size(), 1);
 }
 
 QTEST_MAIN(TestCashDocuments)

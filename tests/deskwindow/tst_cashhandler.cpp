@@ -5,6 +5,7 @@
 #include "cashcommands.h"
 
 #include "handlerfixture.h"
+#include "storefixture.h"
 #include "testcashservice.h"
 
 #include "memoryappender.h"
@@ -53,6 +54,9 @@ private slots:
     void storeRefusesAcceptedOperation_data();
     void storeRefusesAcceptedOperation();
     void secondOperationWaitsForTheFirst();
+    void lateEncashmentTakesOutWhatWasSent_data();
+    void lateEncashmentTakesOutWhatWasSent();
+    void unreadBoxSendsNothing();
 
 private:
     // Synchronises with the service, as the initialisation after sign-in does.
@@ -329,6 +333,84 @@ void TestCashHandler::secondOperationWaitsForTheFirst()
     m_env->http()->setProperty("transferTimeout", 60000);
     QVERIFY(runCashin(100, true));
     QCOMPARE(m_service.count(QStringLiteral("CashInReport")), reports + 2);
+}
+
+void TestCashHandler::lateEncashmentTakesOutWhatWasSent_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<double>("sent");
+    QTest::addColumn<double>("box");
+    QTest::newRow("nothing meanwhile") << QString() << 100.0 << 0.0;
+    QTest::newRow("a payment of 50.00 meanwhile") << "payment" << 100.0 << 50.0;
+    QTest::newRow("a refund of 30.00 meanwhile") << "refund" << 130.0 << -30.0;
+}
+
+// The service registers the amount it was sent; the store takes out that amount when the answer
+// comes, and what came in or went out while it was on its way stays in the box.
+void TestCashHandler::lateEncashmentTakesOutWhatWasSent()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(double, sent);
+    QFETCH(double, box);
+    m_service.setLastCashin(20, 2);
+    m_service.setLastEncashment(30, 3, 0, 0);
+    QVERIFY(synchronise());
+    QVERIFY(m_env->store()->registerCashIn(100, QStringLiteral("x"), 55, -1) > 0);
+    const qlonglong refunded = meanwhile == QLatin1String("refund") ? m_env->addPayment(Anna.userId, 30, 0) : 0;
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy done(handler, &CashHandler::encashmentComplete);
+    const int before = m_service.encashments().size();
+    m_service.setDelay(1500);
+    m_service.injectFault(CashServiceFault::Delay);
+    handler->doEncashment(QStringLiteral("Inspector Petrova"));
+    // The service holds the report; its answer is on its way.
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.encashments().size(), before + 1, kWait);
+    QVERIFY(done.isEmpty());
+    if (meanwhile == QLatin1String("payment")) {
+        QVERIFY(m_env->addPayment(Anna.userId, 50, 0) > 0);
+    } else if (meanwhile == QLatin1String("refund")) {
+        Payment payment;
+        payment.ptId = refunded;
+        payment.userId = Anna.userId;
+        payment.sum = 30;
+        QVERIFY(m_env->store()->refundPayment(payment));
+    }
+    QVERIFY(done.wait(kWait));
+    QVERIFY(done.first().first().toBool());
+    QCOMPARE(m_service.encashments().last().amount, QString::number(sent, 'f', 2));
+    QCOMPARE(m_env->value("base", "SELECT amount FROM encashment WHERE ecId = 4").toDouble(), sent);
+    QCOMPARE(m_env->value("base", "SELECT amount FROM cashbox WHERE encId = 4").toDouble(), sent);
+    QCOMPARE(handler->getLastOperationAmount(), sent);
+    QCOMPARE(m_env->store()->getAmountInCashBox(), box);
+}
+
+// A box the store cannot read: neither operation is sent, each is refused at once with the reason,
+// so the service never holds one the store could not record.
+void TestCashHandler::unreadBoxSendsNothing()
+{
+    m_service.setLastCashin(20, 2);
+    m_service.setLastEncashment(30, 3, 0, 0);
+    QVERIFY(synchronise());
+    QVERIFY(m_env->store()->registerCashIn(540, QStringLiteral("x"), 55, -1) > 0);
+    QVERIFY(StoreFixture::spoilLedgerBalance(m_env->file("base")).isEmpty());
+    CashHandler *handler = CashHandler::instance();
+    QSignalSpy cashin(handler, &CashHandler::cashinComplete);
+    QSignalSpy encashment(handler, &CashHandler::encashmentComplete);
+    QSignalSpy refused(handler, &CashHandler::operationRefused);
+    const int before = m_service.exchanges().size();
+    handler->doCashin(100, QStringLiteral("x"));
+    handler->doEncashment(QStringLiteral("x"));
+    QCOMPARE(refused.size(), 2);
+    for (const QList<QVariant> &reason : qAsConst(refused))
+        QVERIFY(reason.first().toString().startsWith(QStringLiteral("The amount in the cash box could not be read")));
+    QVERIFY(!handler->operationInFlight());
+    QVERIFY(StoreFixture::restoreLedger(m_env->file("base")).isEmpty());
+    // Nothing was queued: the next request is the first to reach the service.
+    QVERIFY(synchronise());
+    QCOMPARE(m_service.exchanges().at(before).request, QStringLiteral("LastCashin"));
+    QVERIFY(cashin.isEmpty());
+    QVERIFY(encashment.isEmpty());
+    QCOMPARE(m_env->store()->getAmountInCashBox(), 540.0);
 }
 
 QTEST_MAIN(TestCashHandler)

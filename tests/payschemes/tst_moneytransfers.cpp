@@ -6,6 +6,7 @@
 #include "instanceholder.h"
 #include "log.h"
 #include "memoryappender.h"
+#include "storefixture.h"
 #include "transferworld.h"
 #include "utillity.h"
 
@@ -60,6 +61,7 @@ private slots:
     void wrongCodeThenRight();
     void hostileFindAnswers_data();
     void hostileFindAnswers();
+    void unreadBoxRefusesThePayOut();
     void failedCodeReminder();
     void lateFindReplyAfterClose();
     void payOutRefusedByTheCashBox();
@@ -375,6 +377,35 @@ void TestMoneyTransfers::hostileFindAnswers()
     QCOMPARE(w.paymentRows(), 0);
     click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButton")));
     QTRY_COMPARE(t.finishes, QList<bool>{false});
+}
+
+// Cash is handed out only against a box that was read: an unread one refuses the pay-out before
+// the person is checked or anything is stored.
+void TestMoneyTransfers::unreadBoxRefusesThePayOut()
+{
+    SchemeWorld::World &w = t.world();
+    QVERIFY(t.putCash(500));
+    QVERIFY(StoreFixture::spoilLedgerBalance(w.env().file(QStringLiteral("base"))).isEmpty());
+    w.gateway()->setTransferAnswer(Number, transferXml(QStringLiteral("100")));
+    const int starts = identificationStarts();
+    QVERIFY(t.prepareScheme(QStringLiteral("grantmoneytransfer")));
+    t.window()->onProviderSelected(QStringLiteral("hgrant"));
+    QTRY_VERIFY(t.dialog(QStringLiteral("Transfer cashout")));
+    DialogWidget *input = t.dialog(QStringLiteral("Transfer cashout"));
+    typeField(input, QStringLiteral("number"), Number);
+    typeField(input, QStringLiteral("phone"), QStringLiteral("79161234567"));
+    typeField(input, QStringLiteral("fname"), QStringLiteral("Ivan"));
+    typeField(input, QStringLiteral("lname"), QStringLiteral("Petrov"));
+    click(button(input, QStringLiteral("pushButton")));
+    QVERIFY(w.env().runUntil([&] { return t.dialog(QStringLiteral("Error")) != nullptr; }, 20000));
+    QCOMPARE(t.dialog(QStringLiteral("Error"))->getTextLabel()->text(),
+             QStringLiteral("The amount in the cash box could not be read, so the transfer cannot be paid out now"));
+    QCOMPARE(identificationStarts(), starts);
+    QCOMPARE(w.paymentRows(), 0);
+    click(button(t.dialog(QStringLiteral("Error")), QStringLiteral("pushButton")));
+    QTRY_COMPARE(t.finishes, QList<bool>{false});
+    QVERIFY(StoreFixture::restoreLedger(w.env().file(QStringLiteral("base"))).isEmpty());
+    QCOMPARE(w.store()->getAmountInCashBox(), 500.0);
 }
 
 void TestMoneyTransfers::failedCodeReminder()

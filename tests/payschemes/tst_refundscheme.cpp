@@ -2,6 +2,7 @@
 // refunded through the window's return action, in the fiscal session of its receipt or later, with
 // its documents printed to PDF and kept for a reprint; the refusals and the figures in whole cents.
 #include "formdriver.h"
+#include "storefixture.h"
 #include "transferworld.h"
 #include "utillity.h"
 
@@ -263,6 +264,9 @@ void TestRefundScheme::refusedEntries_data()
                                                << "Not enough money for payment refund";
     QTest::newRow("no sum") << 0.0 << 6 << false << 0.0
                             << "The payment brought no money into the cash box: there is nothing to refund.";
+    // A box that could not be read is not taken for an empty one, nor for a full one.
+    QTest::newRow("the cash box could not be read") << 10.0 << 6 << false << qQNaN()
+                                                    << "The amount in the cash box could not be read: nothing was refunded.";
 }
 
 void TestRefundScheme::refusedEntries()
@@ -280,6 +284,9 @@ void TestRefundScheme::refusedEntries()
         QVERIFY(w.store()->registerEncashment(QStringLiteral("inspector"), 0, w.userId()) >= 0
                 && t.putCash(sum + cash));
     const double before = w.store()->getAmountInCashBox();
+    const bool unread = qIsNaN(cash);
+    if (unread)
+        QVERIFY(StoreFixture::spoilLedgerBalance(w.env().file(QStringLiteral("base"))).isEmpty());
     // Straight to the scheme: the window clears the check-only flag of what it hands over.
     QSharedPointer<AbstractPaymentProcess> scheme = t.prepareScheme(QStringLiteral("refund"));
     Payment payment = w.store()->getPayment(ptId, w.userId());
@@ -297,6 +304,8 @@ void TestRefundScheme::refusedEntries()
         click(button(t.dialog(QStringLiteral("Payment refund")), QStringLiteral("pushButton")));
         QTRY_COMPARE(t.finishes, QList<bool>{false});
     }
+    if (unread)
+        QVERIFY(StoreFixture::restoreLedger(w.env().file(QStringLiteral("base"))).isEmpty());
     QCOMPARE(int(w.env().state(ptId, w.userId())), state);
     QCOMPARE(w.store()->getAmountInCashBox(), before);
     QVERIFY(t.receipts.isEmpty());

@@ -1,5 +1,5 @@
 // The cash-box window's four pages over a store with demo data: a dealer balance, the cash-ins of
-// two operators since the last encashment.
+// two operators since the last encashment; and the encashment page over a ledger that cannot be read.
 #include "scenelanguage.h"
 #include "sceneregistry.h"
 
@@ -30,23 +30,24 @@ UserInfo demoOperator(qint32 id, const QString &name, bool active)
     return user;
 }
 
-// Made once; the folder and the store live until the program ends.
-void demoStore()
+// Made once; the folder and the store live until the program ends. The store's base.dat.
+QString demoStore()
 {
+    static QTemporaryDir root;
+    const QString base = root.path() + QStringLiteral("/databases/base.dat");
     static bool made = false;
     if (made)
-        return;
+        return base;
     made = true;
-    static QTemporaryDir root;
     QString error;
     if (!StoreFixture::createDatabases(root.path(), error)) {
         qWarning() << "cash-box scenes:" << error;
-        return;
+        return base;
     }
     QSharedPointer<AbstractDb> db(StoreFixture::newStore());
     if (!db || !db->connectDB(root.path() + QStringLiteral("/databases"))) {
         qWarning() << "cash-box scenes: no store";
-        return;
+        return base;
     }
     db->addNewUser(demoOperator(1, demoText("Anna Smirnova", "Анна Смирнова"), true));
     db->addNewUser(demoOperator(2, demoText("Boris Orlov", "Борис Орлов"), false));
@@ -60,11 +61,17 @@ void demoStore()
     db->registerCashIn(2500, volkov, 9003, 1);
     db->registerCashIn(800, volkov, 9004, 2);
     InstanceHolder::instance()->put(QStringLiteral("database"), db);
+    return base;
 }
 
-QWidget *page(const char *button)
+QWidget *page(const char *button, bool unreadBox = false)
 {
-    demoStore();
+    const QString base = demoStore();
+    if (unreadBox) {
+        const QString fault = StoreFixture::spoilLedgerBalance(base);
+        if (!fault.isEmpty())
+            qWarning() << "cash-box scenes:" << fault;
+    }
     auto *window = new CashBoxOperations(nullptr);
     if (auto *choice = window->findChild<QAbstractButton *>(QString::fromLatin1(button)))
         choice->click();
@@ -80,5 +87,7 @@ const bool balance = SceneRegistry::add("cashbox_balance", {"labelInfo", "Dealer
 const bool cashState = SceneRegistry::add("cashbox_cash_state", {"labelInfo", "Current state"}, [] { return page("bCashState"); });
 const bool cashin = SceneRegistry::add("cashbox_cashin", {"lAmountCaption", "Enter the amount to put into the cashbox"}, [] { return page("bAddMoney"); });
 const bool encashment = SceneRegistry::add("cashbox_encashment", {"lAmountCaption", "Amount to take from the cashbox"}, [] { return page("bEncashment"); });
+const bool unread = SceneRegistry::add("cashbox_encashment_unread", {"dsbAmount", "could not be read", "не удалось прочитать"},
+                                       [] { return page("bEncashment", true); });
 
 } // namespace

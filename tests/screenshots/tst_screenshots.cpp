@@ -213,6 +213,7 @@ void TestScreenshots::rendersEveryRegisteredWindow()
                                  "updates_provider_update",
                                  "signin_login", "signin_register", "signin_initialization", "signin_device_error",
                                  "cashbox_balance", "cashbox_cash_state", "cashbox_cashin", "cashbox_encashment",
+                                 "cashbox_encashment_unread",
                                  "vouchers_pin_wait", "vouchers_pin_pay", "vouchers_pin_payment_wait",
                                  "vouchers_pin_none", "vouchers_itur_find", "vouchers_itur_pay",
                                  "vouchers_carprice_fields", "vouchers_carprice_scan_choice_file",

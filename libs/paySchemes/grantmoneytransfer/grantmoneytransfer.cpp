@@ -260,8 +260,11 @@ QString GrantMoneyTransfer::findRefusal()
         || amountCents <= 0)
         return tr("The transfer data from the gateway are not valid");
     const QSharedPointer<AbstractDb> db = store();
-    const qint64 cash = db ? DocumentTemplate::cents(db->getAmountInCashBox()) : 0;
-    if (amountCents > cash)
+    double inBox = 0.0;
+    // Money is handed out only against a box that was read: a failed read is no empty box.
+    if (!db || !db->readAmountInCashBox(inBox))
+        return tr("The amount in the cash box could not be read, so the transfer cannot be paid out now");
+    if (amountCents > DocumentTemplate::cents(inBox))
         return tr("Insufficient funds to grant a transfer");
     const QString fname = getValueForName(QStringLiteral("fname"), outputData);
     const QString lname = getValueForName(QStringLiteral("lname"), outputData);

@@ -101,7 +101,12 @@ bool RefundScheme::repeatPayment(const Payment &old)
         showMessage(tr("The payment brought no money into the cash box: there is nothing to refund."));
         return true;
     }
-    if (sum > DocumentTemplate::cents(db ? db->getAmountInCashBox() : 0.0)) {
+    double inBox = 0.0;
+    if (!db || !db->readAmountInCashBox(inBox)) {
+        showMessage(unreadBox());
+        return true;
+    }
+    if (sum > DocumentTemplate::cents(inBox)) {
         showRefundErrorForm();
         return true;
     }
@@ -166,9 +171,17 @@ QString RefundScheme::refusalReason()
         return tr("The payment was not refunded: the store is not available.");
     if (db->getPaymentState(payment.ptId, payment.userId) == PaymentStateCode::PsRefunded)
         return tr("The payment was not refunded: it has been refunded already.");
-    if (DocumentTemplate::cents(payment.sum) > DocumentTemplate::cents(db->getAmountInCashBox()))
+    double inBox = 0.0;
+    if (!db->readAmountInCashBox(inBox))
+        return unreadBox();
+    if (DocumentTemplate::cents(payment.sum) > DocumentTemplate::cents(inBox))
         return tr("Not enough money for payment refund");
     return tr("The payment was not refunded: the store refused it.");
+}
+
+QString RefundScheme::unreadBox()
+{
+    return tr("The amount in the cash box could not be read: nothing was refunded.");
 }
 
 DialogWidget *RefundScheme::newDialog(const QString &title, const QString &icon, const QString &text)

@@ -60,6 +60,7 @@ private:
     bool fromDialog() const;
     // Why the store refused the refund, as far as it can be seen from outside.
     QString refusalReason();
+    static QString unreadBox();
 
     // The documents (documents.cpp).
     void printDocuments();
