@@ -919,7 +919,7 @@
         <translation>Update the provider information</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow.cpp" line="+233"/>
+        <location filename="../libs/deskwindow/deskwindow.cpp" line="+234"/>
         <source>Bank Transfer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -991,12 +991,23 @@
     </message>
     <message>
         <location line="+12"/>
+        <location line="+24"/>
         <source>Logout</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-24"/>
         <source>Do you really want to quit?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>A cash operation is waiting for the cash service&apos;s answer, so the program cannot be closed now: the answer would not be recorded at the desk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wait for the answer, then close the program again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

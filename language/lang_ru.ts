@@ -919,7 +919,7 @@
         <translation>Обновить данные поставщиков</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/deskwindow.cpp" line="+233"/>
+        <location filename="../libs/deskwindow/deskwindow.cpp" line="+234"/>
         <source>Bank Transfer</source>
         <translation>Банковский перевод</translation>
     </message>
@@ -991,13 +991,24 @@
     </message>
     <message>
         <location line="+12"/>
+        <location line="+24"/>
         <source>Logout</source>
         <translation>Выход</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-24"/>
         <source>Do you really want to quit?</source>
         <translation>Выйти из программы?</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>A cash operation is waiting for the cash service&apos;s answer, so the program cannot be closed now: the answer would not be recorded at the desk.</source>
+        <translation>Кассовая операция ждёт ответа кассового сервиса, поэтому программу сейчас нельзя закрыть: ответ не будет записан на кассе.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wait for the answer, then close the program again.</source>
+        <translation>Дождитесь ответа, затем закройте программу ещё раз.</translation>
     </message>
     <message>
         <location filename="../libs/deskwindow/deskwindow_actions.cpp" line="+25"/>

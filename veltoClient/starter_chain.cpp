@@ -9,6 +9,7 @@
 #include "abstractsetting.h"
 #include "authorizationprocess.h"
 #include "cashcommands.h"
+#include "cashhandler.h"
 #include "checkversionprocess.h"
 #include "deskwindow.h"
 #include "initializationprocess.h"
@@ -304,6 +305,15 @@ void Starter::closeSettings()
 void Starter::quit()
 {
     LOG_FN(Log::DefaultLogger);
+    // The service's answer to a cash operation still out is recorded before the store closes; the
+    // transport's own limit ends the wait.
+    if (CashHandler *cash = CashHandler::operationOut()) {
+        LOG_INFO(Log::DefaultLogger, QStringLiteral("The program ends once the cash operation still out is answered"));
+        const auto type = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+        connect(cash, &CashHandler::cashinComplete, this, &Starter::quit, type);
+        connect(cash, &CashHandler::encashmentComplete, this, &Starter::quit, type);
+        return;
+    }
     if (const auto gate = handler())
         gate->setDisable(true);
     if (const auto db = store())

@@ -6,6 +6,7 @@
 #include "abstractdb.h"
 #include "abstractsetting.h"
 #include "balancewidget.h"
+#include "cashhandler.h"
 #include "clickanimationwidget.h"
 #include "dialogwidget.h"
 #include "helpevent.h"
@@ -554,12 +555,12 @@ void DeskWindow::showErrorMessage(QString errorText)
     showErrorWithAdvice(errorText, tr("Close this message and try again. If the error repeats, contact support."));
 }
 
-void DeskWindow::showErrorWithAdvice(const QString &errorText, const QString &advice)
+void DeskWindow::showErrorWithAdvice(const QString &errorText, const QString &advice, const QString &title)
 {
     LOG_ERROR(Log::DefaultLogger, errorText);
     auto *dialog = new DialogWidget;
     dialog->setFixedWidth(DialogWidth);
-    dialog->setTitle(tr("Error"));
+    dialog->setTitle(title.isEmpty() ? tr("Error") : title);
     dialog->setLeftButtonVisible(false);
     dialog->setRightButtonVisible(false);
     dialog->setCloseButtonVisible(false);
@@ -586,7 +587,21 @@ void DeskWindow::showLogoutWidget()
 void DeskWindow::onLogoutDialogButtonClicked()
 {
     LOG_FN(Log::DefaultLogger);
+    if (refuseQuitWhileCashOut())
+        return;
     emit closeWindow();
+}
+
+bool DeskWindow::refuseQuitWhileCashOut()
+{
+    // The store closes with the program: the service's answer to a cash operation still out would
+    // then be taken at the service and never recorded at the desk.
+    if (!CashHandler::operationOut())
+        return false;
+    showErrorWithAdvice(tr("A cash operation is waiting for the cash service's answer, so the program cannot "
+                           "be closed now: the answer would not be recorded at the desk."),
+                        tr("Wait for the answer, then close the program again."), tr("Logout"));
+    return true;
 }
 
 void DeskWindow::onLogoutDialogLeftButtonClicked()
@@ -599,6 +614,6 @@ void DeskWindow::closeEvent(QCloseEvent *event)
 {
     LOG_FN(Log::DefaultLogger);
     event->ignore();
-    if (!m_currentProcess)
+    if (!m_currentProcess && !refuseQuitWhileCashOut())
         showLogoutWidget();
 }

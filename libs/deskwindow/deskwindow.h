@@ -127,7 +127,9 @@ private:
     // The yes/no question of the logout and of the catalogue update; the window keeps no ownership.
     DialogWidget *makeQuestion(const QString &title, const QString &text);
     // The error window with what the operator can do next under the text.
-    void showErrorWithAdvice(const QString &errorText, const QString &advice);
+    void showErrorWithAdvice(const QString &errorText, const QString &advice, const QString &title = QString());
+    // Says why the program cannot end now, when a cash operation waits for its answer.
+    bool refuseQuitWhileCashOut();
     // Replaces the overlay's background with a blurred picture of the window as it is now.
     void takeSnapshot();
     // Dialogs the window made itself go when the overlay drops them; process widgets stay their processes'.

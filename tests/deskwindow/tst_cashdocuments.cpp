@@ -3,12 +3,15 @@
 // HTML as a picture, so each document is also laid out as a text PDF of its own and read back with
 // pdftotext. The store, cash handler and transport are real, against the loopback cash service.
 // A cash box the operator left while its operation waits still prints the order, then goes. A
-// press between the answer and the cash box's going prints and books nothing more.
+// press between the answer and the cash box's going prints and books nothing more, and the program
+// is not closed while a cash operation waits for the cash service.
 #include "cashboxoperations.h"
 #include "cashhandler.h"
 #include "deskwindow.h"
 #include "deskworld.h"
 #include "testcashservice.h"
+
+#include "dialogwidget.h"
 
 #include "utillity.h"
 
@@ -74,6 +77,8 @@ private slots:
     void orderOfALeftCashBoxStillPrinted();
     void pressAfterTheAnswerInTheMainWindow_data();
     void pressAfterTheAnswerInTheMainWindow();
+    void noQuitWhileACashOperationIsOut_data();
+    void noQuitWhileACashOperationIsOut();
 
 private:
     // The cash box as the main window opens it, on the page of that header button.
@@ -266,6 +271,59 @@ void TestCashDocuments::pressAfterTheAnswerInTheMainWindow()
     QCOMPARE(printed.size(), isCashin ? 1 : 2);
     QCOMPARE(pdfPages(pdf), 1);
     QCOMPARE(answered.size(), 1);
+}
+
+void TestCashDocuments::noQuitWhileACashOperationIsOut_data()
+{
+    QTest::addColumn<bool>("byQuestion");
+    QTest::newRow("the window's close") << false;
+    QTest::newRow("\"Yes\" in the logout question") << true;
+}
+
+// Asked to end while a cash-in waits for the service, the window says why and stays; the cash-in
+// the service then takes is recorded and printed, and the next close asks the usual question.
+void TestCashDocuments::noQuitWhileACashOperationIsOut()
+{
+    QFETCH(bool, byQuestion);
+    DeskWindow *window = m_world->window();
+    const QString pdf = m_world->usePdfPrinter();
+    const QPointer<CashBoxOperations> dialog = openCashBox("bAddMoney");
+    QVERIFY(dialog);
+    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Petrova"));
+    auto *amount = child<QDoubleSpinBox>(dialog, "dsbAmount");
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("100.00"));
+    QSignalSpy closing(window, &DeskWindow::closeWindow);
+    QSignalSpy needPrint(dialog.data(), &CashBoxOperations::needPrint);
+    m_service.setDelay(2000);
+    m_service.injectFault(CashServiceFault::Delay);
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButton"), Qt::LeftButton);
+    QVERIFY(dialog->isWaiting());
+    QVERIFY(CashHandler::operationOut());
+    if (byQuestion) {
+        window->showLogoutWidget();
+        QVERIFY(m_world->clickShownButton());
+    } else {
+        QVERIFY(!window->close());
+    }
+    QCOMPARE(closing.count(), 0);
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_world->shownDialog()->title(), QStringLiteral("Logout"));
+    QCOMPARE(m_world->shownText(), QStringLiteral("A cash operation is waiting for the cash service's answer, so the "
+                                                  "program cannot be closed now: the answer would not be recorded at "
+                                                  "the desk."));
+    QVERIFY(needPrint.wait(kWait));
+    QCOMPARE(m_service.cashins().last().amount, QStringLiteral("100.00"));
+    QCOMPARE(m_world->env().value("base", "SELECT serverId FROM toBoxOperation WHERE id = 11").toInt(),
+             m_service.cashins().last().serverId);
+    QCOMPARE(pdfPages(pdf), 1);
+    QVERIFY(!CashHandler::operationOut());
+    QVERIFY(m_world->clickShownButton());
+    QVERIFY(!window->close());
+    QCOMPARE(m_world->shownDialog()->title(), QStringLiteral("Logout"));
+    QCOMPARE(m_world->shownText(), QStringLiteral("Do you really want to quit?"));
+    QVERIFY(m_world->clickShownButton());
+    QCOMPARE(closing.count(), 1);
 }
 
 QTEST_MAIN(TestCashDocuments)

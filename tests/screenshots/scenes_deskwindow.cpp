@@ -7,6 +7,8 @@
 
 #include "abstractdb.h"
 #include "cashboxoperations.h"
+#include "cashcommands.h"
+#include "cashhandler.h"
 #include "deskwindow.h"
 #include "groupswidget.h"
 #include "instanceholder.h"
@@ -316,7 +318,8 @@ void settle(int ms)
     settleUntil([] { return false; }, ms);
 }
 
-enum class WindowState { MainButtons, CatalogueAll, CatalogueGroup, Search, UpdateQuestion, Error, Logout, CashTimeout };
+enum class WindowState { MainButtons, CatalogueAll, CatalogueGroup, Search, UpdateQuestion, Error, Logout, CashTimeout,
+                         CashOut };
 
 // The window on a holder of the scene's size that carries the skin, shown and brought to the scene.
 QWidget *windowScene(WindowState scene, const QSize &size)
@@ -379,6 +382,21 @@ QWidget *windowScene(WindowState scene, const QSize &size)
                                      "known. Do not repeat it: once the service answers, it shows in the balance and "
                                      "in the cash-flow report"));
         break;
+    case WindowState::CashOut: {
+        // A cash-in the cash service has not answered: the store knows the service's last one, and
+        // with no transport in the scene the report stays out. Closing the window then says why it
+        // stays open. The report is given up with the scene, as a change of operator does.
+        settle(50);
+        if (const auto db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database")))
+            db->updateLastSyncedCashIn(12, 9012);
+        CashHandler::instance()->doCashin(500, demoText("Petrova", "Петрова"));
+        window->close();
+        QObject::connect(box, &QObject::destroyed, [] {
+            CashCommands::instance()->abandonQueue();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        break;
+    }
     }
     settle(100);
     return box;
@@ -400,7 +418,8 @@ bool registerAll()
         {"update_question", WindowState::UpdateQuestion, {"labelText", "update the provider information"}},
         {"error", WindowState::Error, {"labelText", "Provider not active for current user"}},
         {"logout", WindowState::Logout, {"labelText", "Do you really want to quit?"}},
-        {"cash_timeout", WindowState::CashTimeout, {"labelText", "The cash service has not answered yet"}}};
+        {"cash_timeout", WindowState::CashTimeout, {"labelText", "The cash service has not answered yet"}},
+        {"cash_out_quit", WindowState::CashOut, {"labelText", "the program cannot be closed now", "программу сейчас нельзя закрыть"}}};
     for (const Shown &shown : scenes) {
         for (const QSize &size : {QSize(1280, 855), QSize(1000, 520)}) {
             const WindowState which = shown.state;

@@ -247,7 +247,8 @@ void TestScreenshots::rendersEveryRegisteredWindow()
                                  "utility_gisgmp_pay", "utility_gisgmp_error"})
         QVERIFY2(names.contains(expected), expected);
     // The main window in each of its states, at both sizes, under each skin.
-    for (const char *state : {"main", "catalogue_all", "catalogue_group", "search", "update_question", "error"})
+    for (const char *state : {"main", "catalogue_all", "catalogue_group", "search", "update_question", "error",
+                              "cash_out_quit"})
         for (const char *width : {"1280", "1000"})
             for (const char *skin : {"win8", "new", "dark"}) {
                 const QString name = QStringLiteral("window_%1_%2_%3").arg(state, width, skin);

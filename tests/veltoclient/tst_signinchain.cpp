@@ -27,6 +27,7 @@
 #include "paymentresultcode.h"
 #include "paymentstatecode.h"
 #include "provider.h"
+#include "sqlfile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -95,7 +96,7 @@ private slots:
     void lockedDealerQuits();
     void shortSettingsOpenOnce();
     void closedInitialisationQuits();
-    void userSwitchEndsTheCashExchange();
+    void quitWaitsForTheCashOperationOut();
 
 private:
     // A started client whose store knows the md5 operator; the sign-in form on screen. The version
@@ -424,7 +425,10 @@ void TestSignInChain::closedInitialisationQuits()
 // The program ends while a cash-in is out, and the next start's sign-in form clears the transport:
 // the cash-in ends as failed at once, and the next initialisation asks the cash service again and
 // lets the cash box work.
-void TestSignInChain::userSwitchEndsTheCashExchange()
+// The program's end, asked for while a cash-in waits for the cash service, waits for its answer:
+// the cash-in the service took is recorded at the desk before the store closes. The next start
+// synchronises and sends the next one.
+void TestSignInChain::quitWaitsForTheCashOperationOut()
 {
     QVERIFY(startWithOperator());
     signIn();
@@ -432,18 +436,21 @@ void TestSignInChain::userSwitchEndsTheCashExchange()
     CashHandler *handler = CashHandler::instance();
     QSignalSpy cashin(handler, &CashHandler::cashinComplete);
     const int reports = m_cash.count(QStringLiteral("CashInReport"));
-    m_cash.injectFault(CashServiceFault::NeverAnswer);
+    m_cash.setDelay(1500);
+    m_cash.injectFault(CashServiceFault::Delay);
     handler->doCashin(100, QStringLiteral("Inspector Petrova"));
     QTRY_COMPARE_WITH_TIMEOUT(m_cash.count(QStringLiteral("CashInReport")), reports + 1, kWait);
     QVERIFY(handler->operationInFlight());
-    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
     QVERIFY(cashin.isEmpty());
+    const QString base = m_folders.writable() + QStringLiteral("databases/base.dat");
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
+    QCOMPARE(cashin.size(), 1);
+    QVERIFY(cashin.first().first().toBool());
+    QVERIFY(!handler->operationInFlight());
+    QCOMPARE(SqlFile::value(base, QStringLiteral("SELECT serverId FROM toBoxOperation WHERE amount = 100")).toInt(),
+             m_cash.cashins().last().serverId);
 
     QVERIFY(startWithOperator());
-    QCOMPARE(cashin.size(), 1);
-    QVERIFY(!cashin.first().first().toBool());
-    QVERIFY(!handler->operationInFlight());
-    m_cash.releaseHeld();
     const int synchronised = m_cash.count(QStringLiteral("LastEncashment"));
     signIn();
     QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(), kWait);
