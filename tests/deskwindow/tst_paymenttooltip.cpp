@@ -201,8 +201,11 @@ void TestPaymentTooltip::grantPaymentShowsPaid()
     FieldShortInfo other;
     other.name = QStringLiteral("Amount");
     other.value = QStringLiteral("99");
+    // A pay-out is saved only with the cash it hands out.
+    QVERIFY(world->store()->registerCashIn(2500, QStringLiteral("inspector"), 0, anna) > 0);
     const qlonglong id = world->env().addPayment(anna, 2500, 0, false, QStringLiteral("55"), QStringLiteral("777"),
                                                  {amount, other});
+    QVERIFY(id > 0);
     PaymentTooltip tooltip(nullptr);
     tooltip.setPayment(world->store()->findPaymentById(id, anna));
     const QStringList shown = captions(tooltip);

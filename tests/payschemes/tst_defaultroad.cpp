@@ -535,13 +535,21 @@ void TestDefaultRoad::closeInLastSecondAddsNoFalse()
 void TestDefaultRoad::storeRefusalIsNoSuccess_data()
 {
     QTest::addColumn<bool>("check");
-    QTest::newRow("insert refused") << false;
-    QTest::newRow("checked payment not turned into one to pay") << true;
+    QTest::addColumn<QString>("trigger");
+    const QString refuse = QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    QTest::newRow("insert refused") << false << QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON payTransaction") + refuse;
+    QTest::newRow("ledger row refused")
+        << false << QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cashbox WHEN NEW.ptId > 0") + refuse;
+    QTest::newRow("checked payment not turned into one to pay")
+        << true << QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF onlyCheck ON payTransaction") + refuse;
+    QTest::newRow("checked payment's ledger row refused")
+        << true << QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cashbox WHEN NEW.ptId > 0") + refuse;
 }
 
 void TestDefaultRoad::storeRefusalIsNoSuccess()
 {
     QFETCH(bool, check);
+    QFETCH(QString, trigger);
     QVERIFY(open(makeProvider(QStringLiteral("broken"), QStringLiteral("Broken"), QStringLiteral("default"),
                               fieldsFor(QStringLiteral("default")), 0, 0, 1.0, 10, 500, check)));
     fill(QStringLiteral("default"));
@@ -549,14 +557,10 @@ void TestDefaultRoad::storeRefusalIsNoSuccess()
     if (check) {
         click(button(form(), "pushButton"));
         QVERIFY(passCheck(world->lastPaymentId()));
-        QVERIFY(world->env().exec(QStringLiteral("base"),
-                                  QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF onlyCheck ON payTransaction "
-                                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
-    } else {
-        QVERIFY(world->env().exec(QStringLiteral("base"),
-                                  QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON payTransaction "
-                                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
     }
+    QVERIFY(world->env().exec(QStringLiteral("base"), trigger));
+    const int rowsBefore = world->paymentRows();
+    const double cashBefore = world->store()->getAmountInCashBox();
     click(button(form(), "pushButton"));
     DialogWidget *error = dialog(host->currentWidget());
     QVERIFY(error);
@@ -565,6 +569,9 @@ void TestDefaultRoad::storeRefusalIsNoSuccess()
     QTest::qWait(1200);
     QVERIFY(host->finishes.isEmpty());
     QVERIFY(world->ledgerOf(world->lastPaymentId()).isEmpty());
+    // No payment to pay without its cash: nothing new is stored and the box is as it was.
+    QCOMPARE(world->paymentRows(), rowsBefore);
+    QCOMPARE(world->store()->getAmountInCashBox(), cashBefore);
     click(button(error, "pushButton"));
     QVERIFY(form());
     QCOMPARE(fieldEdit(form(), "account")->text(), QStringLiteral("9001234567"));

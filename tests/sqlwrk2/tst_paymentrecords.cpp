@@ -22,7 +22,8 @@ private slots:
     void newRowDefaultsAndHash();
     void ledgerRowByKindOfPayment_data();
     void ledgerRowByKindOfPayment();
-    void refusedLedgerRowIsAnErrorButKeepsPayment();
+    void refusedLedgerRowRefusesThePayment_data();
+    void refusedLedgerRowRefusesThePayment();
     void priorityIsRaised();
     void attributesOfTheCheckAreCopied();
     void attributesAndRepeats();
@@ -179,23 +180,60 @@ void TestPaymentRecords::ledgerRowByKindOfPayment()
         QCOMPARE(db()->getAmountInCashBox(), 25.0);
 }
 
-void TestPaymentRecords::refusedLedgerRowIsAnErrorButKeepsPayment()
+void TestPaymentRecords::refusedLedgerRowRefusesThePayment_data()
 {
-    QCOMPARE(db()->registerCashIn(5.0, QStringLiteral("inspector"), 0, 1), 1);
-    Payment payout = payment(QStringLiteral("0003"), 1, 0, 0);
-    payout.fields << FieldShortInfo(QStringLiteral("amount"), QStringLiteral("7.50"));
-    Log::MemoryAppender capture(Log::SqlLogger);
-    const qlonglong id = db()->addPayment(payout);
-    QVERIFY(id > 0);
-    QVERIFY(capture.messages().join('\n').contains(QStringLiteral("not enough money for cash operation!")));
-    QVERIFY(texts(capture.messages()).contains(
-        QStringLiteral("Cash-box row of payment %1 of user 1 was not written").arg(id)));
-    QCOMPARE(db()->getAmountInCashBox(), 5.0);
+    QTest::addColumn<QString>("providerId");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<QString>("payoutAmount");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("logged");
 
-    // With the cash there, the payout goes out of the box at its field's amount.
-    payout.fields = {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("4.999"))};
-    QVERIFY(db()->addPayment(payout) > 0);
-    QCOMPARE(db()->getAmountInCashBox(), 0.0);
+    // 10.00 in the box: a pay-out of 10.01 would take out more than is there.
+    QTest::newRow("pay-out larger than the box") << "0003" << 0.0 << "10.01" << QString()
+                                                 << "not enough money for cash operation!";
+    QTest::newRow("ledger row not written")
+        << "0001" << 25.0 << QString()
+        << "CREATE TRIGGER refuse BEFORE INSERT ON cashbox WHEN NEW.ptId > 0 BEGIN SELECT RAISE(ABORT, 'refused'); END"
+        << "Error insert record to cashbox table: error in query '";
+}
+
+void TestPaymentRecords::refusedLedgerRowRefusesThePayment()
+{
+    QFETCH(QString, providerId);
+    QFETCH(double, sum);
+    QFETCH(QString, payoutAmount);
+    QFETCH(QString, trigger);
+    QFETCH(QString, logged);
+    QCOMPARE(db()->registerCashIn(10.0, QStringLiteral("inspector"), 0, 1), 1);
+    if (!trigger.isEmpty())
+        QVERIFY(exec(m_case->file(QStringLiteral("base")), {trigger}).isEmpty());
+    const QString priority = QStringLiteral("SELECT priority FROM prvUser WHERE userId = 1 AND providerId = '%1'")
+                                 .arg(providerId);
+    const int priorityBefore = value(m_case->file(QStringLiteral("static")), priority).toInt();
+    Payment made = payment(providerId, 1, sum, 0);
+    if (!payoutAmount.isEmpty())
+        made.fields << FieldShortInfo(QStringLiteral("amount"), payoutAmount);
+
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QCOMPARE(db()->addPayment(made), -1LL);
+    const QString messages = texts(capture.messages()).join('\n');
+    QVERIFY2(messages.contains(logged), qPrintable(messages));
+    QVERIFY(messages.contains(QStringLiteral("Error add payment: payment 1 of user 1 is not saved without its "
+                                             "cash-box row")));
+    // Nothing of the payment stays: no row, no ledger row, no priority, the box as it was.
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM payTransaction")), 0);
+    QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM cashbox WHERE ptId > 0")), 0);
+    QCOMPARE(value(m_case->file(QStringLiteral("static")), priority).toInt(), priorityBefore);
+    QCOMPARE(db()->getAmountInCashBox(), 10.0);
+    QCOMPARE(db()->getMaxId(1), 0LL);
+
+    // Once the box can take the row, the same payment is saved with it under the id refused before.
+    if (!trigger.isEmpty())
+        QVERIFY(exec(m_case->file(QStringLiteral("base")), {QStringLiteral("DROP TRIGGER refuse")}).isEmpty());
+    if (!payoutAmount.isEmpty())
+        made.fields = {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("9.999"))};
+    QCOMPARE(db()->addPayment(made), 1LL);
+    QCOMPARE(db()->getAmountInCashBox(), payoutAmount.isEmpty() ? 35.0 : 0.0);
 }
 
 void TestPaymentRecords::priorityIsRaised()

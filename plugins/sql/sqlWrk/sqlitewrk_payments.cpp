@@ -1,6 +1,6 @@
-// Payment records: storing a payment with its ledger row, reading a row back, attributes, repeats,
-// the id counters, rebuilding a Payment, the refund and the deletion of a payment that will never
-// be paid. All on "base" unless a statement says else.
+// Payment records: storing a payment with its ledger row (both or neither), reading a row back,
+// attributes, repeats, the id counters, rebuilding a Payment, the refund and the deletion of a
+// payment that will never be paid. All on "base" unless a statement says else.
 #include "sqlitewrk.h"
 
 #include "log.h"
@@ -149,8 +149,14 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qr
             db.rollback();
             return -1;
         }
-    } else if (!onlyCheck && parentPaymentId == 0) {
-        registerPaymentOperation(newId, amounts.sum, provider.providerId, fields, userId);
+    } else if (!onlyCheck && parentPaymentId == 0
+               && bookPaymentOperation(newId, amounts.sum, provider.providerId, fields, userId) < 0) {
+        // A payment without its cash-box row would leave the books short of the drawer.
+        db.rollback();
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment: payment %1 of user %2 is not saved "
+                                                 "without its cash-box row")
+                                      .arg(newId).arg(userId));
+        return -1;
     }
     LOG_INFO(Log::SqlLogger, QStringLiteral("Insert payment:\n%1").arg(inserted));
     if (newId <= 0) {
