@@ -1,5 +1,7 @@
 #include "statistic.h"
 
+#include "ledgerrow.h"
+
 #include <QCoreApplication>
 
 void Statistic::add(const StatisticItem &item, int userId)
@@ -81,5 +83,5 @@ QString Statistic::getStatisticTypeName(StatisticItemType type)
 
 bool Statistic::operationIsReducesAmountInCashbox(StatisticItemType type)
 {
-    return type == sitPaymentRefunded || type == sitTransferPaid || type == sitEncashment;
+    return !LedgerRow::isIncome(type);
 }

@@ -250,8 +250,9 @@ void TestCashBox::ledgerListWithKinds()
     for (const CashOperation &operation : list)
         kinds << QStringLiteral("%1:%2:%3:%4").arg(operation.id).arg(int(operation.type))
                      .arg(operation.toBox ? "in" : "out").arg(operation.ptId);
+    // The transfer's money given back is listed as money given back, not as a second transfer sent.
     QCOMPARE(kinds, (QStringList{QStringLiteral("7:5:out:0"), QStringLiteral("6:1:out:%1").arg(accepted),
-                                 QStringLiteral("5:2:out:%1").arg(sent), QStringLiteral("4:3:out:%1").arg(paid),
+                                 QStringLiteral("5:1:out:%1").arg(sent), QStringLiteral("4:3:out:%1").arg(paid),
                                  QStringLiteral("3:2:in:%1").arg(sent), QStringLiteral("2:0:in:%1").arg(accepted)}));
     QCOMPARE(list.first().balance, 0.0);
     QCOMPARE(list.last().amount, 10.0);

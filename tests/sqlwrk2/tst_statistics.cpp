@@ -1,5 +1,6 @@
-// Statistics and encashment summaries from the ledger: kinds per operator, repeats left out,
-// the encashment's own row never a cash-in, and the current period.
+// Statistics and encashment summaries from the ledger: each row counted as what it is, income
+// minus expense what the period added to the box, no fee of money given back, the encashment's
+// own row never a cash-in, and the current period.
 #include "paymentcase.h"
 
 #include <QtTest>
@@ -16,6 +17,8 @@ private slots:
     void cleanup();
 
     void kindsPerOperator();
+    void cashStateAddsUp_data();
+    void cashStateAddsUp();
     void storedEncashment();
     void missingEncashment();
     void currentStateWithoutEncashment();
@@ -35,6 +38,7 @@ void TestStatistics::init()
     for (const QString &id : {QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003")})
         addProvider(*m_case, id, 643);
     addProvider(*m_case, QStringLiteral("SEND"), 643, QStringLiteral("CreateMoneyTransfer"));
+    addProvider(*m_case, QStringLiteral("PAID"), 643, QStringLiteral("GrantMoneyTransfer"));
 }
 
 void TestStatistics::cleanup()
@@ -58,7 +62,7 @@ static QString item(const Statistic &statistic, int userId, StatisticItemType ty
 void TestStatistics::kindsPerOperator()
 {
     QCOMPARE(db()->registerCashIn(100, QStringLiteral("i"), 0, 1), 1);
-    pay(QStringLiteral("0001"), 10, 1);
+    const qlonglong first = pay(QStringLiteral("0001"), 10, 1);
     pay(QStringLiteral("0002"), 20, 2);
     const qlonglong third = pay(QStringLiteral("0003"), 30, 3);
     const qlonglong sent = pay(QStringLiteral("SEND"), 40, 0);
@@ -68,34 +72,36 @@ void TestStatistics::kindsPerOperator()
     Payment back = payment(QStringLiteral("0003"), 1, 30, 3);
     back.ptId = third;
     QVERIFY(db()->refundPayment(back));
-    // A repeat's ledger rows (written here by hand: a repeat books none itself) never count.
-    Payment repeat = payment(QStringLiteral("0001"), 1, 5, 5);
-    repeat.parentPtId = third;
+    // A repetition takes no cash of its own; its refund hands back the money of the payment it
+    // repeats, and that payment's fee with it.
+    Payment repeat = payment(QStringLiteral("0001"), 1, 10, 1);
+    repeat.parentPtId = first;
     repeat.parentUserId = 1;
-    const qlonglong repeated = db()->addPayment(repeat);
-    QVERIFY(execBound(m_case->file(QStringLiteral("base")),
-                      QStringLiteral("INSERT INTO cashbox (id, amount, toBox, ptId, operationId, encId, userId, "
-                                     "postDate, balance) VALUES (9, 5, 1, ?, 0, 0, 1, "
-                                     "datetime('now','localtime'), 135)"), {repeated}));
+    repeat.ptId = db()->addPayment(repeat);
+    QVERIFY(repeat.ptId > 0);
+    QVERIFY(db()->refundPayment(repeat));
     QVERIFY(db()->setActiveUser(2));
     pay(QStringLiteral("0001"), 7, 0.5, 2);
     QVERIFY(db()->setActiveUser(1));
 
     const Statistic current = db()->getCurrentStatistic();
     QCOMPARE(item(current, 1, sitPaymentAccepted), QStringLiteral("3x60"));
-    QCOMPARE(item(current, 1, sitPaymentRefunded), QStringLiteral("1x30"));
-    QCOMPARE(item(current, 1, sitTransferSent), QStringLiteral("2x80"));
+    // The transfer given back is money given back, not a second transfer sent.
+    QCOMPARE(item(current, 1, sitTransferSent), QStringLiteral("1x40"));
+    QCOMPARE(item(current, 1, sitPaymentRefunded), QStringLiteral("3x80"));
     QCOMPARE(item(current, 1, sitMoneyAdded), QStringLiteral("1x100"));
     QCOMPARE(item(current, 2, sitPaymentAccepted), QStringLiteral("1x7"));
 
     const Encashment state = db()->getEncashmentInfoForCurrentState(true);
     QCOMPARE(state.startCBop, 1LL);
-    QCOMPARE(state.endCBop, 10LL);
-    QCOMPARE(state.amount, 142.0);
+    QCOMPARE(state.endCBop, 9LL);
+    QCOMPARE(state.amount, 127.0);
+    QCOMPARE(state.statistic.totalSumm(true) - state.statistic.totalSumm(false), 127.0);
     QCOMPARE(state.userId, 1);
     QCOMPARE(state.ecId, 0);
-    // Commission of every operator's payments taken in, repeats left out: 1 + 2 + 3 + 0 + 0.5.
-    QCOMPARE(state.commission, 6.5);
+    // Fees of every operator's payments taken in and kept: 2 + 0.5; the fee of the refunded 30
+    // and of the 10 whose repetition was refunded went back with their money.
+    QCOMPARE(state.commission, 2.5);
     QCOMPARE(state.otherUsersAmount, 7.0);
     QCOMPARE(state.minPtId, 1LL);
     QCOMPARE(state.maxPtId, 5LL); // the id range takes every payment row, repeats too
@@ -103,6 +109,77 @@ void TestStatistics::kindsPerOperator()
     QCOMPARE(state.maxOperationId, 1);
     QCOMPARE(item(state.statistic, 1, sitPaymentAccepted), QStringLiteral("3x60"));
     QVERIFY(db()->getEncashmentInfoForCurrentState(false).statistic.isEmpty());
+}
+
+// Each case starts with a cash-in of 100.00; the rows are the summary's ("kind:count x amount"),
+// the list the ledger list's kinds, newest first.
+void TestStatistics::cashStateAddsUp_data()
+{
+    QTest::addColumn<QString>("providerId");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<double>("commission");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<double>("income");
+    QTest::addColumn<double>("expense");
+    QTest::addColumn<double>("fee");
+    QTest::addColumn<QString>("listed");
+
+    QTest::newRow("transfer sent, refunded") << "SEND" << 42.0 << 2.0 << "refund"
+                                            << "1:1x42 2:1x42 4:1x100" << 142.0 << 42.0 << 0.0 << "1 2 4";
+    QTest::newRow("transfer sent, deleted") << "SEND" << 42.0 << 2.0 << "delete"
+                                           << "1:1x42 2:1x42 4:1x100" << 142.0 << 42.0 << 0.0 << "1 2 4";
+    QTest::newRow("transfer sent, kept") << "SEND" << 42.0 << 2.0 << QString() << "2:1x42 4:1x100" << 142.0 << 0.0 << 2.0
+                                        << "2 4";
+    QTest::newRow("pay-out, deleted") << "PAID" << 50.0 << 0.0 << "delete" << "4:1x100" << 100.0 << 0.0 << 0.0
+                                     << "3 3 4";
+    QTest::newRow("pay-out, kept") << "PAID" << 50.0 << 0.0 << QString() << "3:1x50 4:1x100" << 100.0 << 50.0 << 0.0
+                                  << "3 4";
+    QTest::newRow("payment, refunded") << "0001" << 33.0 << 3.0 << "refund" << "0:1x33 1:1x33 4:1x100" << 133.0 << 33.0
+                                      << 0.0 << "1 0 4";
+    QTest::newRow("payment, deleted") << "0001" << 33.0 << 3.0 << "delete" << "0:1x33 1:1x33 4:1x100" << 133.0 << 33.0
+                                     << 0.0 << "1 0 4";
+    QTest::newRow("payment, kept") << "0001" << 33.0 << 3.0 << QString() << "0:1x33 4:1x100" << 133.0 << 0.0 << 3.0
+                                  << "0 4";
+}
+
+void TestStatistics::cashStateAddsUp()
+{
+    QFETCH(QString, providerId);
+    QFETCH(double, sum);
+    QFETCH(double, commission);
+    QFETCH(QString, ending);
+    QCOMPARE(db()->registerCashIn(100, QStringLiteral("i"), 0, 1), 1);
+    Payment made = payment(providerId, 1, sum, commission);
+    if (providerId == QLatin1String("PAID")) {
+        made.sum = 0;
+        made.fields << FieldShortInfo(QStringLiteral("amount"), QString::number(sum, 'f', 2));
+    }
+    made.ptId = db()->addPayment(made);
+    QVERIFY(made.ptId > 0);
+    made.sum = sum;
+    if (ending == QLatin1String("refund")) {
+        QVERIFY(db()->refundPayment(made));
+    } else if (ending == QLatin1String("delete")) {
+        double returned = 0;
+        QVERIFY(db()->deletePayment(made.ptId, PaymentResultCode::Success, QString(), 1, returned));
+    }
+
+    const Encashment state = db()->getEncashmentInfoForCurrentState(true);
+    QStringList rows;
+    for (const StatisticItem &entry : state.statistic.getSummaryItems())
+        rows << QStringLiteral("%1:%2x%3").arg(int(entry.type)).arg(entry.count).arg(entry.amount);
+    QTEST(rows.join(QLatin1Char(' ')), "rows");
+    QTEST(state.statistic.totalSumm(true), "income");
+    QTEST(state.statistic.totalSumm(false), "expense");
+    QTEST(state.commission, "fee");
+    QCOMPARE(state.statistic.totalSumm(true) - state.statistic.totalSumm(false), state.amount);
+    QCOMPARE(db()->getAmountInCashBox(), state.amount);
+    QStringList listed;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const CashOperation &operation : db()->getCashOperations(now.addDays(-1), now))
+        listed << QString::number(int(operation.type));
+    QTEST(listed.join(QLatin1Char(' ')), "listed");
 }
 
 void TestStatistics::storedEncashment()

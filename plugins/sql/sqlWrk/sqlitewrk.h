@@ -4,6 +4,7 @@
 #pragma once
 
 #include "abstractdb.h"
+#include "ledgerrow.h"
 #include "secretbox.h"
 
 #include <QHash>
@@ -271,6 +272,20 @@ private:
     FindedPaymentList loadPayments(QSqlQuery &query);
     static bool matchesSearch(const FindedPayment &payment, const QString &text);
     void markTransferOperations(QList<CashOperation> &operations, const QVariantList &period);
+    // The money-transfer providers of the logged-in operator, which make a ledger row's payment a
+    // transfer sent or paid out.
+    struct TransferProviders
+    {
+        QStringList sends;
+        QStringList payouts;
+        // None for a row whose payment the store no longer holds (NULL provider).
+        LedgerRow::Payment kindOf(const QVariant &providerId) const;
+    };
+    TransferProviders transferProviders();
+    // The fee collected in a range of ledger ids: of the payments whose money a row of the range
+    // took in, those whose money (or a repetition's) no row of the range gave back. False when a
+    // statement failed.
+    bool collectedFee(qlonglong first, qlonglong last, double &fee);
 
     QString m_usersConnection;
     QString m_commandConnection;

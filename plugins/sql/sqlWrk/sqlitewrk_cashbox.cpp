@@ -24,6 +24,21 @@ QString queryError(const QSqlQuery &query)
         .arg(PaymentTools::executed(query), SqlTools::errorText(query));
 }
 
+bool isPaymentRow(const CashOperation &operation)
+{
+    return operation.ptId > 0 && operation.encId <= 0 && operation.operationId <= 0;
+}
+
+LedgerRow::Row ledgerRow(const CashOperation &operation, LedgerRow::Payment payment)
+{
+    LedgerRow::Row row;
+    row.toBox = operation.toBox;
+    row.cashIn = operation.operationId > 0;
+    row.encashment = operation.encId > 0;
+    row.payment = payment;
+    return row;
+}
+
 } // namespace
 
 double SQLiteWrk::getAmountInCashBox()
@@ -263,14 +278,9 @@ QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
         operation.userId = query.value(6).toInt();
         operation.postDate = parseDate(query.value(7));
         operation.balance = query.value(8).toDouble();
-        if (operation.encId > 0)
-            operation.type = sitEncashment;
-        else if (operation.operationId > 0)
-            operation.type = sitMoneyAdded;
-        else if (operation.ptId > 0)
-            operation.type = operation.toBox ? sitPaymentAccepted : sitPaymentRefunded;
-        withPayments = withPayments || (operation.ptId > 0 && operation.encId <= 0
-                                        && operation.operationId <= 0);
+        if (operation.encId > 0 || operation.operationId > 0 || operation.ptId > 0)
+            operation.type = LedgerRow::meaning(ledgerRow(operation, LedgerRow::Payment::Ordinary)).kind;
+        withPayments = withPayments || isPaymentRow(operation);
         operations.append(operation);
     }
     if (withPayments)
@@ -278,12 +288,11 @@ QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
     return operations;
 }
 
-// Payment rows of money-transfer providers: sends become kind 2, payouts kind 3.
+// Payment rows of money-transfer providers take the kind their row has for such a payment.
 void SQLiteWrk::markTransferOperations(QList<CashOperation> &operations, const QVariantList &period)
 {
-    const QStringList sends = getProviderIdsByScheme({QStringLiteral("CreateMoneyTransfer")}, -1);
-    const QStringList payouts = getProviderIdsByScheme({QStringLiteral("GrantMoneyTransfer")}, -1);
-    if (sends.isEmpty() && payouts.isEmpty())
+    const TransferProviders providers = transferProviders();
+    if (providers.sends.isEmpty() && providers.payouts.isEmpty())
         return;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.prepare(QStringLiteral("SELECT DISTINCT c.ptId, c.userId, p.providerId FROM cashbox c "
@@ -294,20 +303,18 @@ void SQLiteWrk::markTransferOperations(QList<CashOperation> &operations, const Q
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error get payment providers: ") + queryError(query));
         return;
     }
-    QHash<QPair<qlonglong, int>, StatisticItemType> kinds;
+    QHash<QPair<qlonglong, int>, LedgerRow::Payment> kinds;
     while (query.next()) {
-        const QString providerId = query.value(2).toString();
-        if (sends.contains(providerId))
-            kinds.insert({query.value(0).toLongLong(), query.value(1).toInt()}, sitTransferSent);
-        else if (payouts.contains(providerId))
-            kinds.insert({query.value(0).toLongLong(), query.value(1).toInt()}, sitTransferPaid);
+        const LedgerRow::Payment kind = providers.kindOf(query.value(2));
+        if (kind != LedgerRow::Payment::Ordinary)
+            kinds.insert({query.value(0).toLongLong(), query.value(1).toInt()}, kind);
     }
     for (CashOperation &operation : operations) {
-        if (operation.type != sitPaymentAccepted && operation.type != sitPaymentRefunded)
+        if (!isPaymentRow(operation))
             continue;
         const auto kind = kinds.constFind({operation.ptId, operation.userId});
         if (kind != kinds.constEnd())
-            operation.type = kind.value();
+            operation.type = LedgerRow::meaning(ledgerRow(operation, kind.value())).kind;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 
 using namespace PaymentTools;
@@ -23,53 +24,148 @@ QString queryError(const QSqlQuery &query)
 
 } // namespace
 
+SQLiteWrk::TransferProviders SQLiteWrk::transferProviders()
+{
+    TransferProviders providers;
+    providers.sends = getProviderIdsByScheme({QStringLiteral("CreateMoneyTransfer")}, -1);
+    providers.payouts = getProviderIdsByScheme({QStringLiteral("GrantMoneyTransfer")}, -1);
+    return providers;
+}
+
+LedgerRow::Payment SQLiteWrk::TransferProviders::kindOf(const QVariant &providerId) const
+{
+    if (providerId.isNull())
+        return LedgerRow::Payment::None;
+    const QString id = providerId.toString();
+    if (sends.contains(id))
+        return LedgerRow::Payment::TransferSend;
+    if (payouts.contains(id))
+        return LedgerRow::Payment::TransferPayout;
+    return LedgerRow::Payment::Ordinary;
+}
+
 Statistic SQLiteWrk::getStatisticForOperations(qlonglong first, qlonglong last, bool leaveLastOut)
 {
     Statistic statistic;
-    const QStringList sends = getProviderIdsByScheme({QStringLiteral("CreateMoneyTransfer")}, -1);
-    const QStringList payouts = getProviderIdsByScheme({QStringLiteral("GrantMoneyTransfer")}, -1);
+    const auto add = [&statistic](const LedgerRow::Row &row, int count, double amount, int userId) {
+        const LedgerRow::Meaning meaning = LedgerRow::meaning(row);
+        if (meaning.inPeriod && count > 0)
+            statistic.add(StatisticItem(meaning.kind, meaning.sign * count, meaning.sign * amount), userId);
+    };
+    const TransferProviders providers = transferProviders();
+    // Every payment row counts, a repetition's too: a retry takes no cash itself, but its refund
+    // hands the cash of the payment it repeats back. A row whose payment is gone counts by its
+    // direction.
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.prepare(QStringLiteral(
-        "SELECT p.providerId, c.toBox, IFNULL(SUM(c.amount), 0), COUNT(c.id), c.userId "
-        "FROM cashbox c INNER JOIN payTransaction p ON p.ptId = c.ptId AND p.userId = c.userId "
-        "WHERE c.id BETWEEN ? AND ? AND c.ptId > 0 AND NOT EXISTS "
-        "(SELECT 1 FROM repay r WHERE r.ptId = c.ptId AND r.userId = c.userId) "
-        "GROUP BY c.userId, p.providerId, c.toBox"));
+        "SELECT p.providerId, c.toBox, IFNULL(SUM(c.amount), 0), COUNT(c.id), c.userId, "
+        "EXISTS (SELECT 1 FROM repay r WHERE r.ptId = c.ptId AND r.userId = c.userId) "
+        "FROM cashbox c LEFT JOIN payTransaction p ON p.ptId = c.ptId AND p.userId = c.userId "
+        "WHERE c.id BETWEEN ? AND ? AND c.ptId > 0 AND c.operationId <= 0 AND c.encId <= 0 "
+        "GROUP BY c.userId, p.providerId, c.toBox, 6"));
     SqlTools::bindAll(query, {first, last});
     if (query.exec()) {
         while (query.next()) {
-            const QString providerId = query.value(0).toString();
-            StatisticItemType type = query.value(1).toInt() == 1 ? sitPaymentAccepted
-                                                                 : sitPaymentRefunded;
-            if (sends.contains(providerId))
-                type = sitTransferSent;
-            else if (payouts.contains(providerId))
-                type = sitTransferPaid;
-            const int count = query.value(3).toInt();
-            if (count > 0)
-                statistic.add(StatisticItem(type, count, query.value(2).toDouble()),
-                              query.value(4).toInt());
+            LedgerRow::Row row;
+            row.payment = providers.kindOf(query.value(0));
+            row.toBox = query.value(1).toInt() == 1;
+            row.repeat = query.value(5).toBool();
+            add(row, query.value(3).toInt(), query.value(2).toDouble(), query.value(4).toInt());
         }
     } else {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find payment operations in cashbox: ")
                                       + queryError(query));
     }
 
-    query.prepare(QStringLiteral("SELECT IFNULL(SUM(amount), 0), COUNT(id), userId FROM cashbox "
-                                 "WHERE id BETWEEN ? AND ? AND operationId > 0 GROUP BY userId"));
+    query.prepare(QStringLiteral("SELECT IFNULL(SUM(amount), 0), COUNT(id), userId, toBox FROM cashbox "
+                                 "WHERE id BETWEEN ? AND ? AND operationId > 0 GROUP BY userId, toBox"));
     SqlTools::bindAll(query, {first, leaveLastOut ? last - 1 : last});
-    if (!query.exec()) {
+    if (query.exec()) {
+        while (query.next()) {
+            LedgerRow::Row row;
+            row.cashIn = true;
+            row.toBox = query.value(3).toInt() == 1;
+            add(row, query.value(1).toInt(), query.value(0).toDouble(), query.value(2).toInt());
+        }
+    } else {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find sum in cashbox for sitMoneyAdded: ")
                                       + queryError(query));
-        return statistic;
     }
-    while (query.next()) {
-        const int count = query.value(1).toInt();
-        if (count >= 1)
-            statistic.add(StatisticItem(sitMoneyAdded, count, query.value(0).toDouble()),
-                          query.value(2).toInt());
+
+    // A kind whose rows took each other back (a pay-out and its return) has nothing to show.
+    for (auto user = statistic.begin(); user != statistic.end();) {
+        for (auto item = user->begin(); item != user->end();) {
+            if (item->count == 0 && qRound64(item->amount * 100) == 0)
+                item = user->erase(item);
+            else
+                ++item;
+        }
+        if (user->isEmpty())
+            user = statistic.erase(user);
+        else
+            ++user;
     }
     return statistic;
+}
+
+bool SQLiteWrk::collectedFee(qlonglong first, qlonglong last, double &fee)
+{
+    const TransferProviders providers = transferProviders();
+    using Key = QPair<qlonglong, int>;
+    QHash<Key, double> taken;
+    QSet<Key> givenBack;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral(
+        "SELECT c.ptId, c.userId, p.providerId, c.toBox, IFNULL(p.commission, 0), "
+        "EXISTS (SELECT 1 FROM repay r WHERE r.ptId = c.ptId AND r.userId = c.userId) "
+        "FROM cashbox c LEFT JOIN payTransaction p ON p.ptId = c.ptId AND p.userId = c.userId "
+        "WHERE c.id BETWEEN ? AND ? AND c.ptId > 0 AND c.operationId <= 0 AND c.encId <= 0 "
+        "GROUP BY c.ptId, c.userId, c.toBox"));
+    SqlTools::bindAll(query, {first, last});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find commission: ") + queryError(query));
+        return false;
+    }
+    while (query.next()) {
+        LedgerRow::Row row;
+        row.payment = providers.kindOf(query.value(2));
+        row.toBox = query.value(3).toInt() == 1;
+        row.repeat = query.value(5).toBool();
+        const LedgerRow::Meaning meaning = LedgerRow::meaning(row);
+        const Key payment(query.value(0).toLongLong(), query.value(1).toInt());
+        if (meaning.collectsFee)
+            taken.insert(payment, query.value(4).toDouble());
+        if (meaning.givesBack)
+            givenBack.insert(payment);
+    }
+    // Money a repetition hands back is the money its parent took in: the parent's fee goes with it.
+    query.prepare(QStringLiteral(
+        "WITH RECURSIVE up(ptId, userId, upPtId, upUserId, depth) AS ("
+        "SELECT ptId, userId, ptId, userId, 0 FROM (SELECT DISTINCT ptId, userId FROM cashbox "
+        "WHERE id BETWEEN ? AND ? AND ptId > 0) "
+        "UNION SELECT u.ptId, u.userId, r.parentPtId, r.parentUserId, u.depth + 1 FROM up u "
+        "JOIN repay r ON r.ptId = u.upPtId AND r.userId = u.upUserId WHERE u.depth < ?) "
+        "SELECT ptId, userId, upPtId, upUserId FROM up WHERE depth > 0"));
+    // Links only ever point back to older payments; the bound keeps damaged data from looping.
+    const int longestChain = 64;
+    SqlTools::bindAll(query, {first, last, longestChain});
+    if (!query.exec()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find commission: ") + queryError(query));
+        return false;
+    }
+    QSet<Key> parents;
+    while (query.next()) {
+        if (givenBack.contains(Key(query.value(0).toLongLong(), query.value(1).toInt())))
+            parents.insert(Key(query.value(2).toLongLong(), query.value(3).toInt()));
+    }
+    givenBack += parents;
+    qint64 cents = 0;
+    for (auto payment = taken.constBegin(); payment != taken.constEnd(); ++payment) {
+        if (!givenBack.contains(payment.key()))
+            cents += qRound64(payment.value() * 100);
+    }
+    fee = double(cents) / 100;
+    return true;
 }
 
 Statistic SQLiteWrk::getStatistic(int ecId)
@@ -123,24 +219,24 @@ void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment)
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find min max operationId: ") + queryError(query));
     }
 
-    query.prepare(QStringLiteral("SELECT IFNULL(SUM(CASE WHEN toBox = 1 THEN amount ELSE -amount END), 0) "
-                                 "FROM cashbox WHERE id BETWEEN ? AND ? AND userId <> ?"));
+    query.prepare(QStringLiteral("SELECT toBox, IFNULL(SUM(amount), 0) FROM cashbox "
+                                 "WHERE id BETWEEN ? AND ? AND userId <> ? GROUP BY toBox"));
     SqlTools::bindAll(query, {first, last, encashment.userId});
-    if (query.exec() && query.next())
-        encashment.otherUsersAmount = query.value(0).toDouble();
-    else
+    if (query.exec()) {
+        double net = 0;
+        while (query.next()) {
+            LedgerRow::Row row;
+            row.toBox = query.value(0).toInt() == 1;
+            net += (LedgerRow::meaning(row).income ? 1 : -1) * query.value(1).toDouble();
+        }
+        encashment.otherUsersAmount = net;
+    } else {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find amount other users: ") + queryError(query));
+    }
 
-    query.prepare(QStringLiteral(
-        "SELECT IFNULL(SUM(p.commission), 0) FROM cashbox c INNER JOIN payTransaction p "
-        "ON p.ptId = c.ptId AND p.userId = c.userId WHERE c.id BETWEEN ? AND ? AND c.toBox = 1 "
-        "AND c.ptId > 0 AND NOT EXISTS (SELECT 1 FROM repay r WHERE r.ptId = c.ptId "
-        "AND r.userId = c.userId)"));
-    SqlTools::bindAll(query, {first, last});
-    if (query.exec() && query.next())
-        encashment.commission = query.value(0).toDouble();
-    else
-        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find commission: ") + queryError(query));
+    double fee = 0;
+    if (collectedFee(first, last, fee))
+        encashment.commission = fee;
 }
 
 Encashment SQLiteWrk::getEncashmentInfo(int ecId, bool withStatistic)
