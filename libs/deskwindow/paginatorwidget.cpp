@@ -1,22 +1,26 @@
 #include "paginatorwidget.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 const int CellSize = 50;
+const int ArrowSize = 20;
+// The arrows side by side after the cells, as wide as one cell.
+const int ArrowsWidth = CellSize;
+const int ArrowGap = 4;
 const QColor CellGround(0xef, 0xf1, 0xf2);
 
 QPushButton *arrowButton(const QString &icon, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(QIcon(icon), QString(), parent);
     button->setObjectName(name);
-    button->setFixedSize(20, 20);
+    button->setFixedSize(ArrowSize, ArrowSize);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -54,21 +58,32 @@ PaginatorWidget::PaginatorWidget(PaginatorWidget::Orientation orientation, QWidg
     } else {
         m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Scrolled a whole cell at a time, a table as wide as its whole cells never shows a part of one.
+        m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        m_table->viewport()->installEventFilter(this);
         setFixedHeight(60);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+        // The arrows side by side, "<" before ">", level with the cells and right after the last
+        // one shown: stacked in a column of their own beside a table that took the rest of the
+        // width, they cut the last cell.
         m_arrows = new QWidget(this);
         m_arrows->setObjectName(QStringLiteral("widgetArrows"));
-        auto *column = new QVBoxLayout(m_arrows);
-        column->setContentsMargins(0, 0, 0, 10);
-        QPushButton *right = arrowButton(QStringLiteral(":/arrow_r.png"), QStringLiteral("pushButtonRight"), m_arrows);
+        auto *row = new QHBoxLayout(m_arrows);
+        row->setContentsMargins(ArrowsWidth - 2 * ArrowSize - ArrowGap, 0, 0, 60 - CellSize);
+        row->setSpacing(ArrowGap);
         QPushButton *left = arrowButton(QStringLiteral(":/arrow_l.png"), QStringLiteral("pushButtonLeft"), m_arrows);
+        QPushButton *right = arrowButton(QStringLiteral(":/arrow_r.png"), QStringLiteral("pushButtonRight"), m_arrows);
         connect(right, &QPushButton::clicked, this, &PaginatorWidget::onScrollRight);
         connect(left, &QPushButton::clicked, this, &PaginatorWidget::onScrollLeft);
-        column->addWidget(right);
-        column->addWidget(left);
-        m_arrows->setFixedSize(20, 60);
+        row->addWidget(left);
+        row->addWidget(right);
+        m_arrows->setFixedSize(ArrowsWidth, 60);
+        // The gap before the arrows is theirs: the whole cells are counted without one.
+        layout->setSpacing(0);
+        layout->setStretchFactor(m_table, 1);
         layout->addWidget(m_arrows);
+        layout->addStretch();
     }
 
     m_table->setRowCount(1);
@@ -147,10 +162,26 @@ void PaginatorWidget::resizeEvent(QResizeEvent *event)
     updateArrows();
 }
 
-// The arrows show exactly while the cells do not fit. Asked at a resize, the table's scroll bar
-// would answer for the old size (Qt shows or hides it only later), so the fit is measured here.
+// The scroll bar under the cells takes its height from the strip: the cells give it up rather than
+// show their lower edge cut.
+bool PaginatorWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_table->viewport())
+        m_table->setRowHeight(0, qMin(CellSize, m_table->viewport()->height()));
+    return QWidget::eventFilter(watched, event);
+}
+
+// The arrows show exactly while the cells do not all fit, and then the table keeps only the whole
+// cells that fit beside them. Asked at a resize, the table's scroll bar would answer for the old
+// size (Qt shows or hides it only later), so the fit is measured here.
 void PaginatorWidget::updateArrows()
 {
-    if (m_arrows)
-        m_arrows->setVisible(m_table->width() < m_count * CellSize);
+    if (!m_arrows)
+        return;
+    // A skin may give the table a frame, which the cells do not share.
+    const int frame = 2 * m_table->frameWidth();
+    const bool fit = width() - frame >= m_count * CellSize;
+    m_arrows->setVisible(!fit);
+    const int whole = qMax(1, (width() - ArrowsWidth - frame) / CellSize);
+    m_table->setMaximumWidth(fit ? QWIDGETSIZE_MAX : whole * CellSize + frame);
 }

@@ -1,6 +1,7 @@
 // The page selector: a strip of numbered cells, one a page, of which one is current. A click on a
 // cell, selectPage() or one of the two arrow buttons of the horizontal form selects a page, and
 // every selection is reported 0-based with pageSelected(). It knows nothing of what it pages.
+// The horizontal form shows only whole cells, with the arrows after the last one shown.
 #pragma once
 
 #include "deskwindow_global.h"
@@ -34,6 +35,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateArrows();

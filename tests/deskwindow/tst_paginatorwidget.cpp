@@ -1,9 +1,12 @@
 // The page selector in both orientations: page counts, selection limits, the arrow buttons and
-// when they show, and clicks on cells, driven by real mouse events.
+// when they show, whole cells and arrows at every width under each skin, and clicks on cells,
+// driven by real mouse events.
 #include "logwatch.h"
 
 #include <paginatorwidget.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -118,8 +121,9 @@ private slots:
         QCOMPARE(left->size(), QSize(20, 20));
         QCOMPARE(right->cursor().shape(), Qt::PointingHandCursor);
         QTRY_VERIFY(left->isVisible());
-        // The right arrow stands above the left one.
-        QVERIFY(right->mapTo(&pages, QPoint()).y() < left->mapTo(&pages, QPoint()).y());
+        // Side by side, the left arrow first.
+        QCOMPARE(right->mapTo(&pages, QPoint()).y(), left->mapTo(&pages, QPoint()).y());
+        QVERIFY(left->mapTo(&pages, QPoint()).x() + left->width() <= right->mapTo(&pages, QPoint()).x());
 
         pages.selectPage(29);
         QSignalSpy selected(&pages, &PaginatorWidget::pageSelected);
@@ -154,7 +158,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&pages));
         QWidget *column = pages.findChild<QWidget *>(QStringLiteral("widgetArrows"));
         QVERIFY(column);
-        QCOMPARE(column->size(), QSize(20, 60));
+        QCOMPARE(column->size(), QSize(50, 60));
         pages.setPagesCount(count);
         QCOMPARE(column->isVisible(), arrows);
         QCoreApplication::processEvents();
@@ -165,6 +169,69 @@ private slots:
         pages.resize(620, 60);
         QCOMPARE(column->isVisible(), arrows);
         QCOMPARE(pages.height(), 60);
+    }
+
+    void cellsAndArrowsWholeAtEveryWidth_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::newRow("no skin") << QString();
+        for (const char *skin : {"win8", "new", "dark"})
+            QTest::newRow(skin) << QString::fromLatin1(skin);
+    }
+    // However wide the strip, under no skin or any of the program's, it shows no cell in part, before
+    // or after scrolling, and both arrows whole after the last cell it shows.
+    void cellsAndArrowsWholeAtEveryWidth()
+    {
+        QFETCH(QString, skin);
+        QString sheet;
+        if (!skin.isEmpty()) {
+            QFile file(QStringLiteral(VELTO_SOURCE_DIR "/veltoClient/skins/%1.qs").arg(skin));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            sheet = QString::fromUtf8(file.readAll());
+        }
+        qApp->setStyleSheet(sheet);
+        const int count = 30;
+        PaginatorWidget pages(PaginatorWidget::Horizontal, nullptr);
+        pages.setPagesCount(count);
+        pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+        QTableWidget *cells = table(pages);
+        QPushButton *left = button(pages, "pushButtonLeft");
+        QPushButton *right = button(pages, "pushButtonRight");
+        const auto cutCells = [&]() {
+            QStringList cut;
+            const QRect shown = cells->viewport()->rect();
+            for (int column = 0; column < count; ++column) {
+                const QRect cell = cells->visualRect(cells->model()->index(0, column));
+                if (cell.intersects(shown) && !shown.contains(cell))
+                    cut << cells->item(0, column)->text();
+            }
+            return cut.join(QLatin1Char(' '));
+        };
+        for (int width = 300; width <= count * 50 + 100; width += 3) {
+            pages.resize(width, 60);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            const QString at = QStringLiteral(" at %1 pixels").arg(width);
+            QVERIFY2(cutCells().isEmpty(), qPrintable(QStringLiteral("cut cells ") + cutCells() + at));
+            const bool all = width - 2 * cells->frameWidth() >= count * 50;
+            QCOMPARE(left->isVisible(), !all);
+            if (all)
+                continue;
+            const QRect strip = pages.rect();
+            const QRect leftArrow(left->mapTo(&pages, QPoint()), left->size());
+            const QRect rightArrow(right->mapTo(&pages, QPoint()), right->size());
+            QVERIFY2(strip.contains(leftArrow) && strip.contains(rightArrow), qPrintable(QStringLiteral("arrows cut") + at));
+            QVERIFY2(leftArrow.right() < rightArrow.left() && leftArrow.top() == rightArrow.top(),
+                     qPrintable(QStringLiteral("arrows not side by side") + at));
+            QVERIFY2(leftArrow.left() >= cells->mapTo(&pages, QPoint(cells->width(), 0)).x(),
+                     qPrintable(QStringLiteral("arrows over the cells") + at));
+            pages.selectPage(count - 1);
+            QApplication::processEvents();
+            QVERIFY2(cutCells().isEmpty(), qPrintable(QStringLiteral("cut cells at the end ") + cutCells() + at));
+            pages.selectPage(0);
+        }
+        qApp->setStyleSheet(QString());
     }
 
     void verticalHasNoArrows()

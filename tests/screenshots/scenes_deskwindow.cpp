@@ -1,7 +1,9 @@
 // The main window from a real store holding a demo catalogue of 5,000 providers in 40 groups with
 // their logos, under each of the three skins: the main-button page with favourites, the catalogue on
 // "All" and on a group, the search with a filter, the update question and the error window, each at
-// 1280 x 855 and 1000 x 520. The schemes are test schemes built under the scheme names.
+// 1280 x 855 and 1000 x 520, and the catalogue's pages also at 1920 x 1200, so that its page list is
+// seen whole from the smallest window to a full screen. The schemes are test schemes built under the
+// scheme names.
 #include "scenelanguage.h"
 #include "sceneregistry.h"
 
@@ -420,8 +422,12 @@ bool registerAll()
         {"logout", WindowState::Logout, {"labelText", "Do you really want to quit?"}},
         {"cash_timeout", WindowState::CashTimeout, {"labelText", "The cash service has not answered yet"}},
         {"cash_out_quit", WindowState::CashOut, {"labelText", "the program cannot be closed now", "программу сейчас нельзя закрыть"}}};
+    const QList<WindowState> paged{WindowState::CatalogueAll, WindowState::CatalogueGroup, WindowState::Search};
     for (const Shown &shown : scenes) {
-        for (const QSize &size : {QSize(1280, 855), QSize(1000, 520)}) {
+        QList<QSize> sizes{QSize(1280, 855), QSize(1000, 520)};
+        if (paged.contains(shown.state))
+            sizes << QSize(1920, 1200);
+        for (const QSize &size : qAsConst(sizes)) {
             const WindowState which = shown.state;
             SceneRegistry::addSkinned(QStringLiteral("window_%1_%2").arg(QLatin1String(shown.name)).arg(size.width()),
                                       shown.expected, [which, size] { return windowScene(which, size); });

@@ -246,14 +246,20 @@ void TestScreenshots::rendersEveryRegisteredWindow()
                                  "utility_electrocity_error", "utility_gisgmp_find", "utility_gisgmp_bills",
                                  "utility_gisgmp_pay", "utility_gisgmp_error"})
         QVERIFY2(names.contains(expected), expected);
-    // The main window in each of its states, at both sizes, under each skin.
+    // The main window in each of its states, at both sizes, under each skin; the catalogue's pages,
+    // whose page list must show whole at any width, at a full screen's too.
+    QStringList windows;
     for (const char *state : {"main", "catalogue_all", "catalogue_group", "search", "update_question", "error",
                               "cash_out_quit"})
         for (const char *width : {"1280", "1000"})
-            for (const char *skin : {"win8", "new", "dark"}) {
-                const QString name = QStringLiteral("window_%1_%2_%3").arg(state, width, skin);
-                QVERIFY2(names.contains(name), qPrintable(name));
-            }
+            windows << QStringLiteral("window_%1_%2").arg(state, width);
+    for (const char *state : {"catalogue_all", "catalogue_group", "search"})
+        windows << QStringLiteral("window_%1_1920").arg(state);
+    for (const QString &window : qAsConst(windows))
+        for (const char *skin : {"win8", "new", "dark"}) {
+            const QString name = window + QLatin1Char('_') + QLatin1String(skin);
+            QVERIFY2(names.contains(name), qPrintable(name));
+        }
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
