@@ -2,6 +2,7 @@
 // handler and HTTP transport against the loopback test gateway; the panel is refreshed by the
 // status timer's timeout() as the window's timer would, and follows payments through their states.
 #include "deskworld.h"
+#include "storefixture.h"
 
 #include "deskwindow.h"
 #include "paymentstatuseswidget.h"
@@ -187,6 +188,20 @@ void TestPaymentStatuses::balanceTitleAndGrantMoney()
     tick();
     QVERIFY(grant->isEnabled());
     QVERIFY2(window->windowTitle().contains(QStringLiteral("200.00")), qPrintable(window->windowTitle()));
+
+    // A box that could not be read is said so, in the title and the strip, and pays nothing out.
+    const QString base = world->env().file(QStringLiteral("base"));
+    QVERIFY(StoreFixture::spoilLedgerBalance(base).isEmpty());
+    tick();
+    QVERIFY(!grant->isEnabled());
+    QVERIFY2(window->windowTitle().endsWith(QStringLiteral(" / In cashbox: could not be read /")),
+             qPrintable(window->windowTitle()));
+    const QString strip = window->findChild<QLabel *>(QStringLiteral("labelCashBox"))->text();
+    QVERIFY2(strip.contains(QStringLiteral("could not be read")) && !strip.contains(QStringLiteral("0.00")),
+             qPrintable(strip));
+    QVERIFY(StoreFixture::restoreLedger(base).isEmpty());
+    tick();
+    QVERIFY(grant->isEnabled());
 }
 
 QTEST_MAIN(TestPaymentStatuses)
