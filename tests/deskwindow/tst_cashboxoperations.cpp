@@ -158,6 +158,8 @@ private slots:
     void balanceTableText();
     void cashReportText_data();
     void cashReportText();
+    void moneyGivenBackInCashState_data();
+    void moneyGivenBackInCashState();
     void storedEncashmentReportText();
     void ordersText_data();
     void ordersText();
@@ -959,6 +961,81 @@ void TestCashBoxOperations::cashReportText()
                 + QStringLiteral("</table>");
     QCOMPARE(untilAnyMoment(CashBoxOperations::getToolTip(false, byOperator, 0)), untilAnyMoment(expected));
     QCOMPARE(state.otherUsersAmount > 0, twoOperators);
+}
+
+void TestCashBoxOperations::moneyGivenBackInCashState_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<double>("commission");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("income");
+    QTest::addColumn<double>("expense");
+
+    // "name|count|income|expense", kinds in their order.
+    QTest::newRow("transfer sent, refunded")
+        << "CreateMoneyTransfer" << 42.0 << 2.0
+        << QStringList{QStringLiteral("Payments refunded|1|0|42"), QStringLiteral("Money transfers sent|1|42|0"),
+                       QStringLiteral("Cash-ins|1|100|0")}
+        << 3 << 142.0 << 42.0;
+    QTest::newRow("pay-out, deleted") << "GrantMoneyTransfer" << 50.0 << 0.0
+                                      << QStringList{QStringLiteral("Cash-ins|1|100|0")} << 1 << 100.0 << 0.0;
+    QTest::newRow("payment, refunded")
+        << "default" << 33.0 << 3.0
+        << QStringList{QStringLiteral("Payments accepted|1|33|0"), QStringLiteral("Payments refunded|1|0|33"),
+                       QStringLiteral("Cash-ins|1|100|0")}
+        << 3 << 133.0 << 33.0;
+}
+
+// What the window shows of money that went back: each row as what it is, totals that come to the
+// box, and no fee of a payment given back.
+void TestCashBoxOperations::moneyGivenBackInCashState()
+{
+    QFETCH(QString, scheme);
+    QFETCH(double, sum);
+    QFETCH(double, commission);
+    QFETCH(QStringList, rows);
+    QFETCH(int, count);
+    QFETCH(double, income);
+    QFETCH(double, expense);
+    AbstractDb *db = m_env->store();
+    QVERIFY(m_env->exec("static", "INSERT INTO provider (providerId, name, currencyId) VALUES ('BACK', 'Back', 643)"));
+    QVERIFY(m_env->exec("static", "INSERT INTO providerPaySchemas (providerId, paySchema, tabOrder) VALUES ('BACK', ?, 0)",
+                        {scheme}));
+    QVERIFY(m_env->exec("static", "INSERT INTO prvUser (userId, providerId, active, priority) VALUES (?, 'BACK', 1, 0)",
+                        {Anna.userId}));
+    QVERIFY(db->registerCashIn(100, kInspector, 11, -1) > 0);
+    const bool payout = scheme == QLatin1String("GrantMoneyTransfer");
+    FieldShortInfoList fields;
+    if (payout)
+        fields << FieldShortInfo(QStringLiteral("amount"), QString::number(sum, 'f', 2));
+    Payment made = db->getPayment(m_env->addPayment(Anna.userId, payout ? 0 : sum, commission, false,
+                                                    QStringLiteral("1"), QStringLiteral("BACK"), fields),
+                                  Anna.userId);
+    QVERIFY(made.ptId > 0);
+    double returned = 0;
+    if (payout)
+        QVERIFY(db->deletePayment(made.ptId, PaymentResultCode::Success, QString(), Anna.userId, returned));
+    else
+        QVERIFY(db->refundPayment(made));
+
+    const QString row2 = QStringLiteral("<tr><td width='50%'>%1</td><td width='50%'colspan='3' align='right'>%2</td></tr>");
+    const QString row4 = QStringLiteral("<tr><td width='50%'>%1</td><td width='10%' align='center'>%2</td>"
+                                        "<td width='20%' align='center'>%3</td><td width='20%' align='center'>%4</td></tr>");
+    QString expected = row4.arg("<b>Operations</b>", "<b>Count</b>", "<b>Income</b>", "<b>Expense</b>");
+    for (const QString &row : rows) {
+        const QStringList parts = row.split(QLatin1Char('|'));
+        expected += row4.arg(parts.at(0), parts.at(1), money(parts.at(2).toDouble()), money(parts.at(3).toDouble()));
+    }
+    expected += QStringLiteral("<tr><td colspan='4'><hr/></td></tr>")
+                + row4.arg("<b>Total</b>", QStringLiteral("<b>%1</b>").arg(count),
+                           QStringLiteral("<b>%1</b>").arg(money(income)), QStringLiteral("<b>%1</b>").arg(money(expense)))
+                + row2.arg("Collected fee", money(0)) + row2.arg("Amount in cashbox", money(income - expense))
+                + QStringLiteral("</table>");
+    const QString report = CashBoxOperations::getToolTip(false, false, 0);
+    QVERIFY2(report.endsWith(expected), qPrintable(report));
+    QCOMPARE(db->getAmountInCashBox(), 100.0);
 }
 
 // A stored encashment: its own period and amount; a period without operations has no block.
