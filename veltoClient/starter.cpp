@@ -19,6 +19,7 @@
 #include "payment.h"
 #include "pluginsmanager.h"
 #include "portsmanager.h"
+#include "privatefiles.h"
 #include "provider.h"
 #include "reportitem.h"
 #include "reportprovideritem.h"
@@ -32,13 +33,16 @@
 #endif
 
 #include <QApplication>
-#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSharedPointer>
 #include <QTranslator>
 #include <QWidget>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -158,6 +162,7 @@ bool Starter::start()
 
     initLoggers();
     LOG_INFO(Log::DefaultLogger, startBanner());
+    protectDataFolder();
     removeForUpdateDatabases();
     const bool upgraded = initDatabases();
 
@@ -212,13 +217,11 @@ bool Starter::loadCorePlugins()
 void Starter::initLoggers()
 {
     const QString logs = Utillity::getWritablePath() + QStringLiteral("logs");
-    const QString month = logs + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy_MM"));
     makeDir(logs);
-    makeDir(month);
-    addLogger(month + QStringLiteral("/gate"), QString::fromLatin1(Log::GateLogger));
-    addLogger(month + QStringLiteral("/sql"), QString::fromLatin1(Log::SqlLogger));
-    addLogger(month + QStringLiteral("/device"), QString::fromLatin1(Log::DeviceHub));
-    addLogger(month, QString::fromLatin1(Log::DefaultLogger));
+    addLogger(QStringLiteral("/gate"), QString::fromLatin1(Log::GateLogger));
+    addLogger(QStringLiteral("/sql"), QString::fromLatin1(Log::SqlLogger));
+    addLogger(QStringLiteral("/device"), QString::fromLatin1(Log::DeviceHub));
+    addLogger(QString(), QString::fromLatin1(Log::DefaultLogger));
 #ifdef VELTO_EDITION_MIREL
     const QString debug = logs + QStringLiteral("/debug");
     makeDir(debug);
@@ -226,13 +229,25 @@ void Starter::initLoggers()
 #endif
 }
 
-void Starter::addLogger(const QString &folder, const QString &name)
+// The day's file below the month folder, and from midnight on the next day's, owner-only: the
+// lines hold what the desk sent, so no other account of the machine reads or changes them.
+void Starter::addLogger(const QString &monthSubFolder, const QString &name)
 {
-    makeDir(folder);
-    const QString file = folder + QStringLiteral("/log_") + QDate::currentDate().toString(QStringLiteral("dd"))
-                         + QStringLiteral(".txt");
-    if (Log::addDailyFileAppender(name, file))
-        Utillity::shareFile(file);
+    Log::addDailyFileAppender(name, Utillity::getWritablePath() + QStringLiteral("logs"), monthSubFolder);
+}
+
+// What an earlier run left open to other users (it shared its logs with every account) is narrowed
+// at the start, and whatever this run writes is made owner-only: logs, archives, databases,
+// settings, kept documents, temporary files. Logos may be read by others, never changed.
+void Starter::protectDataFolder()
+{
+#ifdef Q_OS_UNIX
+    ::umask(S_IRWXG | S_IRWXO);
+#endif
+    const QString root = Utillity::getWritablePath();
+    const QStringList failed = PrivateFiles::makeTreeOwnerOnly(root, {root + QStringLiteral("logos")});
+    for (const QString &path : failed)
+        LOG_WARN(Log::DefaultLogger, QStringLiteral("Cannot make %1 owner-only").arg(path));
 }
 
 void Starter::removeForUpdateDatabases()
@@ -249,8 +264,7 @@ bool Starter::initDatabases()
 {
     const QString root = Utillity::getWritablePath();
     const QString file = root + QStringLiteral("logs/databaseupdater.log");
-    if (Log::addPlainFileAppender(QString::fromLatin1(Log::DatabaseUpdater), file, false))
-        Utillity::shareFile(file);
+    Log::addPlainFileAppender(QString::fromLatin1(Log::DatabaseUpdater), file, false);
 
     DatabaseTools::DatabaseUpdater updater;
     LOG_INFO(Log::DatabaseUpdater, tr("Start initialize databases"));

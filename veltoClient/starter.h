@@ -107,7 +107,8 @@ private:
     template <typename Step>
     void startStep(Step *&member);
     void initLoggers();
-    void addLogger(const QString &folder, const QString &name);
+    void addLogger(const QString &monthSubFolder, const QString &name);
+    void protectDataFolder();
     void removeForUpdateDatabases();
     bool initDatabases();
     bool loadCorePlugins();

@@ -4,23 +4,34 @@
 // Before any Qt header: it declares a function named like Qt's "emit" keyword.
 #include <log4cxx/helpers/loglog.h>
 
+#include "privatefiles.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 
-#include <log4cxx/fileappender.h>
+#include <log4cxx/appenderskeleton.h>
 #include <log4cxx/helpers/pool.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/patternlayout.h>
-#include <log4cxx/rolling/fixedwindowrollingpolicy.h>
-#include <log4cxx/rolling/rollingfileappender.h>
-#include <log4cxx/rolling/sizebasedtriggeringpolicy.h>
-#include <log4cxx/rolling/timebasedrollingpolicy.h>
 #include <log4cxx/spi/loggerrepository.h>
+#include <log4cxx/spi/loggingevent.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Log {
 
@@ -47,23 +58,169 @@ log4cxx::LoggerPtr loggerFor(const QString &name)
     return log4cxx::Logger::getLogger(name.toStdString());
 }
 
-bool attach(const QString &logger, const QString &file, const log4cxx::FileAppenderPtr &appender)
+std::atomic<Clock> logClock{nullptr};
+
+QDateTime clockNow()
 {
-    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
-        qWarning().noquote() << "Cannot create the log folder of" << file;
+    const Clock clock = logClock.load();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+qint64 clockMSecs()
+{
+    const Clock clock = logClock.load();
+    return clock ? clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+// Where a file appender writes: the day file of a logs folder, a plain file, or a file that is
+// moved aside once it reaches its size.
+struct FileTarget
+{
+    enum class Kind { Day, Plain, SizeBound };
+    Kind kind = Kind::Plain;
+    QString file;
+    QString logsFolder;
+    QString subFolder;
+    bool append = true;
+    qint64 maxSize = 0;
+};
+
+// A log file written by this process alone, owner-only from the moment it is made, with its
+// folders. A day file follows the log clock: once the day it was opened for is over, the next line
+// opens the new day's file. Nothing here logs: it runs inside the logging of a line.
+class FileSink : public log4cxx::AppenderSkeleton
+{
+public:
+    explicit FileSink(const FileTarget &target)
+        : m_target(target)
+    {
+    }
+    ~FileSink() override { closeFile(); }
+
+    bool open()
+    {
+        QMutexLocker lock(&m_mutex);
+        return openFile(!m_target.append);
+    }
+
+    QString fileName() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_path;
+    }
+
+    void append(const log4cxx::spi::LoggingEventPtr &event, log4cxx::helpers::Pool &pool) override
+    {
+        log4cxx::LogString text;
+        getLayout()->format(text, event, pool);
+        QMutexLocker lock(&m_mutex);
+        if (m_closed)
+            return;
+        if (m_target.kind == FileTarget::Kind::Day) {
+            // A clock set back before the day's start (by hand, by a test) moves the file back too.
+            const qint64 now = clockMSecs();
+            if (now >= m_dayEnd || now < m_dayStart)
+                openFile(false);
+        } else if (m_target.kind == FileTarget::Kind::SizeBound && m_size >= m_target.maxSize) {
+            rollAside();
+        }
+        if (m_fd >= 0)
+            writeAll(text.data(), text.size());
+    }
+
+    void close() override
+    {
+        QMutexLocker lock(&m_mutex);
+        closeFile();
+        m_closed = true;
+    }
+
+    bool requiresLayout() const override { return true; }
+
+private:
+    bool openFile(bool truncate)
+    {
+        closeFile();
+        if (m_target.kind == FileTarget::Kind::Day) {
+            const QDateTime now = clockNow();
+            const QDate day = now.date();
+            m_path = dayFile(m_target.logsFolder, m_target.subFolder, day);
+            m_dayStart = day.startOfDay().toMSecsSinceEpoch();
+            m_dayEnd = day.addDays(1).startOfDay().toMSecsSinceEpoch();
+        } else {
+            m_path = m_target.file;
+        }
+        if (!PrivateFiles::makeFolder(QFileInfo(m_path).absolutePath()))
+            return false;
+        const QByteArray native = QFile::encodeName(m_path);
+        const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+        m_fd = ::open(native.constData(), flags, S_IRUSR | S_IWUSR);
+        if (m_fd < 0)
+            return false;
+        struct stat status;
+        if (::fstat(m_fd, &status) == 0) {
+            m_size = status.st_size;
+            // A file of an earlier run may have been left open to other users.
+            if (status.st_mode & (S_IRWXG | S_IRWXO))
+                ::fchmod(m_fd, S_IRUSR | S_IWUSR);
+        }
+        return true;
+    }
+
+    void rollAside()
+    {
+        closeFile();
+        const QByteArray from = QFile::encodeName(m_target.file);
+        const QByteArray to = QFile::encodeName(m_target.file + QStringLiteral(".1"));
+        std::rename(from.constData(), to.constData());
+        openFile(true);
+    }
+
+    void writeAll(const char *data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(m_fd, data, size);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            data += written;
+            size -= size_t(written);
+            m_size += written;
+        }
+    }
+
+    void closeFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    const FileTarget m_target;
+    mutable QMutex m_mutex;
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    qint64 m_dayStart = 0;
+    qint64 m_dayEnd = 0;
+    bool m_closed = false;
+};
+
+bool attach(const QString &logger, const FileTarget &target, const log4cxx::LevelPtr &level)
+{
+    auto sink = std::make_shared<FileSink>(target);
+    const QString where = target.kind == FileTarget::Kind::Day ? target.logsFolder + target.subFolder : target.file;
+    sink->setName((FileAppenderPrefix + where).toStdString());
+    sink->setLayout(std::make_shared<log4cxx::PatternLayout>(TtccPattern));
+    if (!sink->open()) {
+        qWarning().noquote() << "Cannot open the log file" << sink->fileName();
         return false;
     }
-    appender->setName((FileAppenderPrefix + file).toStdString());
-    appender->setLayout(std::make_shared<log4cxx::PatternLayout>(TtccPattern));
-    log4cxx::helpers::Pool pool;
-    appender->activateOptions(pool);
-    if (!QFileInfo::exists(file)) {
-        qWarning().noquote() << "Cannot open the log file" << file;
-        return false;
-    }
-    const log4cxx::LoggerPtr target = loggerFor(logger);
-    target->addAppender(appender);
-    target->setLevel(log4cxx::Level::getInfo());
+    const log4cxx::LoggerPtr destination = loggerFor(logger);
+    destination->addAppender(sink);
+    destination->setLevel(level);
     return true;
 }
 
@@ -117,55 +274,52 @@ QString format(const char *function, const QString &message)
     return QStringLiteral("[%1]\n%2").arg(QString::fromLatin1(function), message);
 }
 
-bool addDailyFileAppender(const QString &logger, const QString &file)
+void setClock(Clock clock)
 {
-    auto policy = std::make_shared<log4cxx::rolling::TimeBasedRollingPolicy>();
-    policy->setFileNamePattern((file + QStringLiteral(".%d{yyyy-MM-dd}")).toStdString());
-    auto appender = std::make_shared<log4cxx::rolling::RollingFileAppender>();
-    appender->setRollingPolicy(policy);
-    appender->setFile(file.toStdString());
-    appender->setAppend(true);
-    return attach(logger, file, appender);
+    logClock.store(clock);
+}
+
+QString dayFile(const QString &logsFolder, const QString &subFolder, const QDate &day)
+{
+    return logsFolder + QLatin1Char('/') + day.toString(QStringLiteral("yyyy_MM")) + subFolder + QStringLiteral("/log_")
+           + day.toString(QStringLiteral("dd")) + QStringLiteral(".txt");
+}
+
+bool addDailyFileAppender(const QString &logger, const QString &logsFolder, const QString &subFolder)
+{
+    FileTarget target;
+    target.kind = FileTarget::Kind::Day;
+    target.logsFolder = logsFolder;
+    target.subFolder = subFolder;
+    return attach(logger, target, log4cxx::Level::getInfo());
 }
 
 bool addPlainFileAppender(const QString &logger, const QString &file, bool append)
 {
-    auto appender = std::make_shared<log4cxx::FileAppender>();
-    appender->setFile(file.toStdString());
-    appender->setAppend(append);
-    return attach(logger, file, appender);
+    FileTarget target;
+    target.file = file;
+    target.append = append;
+    return attach(logger, target, log4cxx::Level::getInfo());
 }
 
 bool setupFiles(const QString &logsFolder)
 {
-    const QDate today = QDate::currentDate();
-    const QString month = logsFolder + QLatin1Char('/') + today.toString(QStringLiteral("yyyy_MM"));
-    const QString day = QStringLiteral("/log_") + today.toString(QStringLiteral("dd")) + QStringLiteral(".txt");
     bool ok = true;
-    ok &= addDailyFileAppender(QLatin1String(GateLogger), month + QStringLiteral("/gate") + day);
-    ok &= addDailyFileAppender(QLatin1String(SqlLogger), month + QStringLiteral("/sql") + day);
-    ok &= addDailyFileAppender(QLatin1String(DeviceHub), month + QStringLiteral("/device") + day);
-    ok &= addDailyFileAppender(QLatin1String(DefaultLogger), month + day);
+    ok &= addDailyFileAppender(QLatin1String(GateLogger), logsFolder, QStringLiteral("/gate"));
+    ok &= addDailyFileAppender(QLatin1String(SqlLogger), logsFolder, QStringLiteral("/sql"));
+    ok &= addDailyFileAppender(QLatin1String(DeviceHub), logsFolder, QStringLiteral("/device"));
+    ok &= addDailyFileAppender(QLatin1String(DefaultLogger), logsFolder, QString());
     return ok;
 }
 
 bool captureQtMessages(const QString &file, qint64 maxFileSize)
 {
-    // One backup, the appender's default, rolled to "<file>.1".
-    auto rolling = std::make_shared<log4cxx::rolling::FixedWindowRollingPolicy>();
-    rolling->setMinIndex(1);
-    rolling->setMaxIndex(1);
-    rolling->setFileNamePattern((file + QStringLiteral(".%i")).toStdString());
-    auto appender = std::make_shared<log4cxx::rolling::RollingFileAppender>();
-    appender->setRollingPolicy(rolling);
-    auto trigger = std::make_shared<log4cxx::rolling::SizeBasedTriggeringPolicy>();
-    trigger->setMaxFileSize(static_cast<size_t>(maxFileSize));
-    appender->setTriggeringPolicy(trigger);
-    appender->setFile(file.toStdString());
-    appender->setAppend(true);
-    if (!attach(QString::fromLatin1(QtLogger), file, appender))
+    FileTarget target;
+    target.kind = FileTarget::Kind::SizeBound;
+    target.file = file;
+    target.maxSize = maxFileSize;
+    if (!attach(QString::fromLatin1(QtLogger), target, log4cxx::Level::getAll()))
         return false;
-    loggerFor(QString::fromLatin1(QtLogger))->setLevel(log4cxx::Level::getAll());
     if (!capturing) {
         previousHandler = qInstallMessageHandler(qtMessageToLogger);
         capturing = true;

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+class QDate;
+class QDateTime;
+
 namespace Log {
 
 inline constexpr char DefaultLogger[] = "DefaultLogger";
@@ -27,20 +30,33 @@ inline void error(const QString &logger, const QString &message) { write(logger,
 COMMON_EXPORT QString format(const char *function);
 COMMON_EXPORT QString format(const char *function, const QString &message);
 
-// A daily rolling file for the logger, appending, TTCC layout with ISO 8601 dates, level INFO:
-// after midnight the file is moved to "<file>.yyyy-MM-dd" and writing goes on under the same name.
-COMMON_EXPORT bool addDailyFileAppender(const QString &logger, const QString &file);
+// Every log file is owner-only (0600) from the moment it is made, in owner-only folders (0700): the
+// lines hold what the desk sent. A file of an earlier run is narrowed to that when it is opened.
+
+// The clock the day files are chosen by: the system's, unless a test sets another (null gives the
+// system's back).
+using Clock = QDateTime (*)();
+COMMON_EXPORT void setClock(Clock clock);
+
+// The day file of a logger on a day: "<logsFolder>/yyyy_MM<subFolder>/log_dd.txt".
+COMMON_EXPORT QString dayFile(const QString &logsFolder, const QString &subFolder, const QDate &day);
+
+// The logger's day file under logsFolder, appending, TTCC layout with ISO 8601 dates, level INFO:
+// the file of the clock's day and, from the first line after midnight on, the new day's file (in
+// the new month's folder at a month's start), as a start on that day would name it.
+COMMON_EXPORT bool addDailyFileAppender(const QString &logger, const QString &logsFolder, const QString &subFolder);
 
 // A plain file for the logger, TTCC layout, level INFO; truncated unless append is set.
 COMMON_EXPORT bool addPlainFileAppender(const QString &logger, const QString &file, bool append);
 
-// The start-up log layout under logsFolder: "yyyy_MM/{gate,sql,device}/log_dd.txt" for the gateway,
-// store and device loggers and "yyyy_MM/log_dd.txt" for the default one, dated today.
+// The start-up log layout under logsFolder: the day files of "yyyy_MM/{gate,sql,device}" for the
+// gateway, store and device loggers and of "yyyy_MM" for the default one.
 COMMON_EXPORT bool setupFiles(const QString &logsFolder);
 
 // Takes over the Qt message handler: every qDebug, qWarning and qCritical of the process goes to
 // the logger "Qt" (level ALL) and from there into a size-rolling file of at most maxFileSize bytes,
-// appending. The copy of each log line on the debug stream lands there too, but goes no further.
+// appending; the full file is moved to "<file>.1". The copy of each log line on the debug stream
+// lands there too, but goes no further.
 COMMON_EXPORT bool captureQtMessages(const QString &file, qint64 maxFileSize);
 
 // Detaches every file appender again and gives the Qt message handler back (a start-up that is

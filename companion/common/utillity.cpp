@@ -3,6 +3,7 @@
 #include "log.h"
 #include "paymenthashkey.h"
 #include "paymentmac.h"
+#include "privatefiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -148,10 +149,10 @@ QString Utillity::getWritablePath()
 
 bool Utillity::createDir(const QString &path)
 {
+    if (PrivateFiles::makeFolder(path))
+        return true;
     if (path.isEmpty())
         return false;
-    if (QDir().mkpath(path))
-        return true;
     LOG_ERROR(Log::DefaultLogger, QString("Cannot create folder '%1'").arg(path));
     return false;
 }
@@ -169,10 +170,7 @@ bool Utillity::removeDirRecursively(const QString &path)
 
 bool Utillity::shareFile(const QString &path)
 {
-    const QFileDevice::Permissions everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                               | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    if (QFile::setPermissions(path, everybody))
+    if (QFile::setPermissions(path, PrivateFiles::SharedFileMode))
         return true;
     LOG_WARN(Log::DefaultLogger, QString("Cannot share file '%1'").arg(path));
     return false;

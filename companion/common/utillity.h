@@ -31,11 +31,13 @@ public:
     static QString getTimeZone();
 
     // --- files and folders
-    // The program's writable folder, ending with a separator; created when missing.
+    // The program's writable folder, ending with a separator; created owner-only when missing.
     static QString getWritablePath();
+    // The folder with its missing parents, each owner-only (0700).
     static bool createDir(const QString &path);
     static bool removeDirRecursively(const QString &path);
-    // Makes a file readable and writable by every user of the machine.
+    // Makes a file readable by every user of the machine and writable only by its owner: what
+    // another account could change, it could also swap (a provider's logo).
     static bool shareFile(const QString &path);
     // Base64 of the file's content; empty (and logged) when it cannot be read.
     static QByteArray getBase64FromFile(const QString &path);

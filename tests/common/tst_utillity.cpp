@@ -8,6 +8,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The permission bits as the file system keeps them.
+int modeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+} // namespace
+
 class TestUtillity : public QObject
 {
     Q_OBJECT
@@ -470,8 +483,12 @@ private slots:
         file.close();
         QCOMPARE(Utillity::getBase64FromFile(file.fileName()), QByteArray("AQJoZWxsbw=="));
         QVERIFY(Utillity::getBase64FromFile(folder + "/missing").isEmpty());
+        // Made owner-only, with every missing parent.
+        for (const QString &made : {home.path() + "/a", home.path() + "/a/b", folder})
+            QCOMPARE(modeOf(made), 0700);
+        // Shared for reading, never for writing: another account could swap the picture.
         QVERIFY(Utillity::shareFile(file.fileName()));
-        QVERIFY(file.permissions() & QFileDevice::WriteOther);
+        QCOMPARE(modeOf(file.fileName()), 0644);
         QVERIFY(Utillity::removeDirRecursively(home.path() + "/a"));
         QVERIFY(!QFileInfo::exists(home.path() + "/a"));
         QVERIFY(Utillity::removeDirRecursively(home.path() + "/a"));

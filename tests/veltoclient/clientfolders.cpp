@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 bool ClientFolders::layOut(QString &error)
 {
@@ -76,4 +79,34 @@ QString ClientFolders::allLogs() const
     while (it.hasNext())
         text += readAll(it.next());
     return text;
+}
+
+int ClientFolders::modeOf(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+QStringList ClientFolders::openToOthers(const QString &path)
+{
+    QStringList open;
+    const auto judge = [&open](const QFileInfo &entry) {
+        if (entry.isSymLink())
+            return;
+        const int mode = modeOf(entry.absoluteFilePath());
+        const bool logo = entry.isFile() && entry.absoluteDir().dirName() == QLatin1String("logos");
+        if (mode & (logo ? 022 : 077))
+            open << QStringLiteral("%1 %2").arg(entry.absoluteFilePath()).arg(mode, 4, 8, QLatin1Char('0'));
+    };
+    const QFileInfo top(path);
+    if (!top.exists())
+        return open;
+    judge(top);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        judge(it.fileInfo());
+    }
+    return open;
 }

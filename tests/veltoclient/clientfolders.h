@@ -31,6 +31,12 @@ public:
     static QString readAll(const QString &path);
     // Every log file under the writable folder, read together.
     QString allLogs() const;
+    // The permission bits of a file or folder as the file system keeps them; -1 when it is missing.
+    static int modeOf(const QString &path);
+    // Each entry at or below path that grants other users anything, as "path 0644": a folder
+    // entered, a file read or written. A file directly in a "logos" folder may be read by others.
+    // Links are not followed.
+    static QStringList openToOthers(const QString &path);
 
 private:
     QTemporaryDir m_root;

@@ -2,6 +2,7 @@
 // writable folder with the build's plug-ins, the loopback test gateway and cash service named in
 // its settings and its main tick shortened; an operator signs in through the form, the cash
 // service is asked, the main window opens and its exit ends the program; a closed form ends it too.
+// Signed in before midnight, the day's logs go on in the new day's files.
 #include "applicationloop.h"
 #include "clientfolders.h"
 #include "shownwidget.h"
@@ -38,7 +39,10 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +75,21 @@ int visibleSettings()
     return open;
 }
 
+std::atomic<qint64> logMSecs{0};
+QDateTime logClock() { return QDateTime::fromMSecsSinceEpoch(logMSecs.load()); }
+
+int modeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // Hides what an ended program left on screen, so that the next case finds only its own windows.
 void hideLeftOvers()
 {
@@ -93,6 +112,10 @@ private slots:
     void signInToTheMainWindow();
     void closedFormQuits();
     void handlerSendsForTheOperatorAfterTheHandOver();
+    // Before the locked dealer: once a start of this program has met it, later starts here send
+    // no payment (the handler plug-in stays loaded for the whole test program).
+    void logsGoOnInTheNewDaysFiles_data();
+    void logsGoOnInTheNewDaysFiles();
     void lockedDealerQuits();
     void shortSettingsOpenOnce();
     void closedInitialisationQuits();
@@ -143,6 +166,7 @@ void TestSignInChain::cleanup()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Log::shutdownFiles();
+    Log::setClock(nullptr);
     m_gateway.clearRequestResults();
     // A fault a case did not use up would meet the next case.
     m_cash.clearFaults();
@@ -459,6 +483,66 @@ void TestSignInChain::quitWaitsForTheCashOperationOut()
     CashHandler::instance()->doCashin(100, QStringLiteral("Inspector Petrova"));
     QVERIFY(cashin.wait(kWait));
     QVERIFY(cashin.first().first().toBool());
+    QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
+}
+
+void TestSignInChain::logsGoOnInTheNewDaysFiles_data()
+{
+    QTest::addColumn<QDateTime>("before");
+    QTest::addColumn<QDateTime>("after");
+    QTest::newRow("into a new month") << QDateTime(QDate(2026, 11, 30), QTime(23, 59, 40))
+                                      << QDateTime(QDate(2026, 12, 1), QTime(0, 0, 5));
+    QTest::newRow("into a new year") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 40))
+                                     << QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5));
+}
+
+// Signed in before midnight, the desk goes on after it: the gateway traffic and every logger's
+// lines of the new day are in the new day's files of the new month's folder, owner-only, and the
+// day before keeps only its own.
+void TestSignInChain::logsGoOnInTheNewDaysFiles()
+{
+    QFETCH(QDateTime, before);
+    QFETCH(QDateTime, after);
+    logMSecs.store(before.toMSecsSinceEpoch());
+    Log::setClock(logClock);
+    QVERIFY(startWithOperator());
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(), kWait);
+    const QString logs = m_folders.writable() + QStringLiteral("logs");
+    const QString oldGate = Log::dayFile(logs, QStringLiteral("/gate"), before.date());
+    QVERIFY2(readAll(oldGate).contains(Login), qPrintable(oldGate));
+
+    logMSecs.store(after.toMSecsSinceEpoch());
+    const auto store = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
+    Provider provider;
+    provider.providerId = QStringLiteral("101");
+    Field field;
+    field.name = QStringLiteral("account");
+    field.type = QStringLiteral("text");
+    field.value = QStringLiteral("9005550177");
+    provider.appendField(field);
+    const qlonglong late = store->addPayment(provider, FieldShortInfoList(), 300.00, 1.50, 7, false,
+                                             PaymentStateCode::PsPrepared, PaymentResultCode::Success, false,
+                                             QString(), 0, 0);
+    QVERIFY(late > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(store->getPaymentState(late, 7), PaymentStateCode::PsOk, kWait);
+    const QStringList subFolders = {QStringLiteral("/gate"), QStringLiteral("/sql"), QStringLiteral("/device"), QString()};
+    const QStringList loggers = {QLatin1String(Log::GateLogger), QLatin1String(Log::SqlLogger),
+                                 QLatin1String(Log::DeviceHub), QLatin1String(Log::DefaultLogger)};
+    for (const QString &logger : loggers)
+        Log::info(logger, logger + QStringLiteral(" after midnight"));
+
+    const QString newGate = Log::dayFile(logs, QStringLiteral("/gate"), after.date());
+    QVERIFY2(readAll(newGate).contains(QStringLiteral("9005550177")), qPrintable(newGate));
+    QVERIFY(!readAll(oldGate).contains(QStringLiteral("9005550177")));
+    for (int i = 0; i < loggers.size(); ++i) {
+        const QString fresh = Log::dayFile(logs, subFolders.at(i), after.date());
+        QVERIFY2(readAll(fresh).contains(loggers.at(i) + QStringLiteral(" after midnight")), qPrintable(fresh));
+        QVERIFY(!readAll(Log::dayFile(logs, subFolders.at(i), before.date())).contains(QStringLiteral("after midnight")));
+        QCOMPARE(modeOf(fresh), 0600);
+        QCOMPARE(modeOf(QFileInfo(fresh).absolutePath()), 0700);
+    }
+    QCOMPARE(modeOf(logs + QLatin1Char('/') + after.date().toString(QStringLiteral("yyyy_MM"))), 0700);
     QVERIFY(endThroughMainWindow(m_starter, shown<DeskWindow>(), kWait));
 }
 

@@ -20,9 +20,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -73,6 +75,7 @@ private slots:
     void cleanupTestCase();
 
     void firstStartLaysOutFoldersAndFiles();
+    void earlierRunsFilesAreMadeOwnerOnly();
     void laterStartAppendsToDayFiles();
     void leftoverUpdateFolderIsRemoved();
     void mainTimerInterval_data();
@@ -170,6 +173,56 @@ void TestStarter::firstStartLaysOutFoldersAndFiles()
     QVERIFY(archiving);
     QVERIFY(archiving->isRunning());
     QCOMPARE(archiving->logsFolder(), root + QStringLiteral("logs"));
+
+    // Nothing the start made is open to another account of the machine.
+    QCOMPARE(ClientFolders::openToOthers(root), QStringList());
+    QCOMPARE(ClientFolders::modeOf(m_folders.dayFile(QStringLiteral("GateLogger"))), 0600);
+    QCOMPARE(ClientFolders::modeOf(root + QStringLiteral("logs/databaseupdater.log")), 0600);
+    QCOMPARE(ClientFolders::modeOf(m_folders.monthFolder()), 0700);
+}
+
+// A data folder left open to others by an earlier run is owner-only once the program has started;
+// the logos stay readable by others, no longer writable; a link is not followed.
+void TestStarter::earlierRunsFilesAreMadeOwnerOnly()
+{
+    const QString root = m_folders.freshWritable();
+    QString error;
+    QVERIFY2(m_folders.seedDatabases(error), qPrintable(error));
+    QTemporaryDir outside;
+    const QString foreign = outside.filePath(QStringLiteral("foreign.txt"));
+    const QStringList files = {QStringLiteral("logs/2026_10/gate/log_05.txt"), QStringLiteral("logs/2026_10/log_05.txt.zip"),
+                               QStringLiteral("documents/refund_3/rko.html"), QStringLiteral("logos/p1.png"),
+                               QStringLiteral("userInfo.txt")};
+    for (const QString &name : files) {
+        QVERIFY(QDir().mkpath(QFileInfo(root + name).absolutePath()));
+        QFile file(root + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    }
+    QFile outsideFile(foreign);
+    QVERIFY(outsideFile.open(QIODevice::WriteOnly));
+    outsideFile.close();
+    QVERIFY(QFile::link(foreign, root + QStringLiteral("documents/link.txt")));
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                         | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions entered = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QDirIterator walk(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        if (!walk.fileInfo().isSymLink())
+            QVERIFY(QFile::setPermissions(path, walk.fileInfo().isDir() ? all | entered : all));
+    }
+    QVERIFY(QFile::setPermissions(root, all | entered));
+    QVERIFY(QFile::setPermissions(foreign, all));
+    QVERIFY(!ClientFolders::openToOthers(root).isEmpty());
+
+    QVERIFY(startClient());
+    QCOMPARE(ClientFolders::openToOthers(root), QStringList());
+    QCOMPARE(ClientFolders::modeOf(root), 0700);
+    QCOMPARE(ClientFolders::modeOf(root + QStringLiteral("logs/2026_10/gate")), 0700);
+    QCOMPARE(ClientFolders::modeOf(root + QStringLiteral("documents/refund_3/rko.html")), 0600);
+    QCOMPARE(ClientFolders::modeOf(root + QStringLiteral("logos")), 0700);
+    QCOMPARE(ClientFolders::modeOf(root + QStringLiteral("logos/p1.png")), 0644);
+    QCOMPARE(ClientFolders::modeOf(foreign), 0666);
 }
 
 void TestStarter::laterStartAppendsToDayFiles()

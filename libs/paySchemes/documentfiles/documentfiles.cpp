@@ -2,20 +2,17 @@
 
 #include "log.h"
 #include "pagepreview.h"
+#include "privatefiles.h"
 #include "utillity.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 
 namespace {
-
-const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-const QFileDevice::Permissions OwnerFolder = OwnerOnly | QFileDevice::ExeOwner;
 
 QString tr(const char *text)
 {
@@ -84,12 +81,9 @@ QWidget *DocumentFiles::imageView(const QString &path)
 QString DocumentFiles::newFileName(const QString &extension) const
 {
     const QString folder = documentsFolder();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder)) {
-            LOG_ERROR(Log::DefaultLogger, QStringLiteral("Cannot create the documents folder"));
-            return QString();
-        }
-        QFile::setPermissions(folder, OwnerFolder);
+    if (!PrivateFiles::makeFolder(folder)) {
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Cannot create the documents folder"));
+        return QString();
     }
     // The second stays the name's resolution; a suffix keeps two captures of one second apart.
     const QString base = folder + QStringLiteral("/img_")
@@ -133,7 +127,7 @@ QString DocumentFiles::writeDocument(const QStringList &pages)
 
 void DocumentFiles::adopt(const QString &path)
 {
-    QFile::setPermissions(path, OwnerOnly);
+    PrivateFiles::makeOwnerOnly(path);
     madeFiles.insert(path);
 }
 
