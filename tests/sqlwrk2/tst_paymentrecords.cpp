@@ -31,6 +31,8 @@ private slots:
     void rebuildsPayment();
     void refundOnceInOneTransaction();
     void refundRefusedWithoutCash();
+    void moneyGoesBackOnce_data();
+    void moneyGoesBackOnce();
     void refundOfUnknownPaymentTakesNoCash();
 
 private:
@@ -367,6 +369,55 @@ void TestPaymentRecords::refundOnceInOneTransaction()
     QCOMPARE(count(*m_case, QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM cashbox")), 3);
     QVERIFY(texts(capture.messages()).contains(
         QStringLiteral("Error refund payment %1 of user 1: already refunded").arg(paid.ptId)));
+}
+
+void TestPaymentRecords::moneyGoesBackOnce_data()
+{
+    QTest::addColumn<QString>("providerId");
+    QTest::addColumn<QString>("first");  // how its money went back first
+    QTest::addColumn<int>("rewritten");  // the state a later write left it in
+
+    using S = PaymentStateCode;
+    QTest::newRow("refunded, then pay error") << "0001" << "refund" << int(S::PsPayError);
+    QTest::newRow("refunded, then check error") << "0001" << "refund" << int(S::PsCheckError);
+    QTest::newRow("refunded, then paid") << "0001" << "refund" << int(S::PsOk);
+    QTest::newRow("deleted, then pay error") << "0001" << "delete" << int(S::PsPayError);
+    QTest::newRow("payout refunded, then pay error") << "0003" << "refund" << int(S::PsPayError);
+}
+
+// The ledger knows that a payment's money went back: a second refund is refused whatever state
+// was written over the first one. A payout's own row, cash out when it was stored, is no refund.
+void TestPaymentRecords::moneyGoesBackOnce()
+{
+    QFETCH(QString, providerId);
+    QFETCH(QString, first);
+    QFETCH(int, rewritten);
+    QCOMPARE(db()->registerCashIn(200.0, QStringLiteral("inspector"), 0, 1), 1);
+    const bool payout = providerId == QLatin1String("0003");
+    Payment paid = payment(providerId, 1, 30, 1);
+    paid.fields = {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("50"))};
+    paid.ptId = db()->addPayment(paid);
+    QVERIFY(paid.ptId > 0);
+    QVERIFY(db()->changePaymentState(paid.ptId, PaymentStateCode::PsPayError, PaymentResultCode::InternalError,
+                                     QStringLiteral("failed"), 1));
+    if (first == QLatin1String("refund")) {
+        QVERIFY(db()->refundPayment(paid));
+    } else {
+        double returned = 0;
+        QVERIFY(db()->deletePayment(paid.ptId, PaymentResultCode::Success, QString(), 1, returned));
+        QCOMPARE(returned, 30.0);
+    }
+    const double box = db()->getAmountInCashBox();
+    QCOMPARE(box, payout ? 120.0 : 200.0);
+    QVERIFY(db()->changePaymentState(paid.ptId, PaymentStateCode::CodeId(rewritten), PaymentResultCode::Success,
+                                     QString(), 1));
+
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QVERIFY(!db()->refundPayment(paid));
+    QCOMPARE(db()->getAmountInCashBox(), box);
+    QCOMPARE(int(db()->getPaymentState(paid.ptId, 1)), rewritten);
+    QVERIFY(texts(capture.messages()).contains(
+        QStringLiteral("Error refund payment %1 of user 1: its money went back already").arg(paid.ptId)));
 }
 
 void TestPaymentRecords::refundRefusedWithoutCash()

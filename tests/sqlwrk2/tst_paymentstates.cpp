@@ -26,6 +26,8 @@ private slots:
     void fullChangeMergesAttributes();
     void batchAnswer();
     void batchIsAllOrNothing();
+    void batchLeavesRefundedAndPaid_data();
+    void batchLeavesRefundedAndPaid();
     void changeGroupIsOneTransaction();
     void changeGroupIsAllOrNothing_data();
     void changeGroupIsAllOrNothing();
@@ -200,6 +202,48 @@ void TestPaymentStates::batchAnswer()
     QVERIFY(!db()->processPaymentStatuses(nullptr, 1));
     QList<PaymentStatus> none;
     QVERIFY(db()->processPaymentStatuses(&none, 1));
+}
+
+void TestPaymentStates::batchLeavesRefundedAndPaid_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<bool>("written");
+
+    using S = PaymentStateCode;
+    QTest::newRow("refunded, answered paid") << int(S::PsRefunded) << int(S::PsOk) << false;
+    QTest::newRow("refunded, answered pay error") << int(S::PsRefunded) << int(S::PsPayError) << false;
+    QTest::newRow("paid, answered pay error") << int(S::PsOk) << int(S::PsPayError) << false;
+    QTest::newRow("paid, answered status") << int(S::PsOk) << int(S::PsStatus) << false;
+    QTest::newRow("paid, answered paid") << int(S::PsOk) << int(S::PsOk) << true;
+    QTest::newRow("paying, answered pay error") << int(S::PsPaying) << int(S::PsPayError) << true;
+}
+
+// A payment refunded at the desk keeps that state, and a paid one stays paid, whatever a batch
+// answer says of it; the batch's other rows are written all the same.
+void TestPaymentStates::batchLeavesRefundedAndPaid()
+{
+    QFETCH(int, stored);
+    QFETCH(int, answered);
+    QFETCH(bool, written);
+    const qlonglong id = add(PaymentStateCode::PsPaying);
+    const qlonglong next = add(PaymentStateCode::PsPaying);
+    QVERIFY(db()->changePaymentState(id, PaymentStateCode::CodeId(stored), PaymentResultCode::Success,
+                                     QStringLiteral("as it was"), 1));
+    QList<PaymentStatus> answers{
+        status(id, PaymentStateCode::CodeId(answered), QStringLiteral("State"), PaymentResultCode::Success, QString()),
+        status(next, PaymentStateCode::PsOk, QString(), PaymentResultCode::Success, QString())};
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QVERIFY(db()->processPaymentStatuses(&answers, 1));
+
+    QCOMPARE(int(db()->getPaymentState(id, 1)), written ? answered : stored);
+    QCOMPARE(db()->findPaymentById(id, 1).serverPtId, written ? 5000 + id : 0);
+    QCOMPARE(db()->paymentErrorMessage(id, 1) == QStringLiteral("as it was"), !written);
+    QCOMPARE(texts(capture.messages()).contains(
+                 QStringLiteral("Batch answer for payment %1 of user 1 not written: no such payment, or it is "
+                                "deleted, refunded or paid").arg(id)),
+             !written);
+    QCOMPARE(db()->getPaymentState(next, 1), PaymentStateCode::PsOk);
 }
 
 void TestPaymentStates::batchIsAllOrNothing()

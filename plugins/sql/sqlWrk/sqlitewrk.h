@@ -249,6 +249,7 @@ private:
     // The ledger row itself, with the balance it leaves; the new ledger id or -1.
     qlonglong insertCashRow(double amount, bool toBox, qlonglong ptId, int operationId, int encId,
                             qint32 userId, double balance);
+    bool moneyGivenBack(const FindedPayment &payment, bool &givenBack);
     qlonglong bookPaymentOperation(qlonglong ptId, double sum, const QString &providerId,
                                    const QList<FieldShortInfo> &fields, qint32 userId);
     bool updateFindedPayment(const FindedPayment &record);

@@ -327,7 +327,8 @@ bool SQLiteWrk::refundPayment(Payment &payment)
 }
 
 // The ledger row, the comment and the state, each refused when the payment cannot be refunded:
-// unknown or altered, already refunded, or more than the cash box holds.
+// unknown or altered, already refunded (by its state or by the ledger, whatever state was written
+// over the refund since), or more than the cash box holds.
 bool SQLiteWrk::refundInTransaction(Payment &payment)
 {
     const FindedPayment stored = findPaymentById(payment.ptId, payment.userId);
@@ -346,12 +347,45 @@ bool SQLiteWrk::refundInTransaction(Payment &payment)
                                       .arg(payment.ptId).arg(payment.userId));
         return false;
     }
+    bool givenBack = true;
+    if (!moneyGivenBack(stored, givenBack))
+        return false;
+    if (givenBack) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error refund payment %1 of user %2: its money went back already")
+                                      .arg(payment.ptId).arg(payment.userId));
+        return false;
+    }
     if (registerCashOperation(payment.sum, false, payment.ptId, 0, 0, payment.userId) <= 0)
         return false;
     if (!setPaymentComment(payment.ptId, payment.comment, payment.userId))
         return false;
     return changePaymentState(payment.ptId, PaymentStateCode::PsRefunded, stored.result,
                               stored.errorMsg, payment.userId);
+}
+
+// A refund or a deletion took the payment's money out of the cash box: a row out of the box for it.
+// A money-transfer payout's own row is cash out from the start and does not count.
+bool SQLiteWrk::moneyGivenBack(const FindedPayment &payment, bool &givenBack)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM cashbox WHERE ptId = ? AND userId = ? AND toBox = 0 "
+                                 "AND operationId = 0 AND encId = 0"));
+    SqlTools::bindAll(query, {payment.ptId, payment.userId});
+    if (!query.exec() || !query.next()) {
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error find cash given back for payment %1 of user %2: %3")
+                                      .arg(payment.ptId).arg(payment.userId).arg(quotedError(query)));
+        return false;
+    }
+    int rows = query.value(0).toInt();
+    query.finish();
+    for (const QString &scheme : getProviderPaymentSchemas(payment.providerId)) {
+        if (scheme.compare(QLatin1String("GrantMoneyTransfer"), Qt::CaseInsensitive) == 0) {
+            --rows;
+            break;
+        }
+    }
+    givenBack = rows > 0;
+    return true;
 }
 
 bool SQLiteWrk::paymentCash(qlonglong paymentId, qint32 userId, qint64 &cents)

@@ -165,6 +165,8 @@ bool SQLiteWrk::changePaymentState(qlonglong paymentId, qlonglong serverPaymentI
     return true;
 }
 
+// A deleted or refunded payment keeps its state, and a paid one stays paid unless the answer says
+// so too: what the desk did and a payment carried out are not for a late answer to undo.
 bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 userId)
 {
     if (!statuses)
@@ -181,7 +183,8 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 us
         "UPDATE payTransaction SET stateId = :stateId, stateUpdate = datetime('now','localtime'), "
         "attributes = :attributes, serverPtId = :serverPtId, payResultCode = :payResultCode, "
         "errorMsg = :errorMsg, fatalError = :fatalError "
-        "WHERE ptId = :ptId AND userId = :userId AND stateId <> :deleted"));
+        "WHERE ptId = :ptId AND userId = :userId AND stateId NOT IN (:deleted, :refunded) "
+        "AND (stateId <> :paid OR :answered = :paidAgain)"));
     if (own && !db.transaction()) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:\"%1\"\n%2")
                                       .arg(db.lastError().text(), query.lastQuery()));
@@ -199,8 +202,11 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 us
         query.bindValue(QStringLiteral(":fatalError"), status.paymentResult.fatal ? 1 : 0);
         query.bindValue(QStringLiteral(":ptId"), status.ptId);
         query.bindValue(QStringLiteral(":userId"), user);
-        query.bindValue(QStringLiteral(":deleted"),
-                        stateKey(PaymentStateCode::PsDeleted));
+        query.bindValue(QStringLiteral(":deleted"), stateKey(PaymentStateCode::PsDeleted));
+        query.bindValue(QStringLiteral(":refunded"), stateKey(PaymentStateCode::PsRefunded));
+        query.bindValue(QStringLiteral(":paid"), stateKey(PaymentStateCode::PsOk));
+        query.bindValue(QStringLiteral(":answered"), stateKey(status.state.code));
+        query.bindValue(QStringLiteral(":paidAgain"), stateKey(PaymentStateCode::PsOk));
         if (!query.exec()) {
             LOG_ERROR(Log::SqlLogger, QStringLiteral("Error batch change payment state:%1\n%2")
                                           .arg(quotedError(query), executed(query)));
@@ -210,6 +216,10 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> *statuses, qint32 us
                 failPaymentChanges();
             return false;
         }
+        if (query.numRowsAffected() <= 0)
+            LOG_WARN(Log::SqlLogger, QStringLiteral("Batch answer for payment %1 of user %2 not written: no "
+                                                    "such payment, or it is deleted, refunded or paid")
+                                         .arg(status.ptId).arg(user));
     }
     LOG_INFO(Log::SqlLogger, QStringLiteral("Batch change payment state:\n") + executed(query));
     if (!own || db.commit())
