@@ -254,6 +254,21 @@ void RequestResultProxy::allowNewCode(const QString &why)
     LOG_WARN(Log::GateLogger, why + QStringLiteral("; a new code may be asked for"));
 }
 
+QList<Payment> RequestResultProxy::carriedPayments()
+{
+    QList<Payment> payments;
+    QMutexLocker lock(&mutex);
+    for (const QList<SendedQuery> *list : {&sentList, &blockedList}) {
+        for (const SendedQuery &query : *list) {
+            if (const Payment *payment = query.command.payment())
+                payments.append(*payment);
+            if (const QList<Payment> *batch = query.command.payments())
+                payments.append(*batch);
+        }
+    }
+    return payments;
+}
+
 int RequestResultProxy::blockedCount()
 {
     QMutexLocker lock(&mutex);

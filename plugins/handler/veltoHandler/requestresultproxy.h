@@ -49,6 +49,10 @@ public:
     // the state goes back to CodeAwaited and a new code may be asked for.
     void requestFailed(Command &command);
 
+    // The payments of every request sent and not yet handled, or held, as their commands carry
+    // them (with the state each had before it was sent).
+    QList<Payment> carriedPayments();
+
     int state() const { return codeState; }
     int blockedCount();
     int sentCount();

@@ -69,6 +69,10 @@ private:
     void checkCommand();
     void post(Command &command, Request &request);
     void sendOperatorPayments(const QList<Payment> &selection, const UserInfo &user);
+    void keepUnderWay(AbstractDb &store, QList<Payment> &selection);
+    // The state a payment waiting in the given state is in while its request is out; PsNone for
+    // a state that is not sent.
+    static PaymentStateCode::CodeId underWayState(PaymentStateCode::CodeId waiting);
     void processErrorResult(Command &command, RequestResultCode::CodeId code, QString text);
     void putPaymentBack(const Payment &payment, PaymentResultCode::CodeId result,
                         const QString &message, int userId);

@@ -69,8 +69,7 @@ void VeltoHandler::parsePaymentAnswer(Command &command, Response *response)
     }
     if (!status) {
         LOG_ERROR(Log::GateLogger, QStringLiteral("Error assign object PaymentStatus"));
-        store->changePaymentState(payment->ptId, payment->state, PaymentResultCode::RequestError,
-                                  response->Result.description, payment->userId);
+        putPaymentBack(*payment, PaymentResultCode::RequestError, response->Result.description, payment->userId);
         delete response;
         return;
     }
@@ -98,6 +97,9 @@ void VeltoHandler::parseBatchAnswer(Command &command, Response *response)
         delete response;
         return;
     }
+    QSet<qlonglong> carried;
+    for (const Payment &payment : *payments)
+        carried.insert(payment.ptId);
     QSet<qlonglong> answered;
     QList<PaymentStatus> statuses;
     if (result && response->Result.code == RequestResultCode::Success) {
@@ -106,6 +108,14 @@ void VeltoHandler::parseBatchAnswer(Command &command, Response *response)
             {&result->pay, CommandType::Pay}, {&result->status, CommandType::Status}};
         for (const auto &part : parts) {
             for (const PaymentStatus &status : *part.first) {
+                // The answer is the batch's: it says nothing that counts of any other payment.
+                if (!carried.contains(status.ptId)) {
+                    LOG_WARN(Log::GateLogger, QStringLiteral("The batch answer of user %1 names payment %2, which "
+                                                             "the batch did not carry: ignored")
+                                                  .arg(user)
+                                                  .arg(status.ptId));
+                    continue;
+                }
                 PaymentStatus copy = status;
                 copy.state.code = getPaymentState(copy, part.second);
                 statuses.append(copy);
@@ -120,11 +130,8 @@ void VeltoHandler::parseBatchAnswer(Command &command, Response *response)
     if (!statuses.isEmpty())
         store->processPaymentStatuses(&statuses, user);
     for (const Payment &payment : *payments) {
-        if (answered.contains(payment.ptId)
-            || store->getPaymentState(payment.ptId, user) == PaymentStateCode::PsDeleted)
-            continue;
-        store->changePaymentState(payment.ptId, payment.state, PaymentResultCode::InternalError,
-                                  response->Result.description, user);
+        if (!answered.contains(payment.ptId))
+            putPaymentBack(payment, PaymentResultCode::InternalError, response->Result.description, user);
     }
     if (!changes.commit())
         LOG_ERROR(Log::GateLogger, QStringLiteral("The batch answer of user %1 was not written; its "

@@ -4,6 +4,7 @@
 #include "veltohandler.h"
 
 #include "paymentchanges.h"
+#include "requestresultproxy.h"
 
 #include "abstractdb.h"
 #include "batchcommand.h"
@@ -20,6 +21,8 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,7 +124,9 @@ void VeltoHandler::checkPayment()
     if (!store)
         return;
     QList<Payment> selection;
-    if (store->getPayments(selection, 0, 0) <= 0)
+    const int due = store->getPayments(selection, 0, 0);
+    keepUnderWay(*store, selection);
+    if (due <= 0 || selection.isEmpty())
         return;
     LOG_INFO(Log::GateLogger, QStringLiteral("Sort payments by user"));
     QHash<qint32, UserInfo> users;
@@ -143,6 +148,47 @@ void VeltoHandler::checkPayment()
     }
     for (auto it = users.constBegin(); it != users.constEnd(); ++it)
         sendOperatorPayments(selection, it.value());
+}
+
+PaymentStateCode::CodeId VeltoHandler::underWayState(PaymentStateCode::CodeId waiting)
+{
+    switch (waiting) {
+    case PaymentStateCode::PsPrepared:
+        return PaymentStateCode::PsChecking;
+    case PaymentStateCode::PsChecked:
+        return PaymentStateCode::PsPaying;
+    case PaymentStateCode::PsStatus:
+        return PaymentStateCode::PsStatusChecking;
+    default:
+        return PaymentStateCode::PsNone;
+    }
+}
+
+// The store's selection puts a payment in process for ten minutes back to its waiting state. One
+// whose request is still held (its one-time code not typed yet) or still awaits its reply goes
+// back in process at once and is not taken again: that request stays its only one.
+void VeltoHandler::keepUnderWay(AbstractDb &store, QList<Payment> &selection)
+{
+    if (!proxy)
+        return;
+    const QList<Payment> carried = proxy->carriedPayments();
+    if (carried.isEmpty())
+        return;
+    QSet<QPair<qint32, qlonglong>> keys;
+    for (const Payment &payment : carried) {
+        keys.insert({payment.userId, payment.ptId});
+        const PaymentStateCode::CodeId underWay = underWayState(payment.state);
+        if (underWay == PaymentStateCode::PsNone
+            || store.getPaymentState(payment.ptId, payment.userId) != payment.state)
+            continue;
+        LOG_INFO(Log::GateLogger, QStringLiteral("Payment with id=%1 is still under way: it stays in process "
+                                                 "and is not sent again")
+                                      .arg(payment.ptId));
+        store.changePaymentState(payment.ptId, underWay, PaymentResultCode::Success, QString(), payment.userId);
+    }
+    selection.erase(std::remove_if(selection.begin(), selection.end(),
+                                   [&keys](const Payment &p) { return keys.contains({p.userId, p.ptId}); }),
+                    selection.end());
 }
 
 void VeltoHandler::sendOperatorPayments(const QList<Payment> &selection, const UserInfo &user)
@@ -220,8 +266,17 @@ void VeltoHandler::processingPayment(PaymentStatus &status, CommandType::TypeId 
         if (text.isEmpty())
             text = PaymentResultCode::getCodeDescription(code);
     }
-    if (store->getPaymentState(status.ptId, userId) == PaymentStateCode::PsDeleted)
+    const PaymentStateCode::CodeId stored = store->getPaymentState(status.ptId, userId);
+    if (stored == PaymentStateCode::PsDeleted)
         return;
+    // Refunded at the desk, or carried out already: a late or repeated answer undoes neither.
+    if (stored == PaymentStateCode::PsRefunded || (stored == PaymentStateCode::PsOk && state != PaymentStateCode::PsOk)) {
+        LOG_WARN(Log::GateLogger, QStringLiteral("The answer for payment %1 is not written: the payment is %2, the "
+                                                 "answer would make it %3")
+                                      .arg(status.ptId)
+                                      .arg(PaymentStateCode::getCodeName(stored), PaymentStateCode::getCodeName(state)));
+        return;
+    }
     const QString message = status.state.description + QLatin1Char(' ') + text;
     store->changePaymentState(status.ptId, status.serverPtId, status.parameters, code, state, message,
                               status.paymentResult.fatal, userId);

@@ -198,12 +198,24 @@ bool VeltoHandler::holdForCode(Command &command)
     return true;
 }
 
+// A put-back returns a payment from the in-process state its send set. One that has left it since
+// was answered, deleted or refunded meanwhile: it keeps what it has, and a paid one stays paid.
 void VeltoHandler::putPaymentBack(const Payment &payment, PaymentResultCode::CodeId result,
                                   const QString &message, int userId)
 {
     const QSharedPointer<AbstractDb> store = db();
-    if (!store || store->getPaymentState(payment.ptId, userId) == PaymentStateCode::PsDeleted)
+    if (!store)
         return;
+    const PaymentStateCode::CodeId stored = store->getPaymentState(payment.ptId, userId);
+    if (stored == PaymentStateCode::PsDeleted)
+        return;
+    if (stored != underWayState(payment.state)) {
+        LOG_WARN(Log::GateLogger, QStringLiteral("Payment with id=%1 is not put back to %2: it is %3 already")
+                                      .arg(payment.ptId)
+                                      .arg(PaymentStateCode::getCodeName(payment.state),
+                                           PaymentStateCode::getCodeName(stored)));
+        return;
+    }
     store->changePaymentState(payment.ptId, payment.state, result, message, userId);
 }
 
