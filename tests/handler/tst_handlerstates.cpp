@@ -1,7 +1,8 @@
 // Which states the gateway's answers and the handler's put-backs may give a payment, through the
 // real plug-ins against the test gateway: a batch answer changes only the payments it carried, a
 // payment refunded or paid keeps that state whatever comes back late, a payment whose request is
-// held for a one-time code goes out once however long the code takes.
+// held for a one-time code goes out once however long the code takes, and a successful answer
+// that names one of the desk's own states (or none) leaves the outcome to a status request.
 #include "handlerfixture.h"
 #include "testgateway.h"
 
@@ -74,6 +75,8 @@ private slots:
     void lateReplyKeepsDeskState();
     void heldPaymentGoesOutOnce_data();
     void heldPaymentGoesOutOnce();
+    void successWithDeskState_data();
+    void successWithDeskState();
 
 };
 
@@ -297,6 +300,56 @@ void TestHandlerStates::heldPaymentGoesOutOnce()
              1);
     QCOMPARE(entry.timesPaid, 1);
     QCOMPARE(env.state(id, 1), PaymentStateCode::PsOk);
+}
+
+void TestHandlerStates::successWithDeskState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("inBatch");
+
+    for (const QString state : {"PsAccepted", "PsNone", "PsRefunded", "PsDeleted", "PsChecking", "PsPaying",
+                                "PsStatusChecking", "PsInputData"})
+        QTest::newRow(qPrintable(state)) << state << false;
+    QTest::newRow("PsAccepted, in a batch") << "PsAccepted" << true;
+    QTest::newRow("PsRefunded, in a batch") << "PsRefunded" << true;
+}
+
+// A cash-in answered with success and a state the desk does not know, or one only the desk sets:
+// the outcome is still open, so the payment waits for its status request, which then goes out.
+void TestHandlerStates::successWithDeskState()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, inBatch);
+
+    Environment env;
+    QVERIFY(openWith(env, {Anna}));
+    TestGateway &gateway = *env.gateway();
+    const qlonglong id = env.addPayment(1, 40, 0);
+    const qlonglong other = inBatch ? env.addPayment(1, 41, 0) : 0;
+    const QString answer = status(id, 7001, QStringLiteral("Success"), false, state);
+    if (inBatch)
+        gateway.setOperationScript(QStringLiteral("batch"), {batch({{QStringLiteral("cashin"), answer + paid(other)}})});
+    else
+        gateway.setOperationScript(QStringLiteral("cashin"), {answer});
+    int replies = 0;
+    QObject scope;
+    countReplies(env, scope, replies);
+    Log::MemoryAppender gateLog(Log::GateLogger);
+
+    env.handler()->timerMainFunc();
+    env.http()->sendNow();
+    QTRY_COMPARE_WITH_TIMEOUT(replies, 1, 10000);
+    QCOMPARE(env.state(id, 1), PaymentStateCode::PsStatus);
+    QCOMPARE(column(env, QStringLiteral("payResultCode"), id), QStringLiteral("Success"));
+    QCOMPARE(column(env, QStringLiteral("serverPtId"), id), QStringLiteral("7001"));
+    QVERIFY(gateLog.contains(QStringLiteral("Payment %1: the answer gives it the state ").arg(id)));
+    if (inBatch)
+        QCOMPARE(env.state(other, 1), PaymentStateCode::PsOk);
+
+    QVERIFY(changedAgo(env, id, QStringLiteral("-2 minutes")));
+    QVERIFY(env.runUntil([&] { return gateway.count(QStringLiteral("status")) == 1; }));
+    QCOMPARE(gateway.exchanges().last().request.statuses.size(), 1);
+    QCOMPARE(gateway.exchanges().last().request.statuses.first().ptId, id);
 }
 
 QTEST_GUILESS_MAIN(TestHandlerStates)

@@ -38,6 +38,25 @@ struct OperatorRequest
     int size() const { return checks.size() + cashins.size() + pays.size() + statuses.size(); }
 };
 
+// The states an answer may give. The others are the desk's own (in process, refunded, deleted,
+// still being entered) or no state at all (a name the desk does not know reads as PsNone): they
+// say nothing of what the gateway did with the payment.
+bool gatewayGives(PaymentStateCode::CodeId state)
+{
+    switch (state) {
+    case PaymentStateCode::PsInputData:
+    case PaymentStateCode::PsChecking:
+    case PaymentStateCode::PsPaying:
+    case PaymentStateCode::PsStatusChecking:
+    case PaymentStateCode::PsDeleted:
+    case PaymentStateCode::PsRefunded:
+    case PaymentStateCode::PsNone:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool isDeleted(AbstractDb &store, const Payment &payment)
 {
     if (store.getPaymentState(payment.ptId, payment.userId) != PaymentStateCode::PsDeleted)
@@ -235,8 +254,15 @@ PaymentStateCode::CodeId VeltoHandler::getPaymentState(PaymentStatus &status, Co
     const bool fatal = status.paymentResult.fatal;
     if (code == PaymentResultCode::Success) {
         const PaymentStateType::TypeId stateType = status.state.type;
-        if (stateType == PaymentStateType::Final || stateType == PaymentStateType::Intermediate)
+        if (stateType != PaymentStateType::Final && stateType != PaymentStateType::Intermediate)
+            return PaymentStateCode::PsStatus;
+        if (gatewayGives(status.state.code))
             return status.state.code;
+        LOG_WARN(Log::GateLogger, QStringLiteral("Payment %1: the answer gives it the state %2 (\"%3\"), which "
+                                                 "is none the gateway gives; its status is asked for")
+                                      .arg(status.ptId)
+                                      .arg(PaymentStateCode::getCodeName(status.state.code),
+                                           status.state.description));
         return PaymentStateCode::PsStatus;
     }
     if (!fatal) {
