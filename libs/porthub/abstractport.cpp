@@ -48,7 +48,14 @@ bool AbstractPort::sendCommand(const QByteArray& command)
                              .arg(QString::fromLatin1(command.constData()), m_name));
     const int written = write(command);
     flush();
-    return written != -1;
+    // The device runs a command only as a whole: a part that left (the line did not take the rest
+    // in time) is a failure like a refusal. The null port's 0 stands for no line and refuses nothing.
+    if (written == command.size() || written == 0)
+        return true;
+    if (written > 0)
+        Log::error(m_logger, QStringLiteral("AbstractPort: %1 - Command cut short: %2 of %3 bytes sent")
+                                 .arg(m_name).arg(written).arg(command.size()));
+    return false;
 }
 
 QByteArray AbstractPort::readCommand(int msecs)

@@ -37,7 +37,8 @@ public:
     QSharedPointer<AbstractPortSettings> settings() const;
     // Takes effect at the next open().
     void setSettings(const QSharedPointer<AbstractPortSettings>& settings);
-    // False only when the device refused the bytes (write() answered -1).
+    // True when every byte of the command left (or the port is the null port, which takes none);
+    // false when the device refused it or took only a part.
     bool sendCommand(const QByteArray& command);
     // What is waiting once something arrived within msecs; empty otherwise.
     QByteArray readCommand(int msecs);

@@ -8,6 +8,8 @@
 #include <QSerialPort>
 #include <QThread>
 
+#include <termios.h>
+
 namespace PortSystem {
 
 namespace {
@@ -133,11 +135,27 @@ bool QextSerialPortWrapper::lineAlive()
     case QSerialPort::UnsupportedOperationError:
         m_device->clearError();
         return true;
+    case QSerialPort::ResourceError:
+        // Qt reports a write the line will not take at that moment (EAGAIN: the device holds the
+        // line) as it reports a line that is gone: one whose terminal still answers is still there.
+        if (terminalAnswers()) {
+            m_device->clearError();
+            return true;
+        }
+        m_device->clearError();
+        m_device->close();
+        return false;
     default:
         m_device->clearError();
         m_device->close();
         return false;
     }
+}
+
+bool QextSerialPortWrapper::terminalAnswers() const
+{
+    termios line;
+    return m_device->handle() >= 0 && ::tcgetattr(int(m_device->handle()), &line) == 0;
 }
 
 void QextSerialPortWrapper::flush()

@@ -44,6 +44,8 @@ private:
     void takeWaiting();
     // False, and the line closed, once the device reported a failure of the line.
     bool lineAlive();
+    // The line's terminal still takes requests: a line unplugged or hung up does not.
+    bool terminalAnswers() const;
     int writeLimitMsecs(int size) const;
 
     std::unique_ptr<QSerialPort> m_device;

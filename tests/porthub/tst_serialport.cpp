@@ -340,6 +340,48 @@ private slots:
         QVERIFY(!port->isOpen());
     }
 
+    void cutShort_data()
+    {
+        QTest::addColumn<bool>("partway");
+        QTest::newRow("held before the first byte") << false;
+        QTest::newRow("held partway") << true;
+    }
+
+    // The far end stops taking bytes before or partway through a command longer than the line
+    // holds: the command is not sent, what did not leave is dropped (which lets the line go), and
+    // the next command goes out whole.
+    void cutShort()
+    {
+        QFETCH(bool, partway);
+        PtyPair pty;
+        const auto port = openPort(pty, serialSettings(256000));
+        QVERIFY(port->open());
+        const QByteArray command(32 * 1024, 'x');
+        if (partway) {
+            pty.setResponder([&pty](QByteArray& pending, const PtyPair&) {
+                pending.clear();
+                pty.holdLine();
+                return PtyPair::Reply();
+            });
+        } else {
+            pty.holdLine();
+        }
+        Log::MemoryAppender log(Log::DeviceHub);
+        QVERIFY(!port->sendCommand(command));
+        const int left = pty.received().size();
+        QVERIFY2(partway ? left > 0 && left < command.size() : left == 0, qPrintable(QString::number(left)));
+        QCOMPARE(log.messages().contains(QString("AbstractPort: %1 - Command cut short: %2 of %3 bytes sent")
+                                             .arg(pty.slavePath()).arg(left).arg(command.size())),
+                 partway);
+        QVERIFY(port->isOpen());
+
+        pty.setResponder(PtyPair::Responder());
+        QVERIFY(port->sendCommand("next"));
+        QCOMPARE(pty.releases(), 1);
+        QVERIFY(pty.waitForReceived(left + 4, Patience));
+        QCOMPARE(pty.received().mid(left), QByteArray("next"));
+    }
+
     // A detection thread opens the line, finds its device and hands the open line to the GUI
     // thread before it ends; the GUI thread goes on talking on it.
     void openedOnAnotherThread()

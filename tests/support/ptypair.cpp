@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -194,6 +195,47 @@ bool PtyPair::send(const QByteArray& bytes)
     return m_master >= 0 && writeAll(m_master, bytes);
 }
 
+void PtyPair::holdLine()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_held)
+        startHold();
+}
+
+bool PtyPair::isHeld() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_held;
+}
+
+int PtyPair::releases() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_releases;
+}
+
+// The slave's output stopped, the side under test can write nothing more; in packet mode the master
+// learns when that side flushes its output, and what it wrote before still arrives as data. The peer
+// reads under the mutex, so each read sees the mode it was made in.
+void PtyPair::startHold()
+{
+    int on = 1;
+    if (m_master < 0 || ::ioctl(m_master, TIOCPKT, &on) != 0)
+        return;
+    ::tcflow(m_slave, TCOOFF);
+    m_held = true;
+}
+
+void PtyPair::endHold()
+{
+    int off = 0;
+    ::ioctl(m_master, TIOCPKT, &off);
+    ::tcflow(m_slave, TCOON);
+    m_held = false;
+    ++m_releases;
+    m_changed.notify_all();
+}
+
 void PtyPair::unplug()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -220,6 +262,7 @@ void PtyPair::closeAll()
 {
     if (m_master >= 0 || m_slave >= 0)
         m_unplugged = true;
+    m_held = false;
     closeFd(m_master);
     closeFd(m_slave);
     if (m_wake[1] >= 0)
@@ -250,13 +293,26 @@ void PtyPair::run()
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         if (m_master != master)
             continue; // unplugged meanwhile
-        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n <= 0) {
             // EIO: no slave descriptor is open for the moment (never while the pair holds its own).
             continue;
         }
-        m_received.append(buffer, int(n));
-        m_pending.append(buffer, int(n));
+        const char* data = buffer;
+        if (m_held) {
+            // Packet mode: a status byte alone, or a zero byte before the data.
+            if (buffer[0] != TIOCPKT_DATA) {
+                if (buffer[0] & TIOCPKT_FLUSHWRITE)
+                    endHold();
+                continue;
+            }
+            ++data;
+            --n;
+            if (n == 0)
+                continue;
+        }
+        m_received.append(data, int(n));
+        m_pending.append(data, int(n));
         m_changed.notify_all();
         Reply reply;
         if (m_responder)

@@ -67,6 +67,15 @@ public:
     // Unsolicited bytes from the device.
     bool send(const QByteArray& bytes);
 
+    // The far end stops taking bytes, as a device holding its line does (busy, out of paper): from
+    // now on nothing more the side under test writes leaves it; what it wrote before is still read.
+    // The line is let go when the side under test drops what it could not send (flushes its output).
+    // May be called from the responder.
+    void holdLine();
+    bool isHeld() const;
+    // How often a held line was let go.
+    int releases() const;
+
     // Closes the far end (and the pair's own slave descriptor): the line is gone for good.
     void unplug();
     bool isUnplugged() const;
@@ -76,6 +85,9 @@ public:
 private:
     void run();
     void closeAll();
+    // With the mutex held.
+    void startHold();
+    void endHold();
 
     int m_master = -1;
     int m_slave = -1;
@@ -90,6 +102,8 @@ private:
     QByteArray m_received;
     QByteArray m_pending;
     int m_unplugAfter = -1;
+    bool m_held = false;
+    int m_releases = 0;
     bool m_unplugged = false;
     bool m_stopping = false;
     std::thread m_peer;
