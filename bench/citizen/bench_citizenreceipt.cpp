@@ -1,6 +1,6 @@
 // bench_citizenreceipt: prints a 200-line receipt of 40 columns on the Citizen driver (loaded by
 // the plug-in loader) over its emulator, which takes bytes off the line and answers no faster than
-// the line rate, at 9600 and 115200 bit/s. The floor is every byte that crossed the line at ten
+// the line rate, at 9600 and 115200 bit/s, timed until the printer has the receipt's last byte. The floor is every byte that crossed the line at ten
 // bits a byte; beside it, a protocol-free transfer of as many bytes over the same paced line.
 // Prints "name value floor ratio goal" lines, times in seconds.
 #include "benchfigure.h"
@@ -62,7 +62,10 @@ int main(int argc, char* argv[])
         emulator.clear();
         QElapsedTimer clock;
         clock.start();
-        const bool printed = printer->printString(receipt);
+        // The driver is done once the last bytes are written, while the paced line still carries
+        // them: the receipt is printed when the printer has taken its last line feed (the 200
+        // lines, the one closing the text and the three feeds).
+        const bool printed = printer->printString(receipt) && emulator.waitForLineFeeds(204, 120000);
         const double seconds = clock.nsecsElapsed() / 1e9;
         const qint64 bytes = emulator.bytesIn() + emulator.bytesOut();
         printer->disable();

@@ -404,6 +404,47 @@ private slots:
         QCOMPARE(printer->lastPrinterError(), PrinterDevice::ConnectionError);
     }
 
+    void heldMidReceipt_data()
+    {
+        QTest::addColumn<char>("paper");
+        QTest::addColumn<int>("error");
+        QTest::newRow("out of paper") << char(0x7e) << int(PrinterDevice::NoPaperError);
+        QTest::newRow("ready again") << char(0x12) << int(PrinterDevice::ConnectionError);
+    }
+
+    // The printer stops taking bytes mid-receipt (more than the line holds, so the driver is still
+    // writing) until the driver drops what it could not send: the receipt is not printed, nothing
+    // after the piece left out is sent, the error is the one the printer's state then gives, and the
+    // printer, still started, prints the next receipt whole.
+    void heldMidReceipt()
+    {
+        QFETCH(char, paper);
+        QFETCH(int, error);
+        CitizenEmulator emulator(Rate);
+        const QSharedPointer<PrinterDevice> printer = citizen();
+        bindTo(printer, emulator);
+        QVERIFY(printer->enable());
+        emulator.clear();
+        emulator.holdLineAfterData(4096, paper);
+        QString receipt;
+        for (int i = 0; i < 1500; ++i)
+            receipt += QString("receipt line %1").arg(i).leftJustified(40, '.') + "\n";
+        QVERIFY(!printer->printString(receipt));
+        QCOMPARE(int(printer->lastPrinterError()), error);
+        QCOMPARE(emulator.pty().releases(), 1);
+        const int printed = emulator.data().size();
+        QVERIFY2(printed >= 4096 && printed < 13 + receipt.size(), qPrintable(QString::number(printed)));
+        QCOMPARE((printed - 13) % 128, 0); // whole pieces of the text only
+        QVERIFY(receipt.startsWith(emulator.text()));
+        QVERIFY(printer->isEnable());
+
+        emulator.setPaperStatus(0x12);
+        emulator.clear();
+        QVERIFY(printer->printString("after"));
+        QVERIFY(emulator.waitForLineFeeds(4, 5000));
+        QCOMPARE(emulator.text(), QString("after\n\n\n\n"));
+    }
+
     // Detection finds the driver on its emulator's line at its rate; stored with its port settings,
     // the devices manager restores it on the same line after a restart.
     void detectedAndRestored()

@@ -76,6 +76,13 @@ void CitizenEmulator::hangUpAfterData(int bytes)
     m_hangUpAfter = bytes;
 }
 
+void CitizenEmulator::holdLineAfterData(int bytes, char paperStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdAfter = bytes;
+    m_holdPaperStatus = paperStatus;
+}
+
 void CitizenEmulator::setPaced(bool paced)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -132,6 +139,7 @@ void CitizenEmulator::clear()
     m_idRequests = 0;
     m_bytesIn = 0;
     m_bytesOut = 0;
+    m_lineFeeds = 0;
 }
 
 qint64 CitizenEmulator::bytesIn() const
@@ -156,6 +164,12 @@ bool CitizenEmulator::waitForBytesIn(qint64 count, int msecs) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(msecs), [&] { return m_bytesIn >= count; });
+}
+
+bool CitizenEmulator::waitForLineFeeds(int count, int msecs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(msecs), [&] { return m_lineFeeds >= count; });
 }
 
 // Ten bits a byte on the line, the line busy from where it last stood free: absolute deadlines, so
@@ -218,6 +232,11 @@ PtyPair::Reply CitizenEmulator::respond(QByteArray& pending, const PtyPair& pty)
             parse(command);
             if (m_hangUpAfter >= 0 && m_data.size() >= m_hangUpAfter)
                 reply.unplug = true;
+            if (m_holdAfter >= 0 && m_data.size() >= m_holdAfter) {
+                m_holdAfter = -1;
+                m_paperStatus = m_holdPaperStatus;
+                m_pty.holdLine();
+            }
             continue;
         }
         (status ? m_statusRequests : m_idRequests)++;
@@ -256,9 +275,10 @@ void CitizenEmulator::parse(const QByteArray& command)
         m_textRun += command;
         return;
     }
-    if (first == '\n')
+    if (first == '\n') {
         item = QStringLiteral("LF");
-    else if (first == '\r')
+        ++m_lineFeeds;
+    } else if (first == '\r')
         item = QStringLiteral("CR");
     else if (command == QByteArray("\x1b\x6d", 2))
         item = QStringLiteral("cut");

@@ -1,8 +1,9 @@
 // A Citizen receipt printer on the far end of a pty pair: answers the real-time status and printer
 // id requests, but only while the line runs at its own rate, and captures every other byte, which
 // it parses back into commands and printed text for tests to read. On cue it stays silent, garbles
-// or delays its answers, hangs up after some data, or paces both directions at the line rate with
-// absolute deadlines while counting every byte.
+// or delays its answers, hangs up after some data, holds the line mid-receipt as a printer out of
+// paper does, or paces both directions at the line rate with absolute deadlines while counting
+// every byte.
 #pragma once
 
 #include "ptypair.h"
@@ -39,6 +40,9 @@ public:
     void setAnswers(Answers answers, int delayMsecs = 0);
     // Hangs up once this many bytes of print data were captured (-1: never).
     void hangUpAfterData(int bytes);
+    // Once this many bytes of print data were captured the paper sensor reads paperStatus and the
+    // printer stops taking bytes, until the side under test drops what it could not send.
+    void holdLineAfterData(int bytes, char paperStatus);
     // Takes bytes off the line and answers no faster than the line rate allows.
     void setPaced(bool paced);
 
@@ -60,6 +64,8 @@ public:
     bool waitForData(int count, int msecs) const;
     // Waits until at least count bytes were taken off the line.
     bool waitForBytesIn(qint64 count, int msecs) const;
+    // Waits until the printed text holds at least count line feeds.
+    bool waitForLineFeeds(int count, int msecs) const;
 
 private:
     PtyPair::Reply respond(QByteArray& pending, const PtyPair& pty);
@@ -82,6 +88,9 @@ private:
     Answers m_answers = Answers::Normal;
     int m_delayMsecs = 0;
     int m_hangUpAfter = -1;
+    int m_holdAfter = -1;
+    char m_holdPaperStatus = 0x12;
+    int m_lineFeeds = 0;
     bool m_paced = false;
     std::chrono::steady_clock::time_point m_lineFree;
 

@@ -205,35 +205,43 @@ bool CitizenPrinter::printString(const QString& string)
         return false;
     for (const QByteArray& command : {CodeTable7, CodeTable17, LeftMargin10, FontA}) {
         if (!send(command))
-            return false;
+            return notPrinted();
     }
     QTextCodec* codec = QTextCodec::codecForName("IBM 866");
     QByteArray data = replaceFormatToCommand(codec ? codec->fromUnicode(string) : string.toLatin1());
     data += "\n\r";
     for (int at = 0; at < data.size(); at += PieceSize) {
-        // The printer may have taken part of the text: what follows a refused piece is not sent.
+        // The printer may have taken part of the text: what follows a piece not sent whole is not
+        // sent, or the receipt would come out with a hole in it.
         if (!send(data.mid(at, PieceSize)))
-            return false;
+            return notPrinted();
     }
     for (int i = 0; i < 3; ++i)
         feed();
     return true;
 }
 
+bool CitizenPrinter::notPrinted()
+{
+    // A line still open was held by the printer (busy, out of paper, its cover open): it says why
+    // once it answers again; a printer that answers ready did not take what it was sent all the same.
+    if (port()->isOpen() && isReady())
+        m_lastPrinterError = ConnectionError;
+    return false;
+}
+
 bool CitizenPrinter::cut()
 {
     if (!isReady())
         return false;
-    send(Cut);
-    return true;
+    return send(Cut);
 }
 
 bool CitizenPrinter::feed()
 {
     if (!isReady())
         return false;
-    send(LineFeed);
-    return true;
+    return send(LineFeed);
 }
 
 QByteArray CitizenPrinter::ask(const QByteArray& request)
@@ -250,12 +258,11 @@ QByteArray CitizenPrinter::ask(const QByteArray& request)
 bool CitizenPrinter::send(const QByteArray& command)
 {
     if (!port()->sendCommand(command)) {
-        // The line is gone: the device must be started again before it is used.
         m_lastPrinterError = ConnectionError;
-        if (m_enabled) {
-            port()->close();
+        // A line that closed itself is gone: the device must be started again before it is used.
+        // One that stays open did not take the bytes in time: the printer holds it and is asked.
+        if (m_enabled && !port()->isOpen())
             m_enabled = false;
-        }
         return false;
     }
     m_unansweredBytes += command.size();

@@ -44,8 +44,11 @@ public slots:
 private:
     // Sends a request and waits for its answer; empty when none came.
     QByteArray ask(const QByteArray& request);
-    // Sends a command that has no answer; a refused one leaves the printer disabled.
+    // Sends a command that has no answer, true only when all of it left; a line gone leaves the
+    // printer disabled.
     bool send(const QByteArray& command);
+    // A receipt cut short: false, with the error the printer's own state gives.
+    bool notPrinted();
     bool isOnLine();
     bool isReady();
     // Line time of the bytes sent since the last answer: a request queued behind them reaches the
