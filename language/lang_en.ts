@@ -3618,11 +3618,12 @@ feedback</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location line="+19"/>
         <source>Quit program</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-13"/>
         <source>Need to update providers information. Update now?</source>
         <translation>The provider information needs to be updated. Update now?</translation>
     </message>
@@ -3637,7 +3638,29 @@ feedback</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+205"/>
+        <location line="+7"/>
+        <source>Payments could not be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The payments database could not be read. It is kept unchanged in the file
+%1
+The payments in it have not been sent to the gateway.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Contact support before you go on: the payments can only be recovered from the kept file. New books begin with no payments and an empty cash box; the kept file stays where it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Begin new books</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../veltoClient/starter.cpp" line="+206"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3647,8 +3670,13 @@ feedback</translation>
         <translation>Initializing the databases</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+15"/>
         <source>The local databases could not be brought to the current version: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The payments database could not be read; it is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -3619,11 +3619,12 @@ of %3</source>
     </message>
     <message>
         <location line="+1"/>
+        <location line="+19"/>
         <source>Quit program</source>
         <translation>Выйти из программы</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-13"/>
         <source>Need to update providers information. Update now?</source>
         <translation>Нужно обновить данные поставщиков. Обновить сейчас?</translation>
     </message>
@@ -3638,7 +3639,31 @@ of %3</source>
         <translation>Нет</translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+205"/>
+        <location line="+7"/>
+        <source>Payments could not be read</source>
+        <translation>Не удалось прочитать платежи</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The payments database could not be read. It is kept unchanged in the file
+%1
+The payments in it have not been sent to the gateway.</source>
+        <translation>Базу платежей не удалось прочитать. Она сохранена без изменений в файле
+%1
+Платежи из неё не отправлены на шлюз.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Contact support before you go on: the payments can only be recovered from the kept file. New books begin with no payments and an empty cash box; the kept file stays where it is.</source>
+        <translation>Прежде чем продолжить, обратитесь в службу поддержки: платежи можно восстановить только из сохранённого файла. Новый учёт начнётся без платежей и с пустой кассой; сохранённый файл останется на месте.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Begin new books</source>
+        <translation>Начать новый учёт</translation>
+    </message>
+    <message>
+        <location filename="../veltoClient/starter.cpp" line="+206"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation>Основной модуль «%1» отсутствует или не загружается из папки «%2».</translation>
     </message>
@@ -3648,9 +3673,14 @@ of %3</source>
         <translation>Начало инициализации баз данных</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+15"/>
         <source>The local databases could not be brought to the current version: %1</source>
         <translation>Не удалось обновить локальные базы данных до текущей версии: %1</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The payments database could not be read; it is kept as &quot;%1&quot;.</source>
+        <translation>Базу платежей не удалось прочитать; она сохранена в файле «%1».</translation>
     </message>
     <message>
         <location filename="../veltoClient/starter_wiring.cpp" line="+54"/>

@@ -64,3 +64,22 @@ DialogWidget *PopupWindows::updateProviderWindow(const QString &message)
     window->setLeftButtonText(tr("No"));
     return window;
 }
+
+DialogWidget *PopupWindows::unreadableBooksWindow(const QString &keptFile)
+{
+    DialogWidget *window = messageWindow(
+        tr("Payments could not be read"),
+        tr("The payments database could not be read. It is kept unchanged in the file\n%1\n"
+           "The payments in it have not been sent to the gateway.")
+            .arg(keptFile),
+        tr("Quit program"));
+    window->setObjectName(QStringLiteral("unreadableBooksWindow"));
+    window->getTextLabel()->setWordWrap(true);
+    window->setInformativeText(tr("Contact support before you go on: the payments can only be recovered from the "
+                                  "kept file. New books begin with no payments and an empty cash box; the kept file "
+                                  "stays where it is."));
+    window->setLeftButtonVisible(true);
+    window->setLeftButtonText(tr("Begin new books"));
+    window->adjustSize();
+    return window;
+}

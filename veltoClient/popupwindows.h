@@ -1,5 +1,6 @@
-// The three windows that answer errors (Starter's popups): an error that only informs, a blocking
-// error after which the program quits, and the prompt to update the provider catalogue. Built
+// The windows that answer errors (Starter's popups): an error that only informs, a blocking error
+// after which the program quits, the prompt to update the provider catalogue, and the question
+// whether new books begin over a payments database that could not be read. Built
 // without parent; the caller shows them through the popup host, which deletes them.
 #pragma once
 
@@ -22,4 +23,7 @@ public:
     static QString paymentAdvice();
     static QString signInAdvice();
     static DialogWidget *updateProviderWindow(const QString &message);
+    // The question at start while the payments database that could not be read is kept aside:
+    // "Quit program" (the main button, 1) or "Begin new books" (the left one, 0).
+    static DialogWidget *unreadableBooksWindow(const QString &keptFile);
 };

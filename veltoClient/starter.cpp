@@ -18,6 +18,7 @@
 #include "log.h"
 #include "payment.h"
 #include "pluginsmanager.h"
+#include "popupwindows.h"
 #include "portsmanager.h"
 #include "privatefiles.h"
 #include "provider.h"
@@ -156,6 +157,7 @@ bool Starter::start()
     m_activeUser = nullptr;
     m_deskWindow = nullptr;
     m_startError.clear();
+    m_startErrorShown = false;
 
     m_settings = new IniSetting();
     InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>(m_settings));
@@ -179,8 +181,7 @@ bool Starter::start()
     }
 
     connect(m_settings, SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString)));
-    setLanguage(m_settings->value(SettingKey::main__language));
-    setSkin(m_settings->value(SettingKey::main__skin));
+    applyLanguageAndSkin();
     if (!m_startError.isEmpty())
         return false;
 
@@ -268,9 +269,15 @@ bool Starter::initDatabases()
 
     DatabaseTools::DatabaseUpdater updater;
     LOG_INFO(Log::DatabaseUpdater, tr("Start initialize databases"));
-    const bool ok = updater.initialize(QFileInfo(root + QStringLiteral("databases")).absoluteFilePath(),
-                                       QStringLiteral(":/xml"),
-                                       QFileInfo(root + QStringLiteral("backup/databases")).absoluteFilePath());
+    bool ok = updater.initialize(QFileInfo(root + QStringLiteral("databases")).absoluteFilePath(),
+                                 QStringLiteral(":/xml"),
+                                 QFileInfo(root + QStringLiteral("backup/databases")).absoluteFilePath());
+    if (!ok && !updater.undecidedKeptFile().isEmpty()) {
+        LOG_ERROR(Log::DatabaseUpdater, QStringLiteral("Error initialize databases: %1").arg(updater.lastTextError()));
+        if (!decideNewBooks(updater))
+            return false;
+        ok = updater.run();
+    }
     if (ok) {
         LOG_INFO(Log::DatabaseUpdater, QStringLiteral("Success initialize databases"));
         return true;
@@ -278,6 +285,38 @@ bool Starter::initDatabases()
     LOG_ERROR(Log::DatabaseUpdater, QStringLiteral("Error initialize databases: %1").arg(updater.lastTextError()));
     fail(tr("The local databases could not be brought to the current version: %1").arg(updater.lastTextError()));
     return false;
+}
+
+// The payments in the kept file never reached the gateway and leave the books if new ones begin:
+// every start says so and goes no further until the operator decides, and the decision is logged
+// with the kept file's name.
+bool Starter::decideNewBooks(DatabaseTools::DatabaseUpdater &updater)
+{
+    const QString kept = updater.undecidedKeptFile();
+    // The operator reads the question in the language of the settings, set here before its turn.
+    applyLanguageAndSkin();
+    int result = 2;
+    showPopupWindow(PopupWindows::unreadableBooksWindow(QDir::toNativeSeparators(kept)), &result);
+    if (result != 0) {
+        LOG_INFO(Log::DatabaseUpdater,
+                 QStringLiteral("New books not begun: the unreadable payments database stays kept as '%1'").arg(kept));
+        fail(tr("The payments database could not be read; it is kept as \"%1\".").arg(QDir::toNativeSeparators(kept)));
+        m_startErrorShown = true;
+        return false;
+    }
+    const QString confirmed =
+        QStringLiteral("The operator confirmed that new books begin; the unreadable payments database stays kept as '%1'")
+            .arg(kept);
+    LOG_INFO(Log::DatabaseUpdater, confirmed);
+    LOG_INFO(Log::DefaultLogger, confirmed);
+    updater.confirmNewBooks(kept);
+    return true;
+}
+
+void Starter::applyLanguageAndSkin()
+{
+    setLanguage(m_settings->value(SettingKey::main__language));
+    setSkin(m_settings->value(SettingKey::main__skin));
 }
 
 void Starter::releaseServices()

@@ -14,6 +14,10 @@
 #include <QString>
 #include <QTimer>
 
+namespace DatabaseTools {
+class DatabaseUpdater;
+}
+
 class AbstractSetting;
 class ArchLogs;
 class AuthorizationProcess;
@@ -46,7 +50,8 @@ public:
     // Why start-up could not bring the core services up (a core plug-in, the database upgrade,
     // the store's folder); empty when it could. start() returns false exactly when it is set.
     QString startError() const;
-    // The blocking window with the start error; the program quits once it is closed.
+    // The blocking window with the start error (unless the operator saw it already); the program
+    // quits once it is closed.
     void showStartError();
 
     // The program's end, after the Starter has gone and before the application object goes:
@@ -111,6 +116,10 @@ private:
     void protectDataFolder();
     void removeForUpdateDatabases();
     bool initDatabases();
+    // The payments database could not be read and is kept aside: asks the operator whether new
+    // books begin; true once the upgrader made them.
+    bool decideNewBooks(DatabaseTools::DatabaseUpdater &updater);
+    void applyLanguageAndSkin();
     bool loadCorePlugins();
     bool initCoreObjects();
     void initDeviceHub();
@@ -144,4 +153,5 @@ private:
 
     AbstractSetting *m_settings = nullptr;
     QString m_startError;
+    bool m_startErrorShown = false;
 };

@@ -129,6 +129,10 @@ void Starter::showBlockingWindow(QString message)
 
 void Starter::showStartError()
 {
+    if (m_startErrorShown) {
+        QTimer::singleShot(0, this, &Starter::quit);
+        return;
+    }
     showBlockingWindow(m_startError);
 }
 

@@ -22,6 +22,9 @@ namespace DatabaseTools {
 namespace {
 
 const char TempFolder[] = "tempdatabaseupdater";
+// The database of the payments and the cash box: its unreadable copy holds payments never sent.
+const char PaymentsDatabase[] = "base";
+const char UnreadableSuffix[] = ".unreadable";
 const char RemovalSuffix[] = ".back";
 // The archive of the live files while the update runs: in the temporary folder, no database name.
 const char PendingArchive[] = "databases.zip";
@@ -109,8 +112,54 @@ QString DatabaseUpdater::lastTextError() const
     return m_errorText;
 }
 
+QString DatabaseUpdater::undecidedKeptFile() const
+{
+    return m_undecidedKeptFile;
+}
+
+void DatabaseUpdater::confirmNewBooks(const QString& keptFile)
+{
+    m_confirmedKeptFile = QFileInfo(keptFile).absoluteFilePath();
+}
+
+QString DatabaseUpdater::undecidedKeptCopy(const QString& dbDir) const
+{
+    const QString path = QFileInfo(databaseFile(dbDir, QLatin1String(PaymentsDatabase))).absoluteFilePath();
+    if (QFileInfo::exists(path))
+        return QString();
+    // The copies are named ".unreadable", then ".unreadable.2" and on: the highest is the last kept.
+    const QString first = path + QLatin1String(UnreadableSuffix);
+    QString newest = QFileInfo::exists(first) ? first : QString();
+    int highest = 1;
+    const QString prefix = QFileInfo(first).fileName() + QLatin1Char('.');
+    for (const QString& name : QDir(dbDir).entryList(QStringList() << prefix + QLatin1Char('*'),
+                                                     QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        bool isNumber = false;
+        const int counter = name.mid(prefix.size()).toInt(&isNumber);
+        if (isNumber && counter > highest) {
+            highest = counter;
+            newest = QStringLiteral("%1.%2").arg(first).arg(counter);
+        }
+    }
+    return newest == m_confirmedKeptFile ? QString() : newest;
+}
+
+bool DatabaseUpdater::refuseUndecided(const QString& kept)
+{
+    m_undecidedKeptFile = kept;
+    m_errorText = QStringLiteral("payments database '%1' cannot be read and is kept as '%2': its payments have not "
+                                 "been sent, and new books wait for the operator's decision")
+                      .arg(QFileInfo(databaseFile(m_databaseDir, QLatin1String(PaymentsDatabase))).absoluteFilePath(),
+                           kept);
+    Log::error(m_logger, m_errorText);
+    return false;
+}
+
 bool DatabaseUpdater::run()
 {
+    m_updateFiles.clear();
+    m_copiedDatabases.clear();
+    m_undecidedKeptFile.clear();
     const DatabaseUpdateFileInfoList infos = DatabaseUpdateFileDir(m_updateDir).entryInfoList();
     if (infos.isEmpty()) {
         m_errorText = QStringLiteral("not found update files in directory '%1'").arg(m_updateDir);
@@ -121,6 +170,11 @@ bool DatabaseUpdater::run()
         Log::info(m_logger, QStringLiteral("%1-%2").arg(info.oldVersion().toString(), info.newVersion().toString()));
     if (!infos.isIntegrity(m_errorText) || !loadUpdateFiles(infos))
         return false;
+    // Neither an update nor the creation of missing databases may build the payments database
+    // from nothing over a kept copy nobody has decided about; the other databases wait with it.
+    const QString undecided = undecidedKeptCopy(m_databaseDir);
+    if (!undecided.isEmpty())
+        return refuseUndecided(undecided);
 
     const DatabaseDir databases(m_databaseDir);
     const DatabaseVersion current = databases.minDatabaseVersion();
@@ -283,33 +337,39 @@ bool DatabaseUpdater::testAndCreateMissingDatabases(const QList<DatabaseUpdateFi
         return true;
     const QStringList newest = files.last().updatingDatabases();
     const bool allReadable = setAsideUnreadable(newest, dbDir);
+    const QString undecided = undecidedKeptCopy(dbDir);
     QList<DatabaseCreateRule> rules;
     QStringList names;
     for (const DatabaseUpdateFile& file : files) {
         for (const DatabaseCreateRule& rule : file.createRules()) {
             if (!newest.contains(rule.name) || QFileInfo::exists(databaseFile(dbDir, rule.name)))
                 continue;
+            if (!undecided.isEmpty() && rule.name == QLatin1String(PaymentsDatabase))
+                continue;
             rules.append(rule);
             if (!names.contains(rule.name))
                 names.append(rule.name);
         }
     }
-    if (rules.isEmpty())
-        return allReadable;
-    DatabaseCreater creater;
-    QString createError;
-    if (!creater.create(rules, dbDir, createError)) {
-        m_errorText = QStringLiteral("Error created missing databases '%1': %2")
-                          .arg(names.join(QStringLiteral(", ")), createError);
-        return false;
+    if (!rules.isEmpty()) {
+        DatabaseCreater creater;
+        QString createError;
+        if (!creater.create(rules, dbDir, createError)) {
+            m_errorText = QStringLiteral("Error created missing databases '%1': %2")
+                              .arg(names.join(QStringLiteral(", ")), createError);
+            return false;
+        }
+        Log::info(m_logger, QStringLiteral("Created missing databases: '%1'").arg(names.join(QStringLiteral(", "))));
     }
-    Log::info(m_logger, QStringLiteral("Created missing databases: '%1'").arg(names.join(QStringLiteral(", "))));
+    if (!undecided.isEmpty())
+        return refuseUndecided(undecided);
     return allReadable;
 }
 
 // A database file whose version cannot be read would otherwise stay in place while the run
 // reports success, and the store would fail on it later. It is kept under a name the store and
-// the upgrader never open, the database is created anew and the run reports the failure.
+// the upgrader never open, the database is created anew (the payments database only once the
+// operator has decided) and the run reports the failure.
 bool DatabaseUpdater::setAsideUnreadable(const QStringList& names, const QString& dbDir)
 {
     QStringList readable;
@@ -320,9 +380,9 @@ bool DatabaseUpdater::setAsideUnreadable(const QStringList& names, const QString
         const QString path = QFileInfo(databaseFile(dbDir, name)).absoluteFilePath();
         if (!QFileInfo::exists(path) || readable.contains(path))
             continue;
-        QString aside = path + QStringLiteral(".unreadable");
+        QString aside = path + QLatin1String(UnreadableSuffix);
         for (int counter = 2; QFileInfo::exists(aside); ++counter)
-            aside = QStringLiteral("%1.unreadable.%2").arg(path).arg(counter);
+            aside = QStringLiteral("%1%2.%3").arg(path, QLatin1String(UnreadableSuffix)).arg(counter);
         const QString problem = QDir().rename(path, aside)
             ? QStringLiteral("database file '%1' cannot be read, kept as '%2'").arg(path, aside)
             : QStringLiteral("database file '%1' cannot be read and cannot be moved to '%2'").arg(path, aside);

@@ -29,6 +29,13 @@ public:
     int lastError() const;
     QString lastTextError() const;
 
+    // The payments database is never made anew while a copy of it that could not be read is kept
+    // beside it and nobody has decided about it: the run then fails and names that copy here (empty
+    // otherwise). Its payments were never sent, so new books begin only once the operator says so:
+    // after confirmNewBooks with the copy's path, the next run makes the database anew.
+    QString undecidedKeptFile() const;
+    void confirmNewBooks(const QString& keptFile);
+
     bool update(const QList<DatabaseUpdateFile>& files, const DatabaseVersion& version, const QString& dbDir,
                 const QString& tempDir);
     bool testAndCreateMissingDatabases(const QList<DatabaseUpdateFile>& files, const QString& dbDir);
@@ -57,6 +64,10 @@ private:
     bool updateStep(const QList<DatabaseUpdateFile>& files, int first, int step, const QString& dbDir,
                     const QString& tempDir, DatabaseCreater& creater, DatabaseDataTransfer& transfer);
     bool setAsideUnreadable(const QStringList& names, const QString& dbDir);
+    // The newest kept copy of the payments database while no database file stands in its place and
+    // the operator has not confirmed new books over it; empty otherwise.
+    QString undecidedKeptCopy(const QString& dbDir) const;
+    bool refuseUndecided(const QString& kept);
     QString nextBackupName() const;
     bool moveVersionedFiles(const QString& tempDir, const QString& dbDir, const DatabaseVersion& version,
                             const QString& zipFile, const QStringList& backedUp);
@@ -69,6 +80,8 @@ private:
     QString m_updateDir;
     QString m_backupDir;
     QList<DatabaseUpdateFile> m_updateFiles;
+    QString m_undecidedKeptFile;
+    QString m_confirmedKeptFile;
 };
 
 } // namespace DatabaseTools

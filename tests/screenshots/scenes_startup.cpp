@@ -1,6 +1,7 @@
 // Windows of the main program under each of its three skins: the error, blocking and update
-// windows, the one-time code window at its start and after its countdown, and the help window on
-// a page, each under the skin its name gives, set on the application as the program sets it.
+// windows, the question over a payments database that could not be read, the one-time code window
+// at its start and after its countdown, and the help window on a page, each under the skin its name
+// gives, set on the application as the program sets it.
 #include "sceneregistry.h"
 
 #include "dialogwidget.h"
@@ -57,6 +58,10 @@ bool registerAll()
     SceneRegistry::addSkinned("startup_update", {"labelText", "The provider does not exist"}, [] {
         return PopupWindows::updateProviderWindow(QCoreApplication::translate(
             "PaymentResultCode", "The provider does not exist or is unavailable dealer"));
+    });
+    SceneRegistry::addSkinned("startup_unreadable_books", {"pushButtonLeft", "Begin new books", "Начать новый учёт"}, [] {
+        return PopupWindows::unreadableBooksWindow(
+            QStringLiteral("/home/operator/.local/share/Brivo_client/databases/base.dat.unreadable"));
     });
     SceneRegistry::addSkinned("startup_code_start", {"pushButtonLeft", "(02:59) Send password again"}, [] { return codeWindow(1); });
     SceneRegistry::addSkinned("startup_code_ended", {"pushButtonLeft", "Send password again"}, [] { return codeWindow(180); });

@@ -40,6 +40,12 @@ QMap<QString, QByteArray> fingerprint(const QString& dir)
     return result;
 }
 
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 QStringList column(const QString& path, const QString& query)
 {
     QStringList result;
@@ -240,6 +246,9 @@ private slots:
     void badFileDuringUpdate();
     void unreadableFileSetAside_data();
     void unreadableFileSetAside();
+    void unreadablePaymentsDatabaseWaitsForTheOperator_data();
+    void unreadablePaymentsDatabaseWaitsForTheOperator();
+    void undecidedPaymentsDatabaseHoldsTheUpdate();
     void fileWithoutVersionCarried();
     void failingStatement();
     void failingTransferQuery();
@@ -522,10 +531,13 @@ void TestDatabaseUpdater::badFileDuringUpdate()
 }
 
 // Up-to-date databases beside one whose version cannot be read: the file is kept aside, a new one
-// takes its place, and the run says so.
+// takes its place, and the run says so. (The payments database waits for the operator instead.)
 void TestDatabaseUpdater::unreadableFileSetAside_data()
 {
-    badFileDuringUpdate_data();
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("static is a folder") << "static" << "folder";
+    QTest::newRow("users is no SQLite file") << "users" << "garbage";
     QTest::newRow("command has no version table") << "command" << "noversion";
 }
 
@@ -564,6 +576,98 @@ void TestDatabaseUpdater::unreadableFileSetAside()
         QCOMPARE(QFileInfo(aside).size(), qint64(content.size()));
     else if (kind == QLatin1String("noversion"))
         QCOMPARE(value(aside, "SELECT [text] FROM [notes]").toString(), QString("keep me"));
+}
+
+void TestDatabaseUpdater::unreadablePaymentsDatabaseWaitsForTheOperator_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("truncated") << "truncated";
+    QTest::newRow("zeroed header") << "zeroed header";
+    QTest::newRow("emptied") << "emptied";
+}
+
+// The payments database damaged while the program was off: it is kept aside with its payments never
+// sent, and no run makes it anew, however often it runs, until the operator confirms that new books
+// begin over that kept file; a later damage is asked about again by its own kept file.
+void TestDatabaseUpdater::unreadablePaymentsDatabaseWaitsForTheOperator()
+{
+    QFETCH(QString, damage);
+    QVERIFY(run());
+    const QString path = QFileInfo(m_dbDir + "/base.dat").absoluteFilePath();
+    QStringList fill = {"CREATE TABLE [kept] ([text] TEXT)"};
+    for (int i = 0; i < 200; ++i)
+        fill << QStringLiteral("INSERT INTO [kept] VALUES ('payment %1 %2')").arg(i).arg(QString(200, 'x'));
+    QCOMPARE(UpgradeFixture::exec(path, fill), QString());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (damage == QLatin1String("truncated"))
+            QVERIFY(file.resize(1000));
+        else if (damage == QLatin1String("zeroed header"))
+            QCOMPARE(file.write(QByteArray(100, '\0')), qint64(100));
+        else
+            QVERIFY(file.resize(0));
+    }
+    const QByteArray damaged = contentOf(path);
+    const auto others = fingerprint(m_dbDir);
+
+    const QString kept = path + ".unreadable";
+    const QString refusal = QStringLiteral("payments database '%1' cannot be read and is kept as '%2': its payments "
+                                           "have not been sent, and new books wait for the operator's decision")
+                                .arg(path, kept);
+    Log::MemoryAppender log(Log::DatabaseUpdater);
+    DatabaseTools::DatabaseUpdater updater;
+    for (int start = 0; start < 3; ++start) {
+        QVERIFY(!updater.initialize(m_dbDir, ":/xml", m_backupDir));
+        QCOMPARE(updater.undecidedKeptFile(), kept);
+        QCOMPARE(updater.lastTextError(), refusal);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(contentOf(kept), damaged);
+    }
+    QCOMPARE(log.messages().count(refusal), 3);
+    QVERIFY(!log.contains("Created missing databases"));
+    auto expected = others;
+    expected.remove("base.dat");
+    expected.insert("base.dat.unreadable", QCryptographicHash::hash(damaged, QCryptographicHash::Sha1));
+    QCOMPARE(fingerprint(m_dbDir), expected);
+
+    updater.confirmNewBooks(kept);
+    QVERIFY2(updater.run(), qPrintable(updater.lastTextError()));
+    QVERIFY(updater.undecidedKeptFile().isEmpty());
+    QVERIFY(log.messages().contains("Created missing databases: 'base'"));
+    QCOMPARE(value(path, "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
+    QCOMPARE(value(path, "SELECT COUNT(*) FROM [payTransaction]").toInt(), 0);
+    QCOMPARE(contentOf(kept), damaged);
+    QVERIFY2(run(), qPrintable(m_errorText));
+
+    QVERIFY(QFile::resize(path, 0));
+    QVERIFY(!run());
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(m_errorText.contains(QStringLiteral("kept as '%1.2'").arg(kept)));
+    QCOMPARE(contentOf(kept), damaged);
+}
+
+// A program update over an undecided kept payments database touches no file: otherwise it would
+// build the payments database of the new version from nothing. Once new books are confirmed the
+// update runs and carries the other databases' rows.
+void TestDatabaseUpdater::undecidedPaymentsDatabaseHoldsTheUpdate()
+{
+    QVERIFY(seed(m_dbDir, "1.0.0.5", m_dir->path()));
+    const QString path = QFileInfo(m_dbDir + "/base.dat").absoluteFilePath();
+    QVERIFY(QFile::rename(path, path + ".unreadable"));
+    const auto before = fingerprint(m_dbDir);
+    DatabaseTools::DatabaseUpdater updater;
+    QVERIFY(!updater.initialize(m_dbDir, ":/xml", m_backupDir));
+    QCOMPARE(updater.undecidedKeptFile(), path + ".unreadable");
+    QCOMPARE(fingerprint(m_dbDir), before);
+    QVERIFY(!QFileInfo::exists(m_backupDir));
+
+    updater.confirmNewBooks(path + ".unreadable");
+    QVERIFY2(updater.run(), qPrintable(updater.lastTextError()));
+    for (const QString& name : DatabaseNames)
+        QCOMPARE(value(m_dbDir + "/" + name + ".dat", "SELECT [version] FROM [version]").toString(), QString("1.0.0.6"));
+    QCOMPARE(value(m_dbDir + "/users.dat", "SELECT COUNT(*) FROM [users]").toInt(), 2);
+    QVERIFY(QFileInfo::exists(path + ".unreadable"));
 }
 
 // A file that has its tables but lost its version table still hands its rows on.

@@ -87,8 +87,13 @@ private slots:
     void helpEvents();
     void quitEndsTheLoopAndTheStarterItsThread();
     void unreadableDatabaseStopsStartUp();
+    void unreadablePaymentsDatabaseAsksEveryStart();
 
 private:
+    // Answers the question about the payments database once it shows, with the button of that
+    // name, and keeps the texts it showed.
+    void answerBooksQuestion(const QString &button, QString *shownText);
+
     bool startClient();
     void stopClient();
 
@@ -502,6 +507,69 @@ void TestStarter::unreadableDatabaseStopsStartUp()
     QVERIFY(shownText.contains(QStringLiteral("Contact with manager for details")));
     QCOMPARE(runApplication(15000), 0);
     m_starter.reset();
+}
+
+void TestStarter::answerBooksQuestion(const QString &button, QString *shownText)
+{
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [poll, button, shownText] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *question = top->findChild<QWidget *>(QStringLiteral("unreadableBooksWindow"));
+            if (!question || !question->isVisible())
+                continue;
+            for (QLabel *label : question->findChildren<QLabel *>())
+                *shownText += label->text() + QLatin1Char('\n');
+            poll->deleteLater();
+            poll->stop();
+            QTest::mouseClick(question->findChild<QPushButton *>(button), Qt::LeftButton);
+            return;
+        }
+    });
+    poll->start(20);
+}
+
+// An emptied payments database: kept aside, and every start says so, names the kept file and that
+// its payments were not sent, and goes no further (nor makes new books) until the operator begins
+// them; that decision is logged with the kept file's name.
+void TestStarter::unreadablePaymentsDatabaseAsksEveryStart()
+{
+    const QString root = m_folders.freshWritable();
+    QString error;
+    QVERIFY2(m_folders.seedDatabases(error), qPrintable(error));
+    const QString base = QFileInfo(root + QStringLiteral("databases/base.dat")).absoluteFilePath();
+    QVERIFY(QFile::resize(base, 0));
+    const QString kept = base + QStringLiteral(".unreadable");
+
+    for (int start = 0; start < 2; ++start) {
+        QString shown;
+        answerBooksQuestion(QStringLiteral("pushButton"), &shown);
+        QVERIFY(!startClient());
+        QVERIFY2(shown.contains(QStringLiteral("The payments database could not be read. It is kept unchanged in the file\n%1\n")
+                                    .arg(kept)),
+                 qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("The payments in it have not been sent to the gateway.")));
+        QVERIFY(m_starter->startError().contains(kept));
+        QVERIFY(!QFileInfo::exists(base));
+        QVERIFY(QFileInfo::exists(kept));
+        QVERIFY(!m_starter->mainTimer().isActive());
+        // The operator has seen why: the program ends without a second window.
+        m_starter->showStartError();
+        QCOMPARE(runApplication(15000), 0);
+        m_starter.reset();
+        Log::shutdownFiles();
+    }
+
+    QString shown;
+    answerBooksQuestion(QStringLiteral("pushButtonLeft"), &shown);
+    QVERIFY2(startClient(), qPrintable(m_starter->startError()));
+    QVERIFY(shown.contains(kept));
+    QVERIFY(QFileInfo::exists(base));
+    QVERIFY(QFileInfo::exists(kept));
+    const QString confirmed =
+        QStringLiteral("The operator confirmed that new books begin; the unreadable payments database stays kept as '%1'")
+            .arg(kept);
+    QVERIFY(ClientFolders::readAll(root + QStringLiteral("logs/databaseupdater.log")).contains(confirmed));
+    QVERIFY(ClientFolders::readAll(m_folders.dayFile(QStringLiteral("DefaultLogger"))).contains(confirmed));
 }
 
 int main(int argc, char *argv[])

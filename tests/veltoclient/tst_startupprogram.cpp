@@ -107,6 +107,8 @@ private slots:
     void hookedStartEndsCleanly();
     void startFailures_data();
     void startFailures();
+    void unreadablePaymentsDatabaseAskedAtEachStart_data();
+    void unreadablePaymentsDatabaseAskedAtEachStart();
 };
 
 void TestStartupProgram::deskclientComesUpToItsSignInForm()
@@ -211,6 +213,42 @@ void TestStartupProgram::startFailures()
     QVERIFY2(run.out.contains(reason), qPrintable(run.out));
     QVERIFY(run.out.contains(QStringLiteral("Contact with manager for details")));
     QVERIFY(run.out.contains(QStringLiteral("Quit program")) || run.out.contains(QStringLiteral("| Error")));
+}
+
+void TestStartupProgram::unreadablePaymentsDatabaseAskedAtEachStart_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("standard") << QStringLiteral(VELTO_HOOKED_STANDARD) << QStringLiteral("Brivo_client");
+    QTest::newRow("partner") << QStringLiteral(VELTO_HOOKED_MIREL) << QStringLiteral("MirelClient");
+}
+
+// A payments database that is no SQLite file: each start asks about it, names the kept file, and
+// ends when the question is closed, with a failure code and without new books.
+void TestStartupProgram::unreadablePaymentsDatabaseAskedAtEachStart()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    ProgramFolder folder;
+    QVERIFY(folder.layOut(program, CorePluginFiles));
+    const QString databases = folder.dataHome() + QLatin1Char('/') + name + QStringLiteral("/databases");
+    QVERIFY(QDir().mkpath(databases));
+    QFile base(databases + QStringLiteral("/base.dat"));
+    QVERIFY(base.open(QIODevice::WriteOnly) && base.write(QByteArray(4096, 'x')) == 4096);
+    base.close();
+    const QString kept = QFileInfo(base.fileName()).absoluteFilePath() + QStringLiteral(".unreadable");
+    for (int start = 0; start < 2; ++start) {
+        const Run run = runToEnd(folder.program(), folder.dataHome());
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out.count(QStringLiteral("shown ")), 1);
+        QVERIFY2(!run.out.contains(QStringLiteral("LoginWidget")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("It is kept unchanged in the file %1 The payments").arg(kept)), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("The payments in it have not been sent to the gateway.")));
+        QVERIFY(!QFileInfo::exists(base.fileName()));
+        QCOMPARE(QFileInfo(kept).size(), qint64(4096));
+        QVERIFY(QFileInfo(databases + QStringLiteral("/users.dat")).isFile());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStartupProgram)
