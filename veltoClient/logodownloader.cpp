@@ -6,6 +6,7 @@
 #include "abstracthttpmanager.h"
 #include "instanceholder.h"
 #include "log.h"
+#include "privatefiles.h"
 #include "utillity.h"
 #include "ziper.h"
 
@@ -154,7 +155,8 @@ void LogoDownloader::saveFile(const QString &path, const QByteArray &data, bool 
 {
     Log::error(Log::DefaultLogger, Log::format(Q_FUNC_INFO, QStringLiteral("Creating file %1").arg(path)));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Owner-only while it is written: a logo is shared once it is whole, an archive never.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.setPermissions(PrivateFiles::FileMode)) {
         Log::error(Log::DefaultLogger, Log::format(Q_FUNC_INFO, QStringLiteral("Fail to write %1 to disk").arg(path)));
         return;
     }
@@ -171,8 +173,16 @@ void LogoDownloader::saveFile(const QString &path, const QByteArray &data, bool 
         return;
     }
     Log::info(Log::DefaultLogger, Log::format(Q_FUNC_INFO, QStringLiteral("Extracting from archive")));
+    Ziper::Limits limits;
+    limits.maxEntryBytes = MaxLogoBytes;
+    limits.maxTotalBytes = MaxPackBytes;
+    limits.maxEntries = MaxPackFiles;
+    QString refusal;
     Ziper ziper;
-    ziper.unzip(path, MaxLogoBytes);
+    ziper.unzipWhole(path, limits, &refusal);
+    if (!refusal.isEmpty())
+        Log::error(Log::DefaultLogger, Log::format(Q_FUNC_INFO,
+                   QStringLiteral("Logo archive %1 refused: %2").arg(path, refusal)));
     QFile::remove(path);
 }
 

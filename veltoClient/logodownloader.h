@@ -37,6 +37,11 @@ public:
     // A single logo download and each archive entry stop at it; an archive download at it times
     // the logos the archive may hold.
     static constexpr qint64 MaxLogoBytes = 4 * 1024 * 1024;
+    // A logo pack unpacks to at most this many files and bytes in all: room for the logos of the
+    // largest catalogue, while a pack of zeros that would fill the disk is refused whole. Nothing of
+    // a refused pack stays on disk, and its logos are fetched one by one.
+    static constexpr int MaxPackFiles = 10000;
+    static constexpr qint64 MaxPackBytes = 256 * 1024 * 1024;
 
     void setParameters(int pointId, QString folder, QString logoType, int batchLimit);
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -17,10 +18,16 @@
 #include <quazipnewinfo.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 const qint64 kChunkSize = 1048576;
+
+// The client's own files are its operator's (the common services hold the same rule; this library
+// stands below them).
+const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions OwnerFolder = OwnerOnly | QFileDevice::ExeOwner;
 
 enum class Copy { Done, ReadFailed, WriteFailed, TooLarge };
 
@@ -134,7 +141,7 @@ QString bareName(const QString& entry)
     return entry.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
 }
 
-enum class Extract { Written, Skipped, Stop };
+enum class Extract { Written, TooLarge, NotWritten, Stop };
 
 // Writes the current entry through a save file, so a failed copy leaves any earlier file of the
 // name untouched instead of half overwritten.
@@ -146,10 +153,11 @@ Extract extractCurrent(QuaZip& zip, const QString& entry, const QString& outPath
         return Extract::Stop;
     }
     QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(OwnerOnly)) {
         qDebug().noquote() << QStringLiteral("upzip: out.open(): \"%1\" %2").arg(entry).arg(out.error());
+        out.cancelWriting();
         in.close();
-        return Extract::Skipped;
+        return Extract::NotWritten;
     }
     const Copy copied = copyData(in, out, maxBytes);
     in.close();
@@ -157,7 +165,7 @@ Extract extractCurrent(QuaZip& zip, const QString& entry, const QString& outPath
         qWarning().noquote() << QStringLiteral("upzip: entry \"%1\" is larger than %2 bytes, not written")
                                     .arg(entry).arg(maxBytes);
         out.cancelWriting();
-        return Extract::Skipped;
+        return Extract::TooLarge;
     }
     // A damaged entry shows as a failed read or, once fully read, as a checksum error on close.
     if (copied == Copy::ReadFailed || in.getZipError() != UNZ_OK) {
@@ -167,9 +175,41 @@ Extract extractCurrent(QuaZip& zip, const QString& entry, const QString& outPath
     }
     if (copied != Copy::Done || !out.commit()) {
         qDebug().noquote() << QStringLiteral("upzip: out.write(): \"%1\" %2").arg(entry, out.errorString());
-        return Extract::Skipped;
+        return Extract::NotWritten;
     }
     return Extract::Written;
+}
+
+// What an archive's directory says of its file entries, read before anything is written.
+struct Declared
+{
+    int files = 0;
+    qint64 bytes = 0;  // of the entries within the entry limit, which alone are written
+};
+
+Declared declaredEntries(QuaZip& zip, qint64 maxEntryBytes)
+{
+    Declared declared;
+    const QList<QuaZipFileInfo64> entries = zip.getFileInfoList64();
+    for (const QuaZipFileInfo64& entry : entries) {
+        if (entry.name.endsWith(QLatin1Char('/')) || bareName(entry.name).isEmpty())
+            continue;
+        ++declared.files;
+        if (maxEntryBytes < 0 || qint64(entry.uncompressedSize) <= maxEntryBytes)
+            declared.bytes += qint64(entry.uncompressedSize);
+    }
+    return declared;
+}
+
+// The folder made owner-only when it has to be made.
+bool makeFolder(const QDir& folder)
+{
+    if (folder.exists())
+        return true;
+    if (!folder.mkpath(QStringLiteral(".")))
+        return false;
+    QFile::setPermissions(folder.absolutePath(), OwnerFolder);
+    return true;
 }
 
 QString partSuffix(qint64 number)
@@ -215,7 +255,7 @@ bool Ziper::zipFiles(QStringList files, QString zipPath)
     const QFileInfo zipInfo(zipPath);
     const QString archive = zipInfo.absoluteFilePath();
     const QDir folder = zipInfo.absoluteDir();
-    if (!folder.exists() && !folder.mkpath(QStringLiteral(".")))
+    if (!makeFolder(folder))
         qDebug().noquote() << QStringLiteral("zipFiles: cannot create folder %1").arg(folder.absolutePath());
 
     QuaZip zip(archive);
@@ -223,6 +263,8 @@ bool Ziper::zipFiles(QStringList files, QString zipPath)
         qDebug().noquote() << QStringLiteral("zipFiles: zip.open(): %1").arg(zip.getZipError());
         return false;
     }
+    // Made and still empty: owner-only before a byte of what it packs is in it.
+    QFile::setPermissions(archive, OwnerOnly);
     const QString archiveCanonical = QFileInfo(archive).canonicalFilePath();
     const QString base = commonFolder(files);
     bool complete = true;
@@ -293,6 +335,78 @@ QStringList Ziper::unzip(QString zipPath, qint64 maxEntryBytes)
     return written;
 }
 
+QStringList Ziper::unzipWhole(QString zipPath, const Limits& limits, QString* refusal)
+{
+    const auto refuse = [refusal, &zipPath](const QString& why) {
+        qWarning().noquote() << QStringLiteral("upzip: archive \"%1\" refused: %2").arg(zipPath, why);
+        if (refusal)
+            *refusal = why;
+        return QStringList();
+    };
+    const QFileInfo zipInfo(zipPath);
+    const QString target = zipInfo.absolutePath();
+    QuaZip zip(zipInfo.absoluteFilePath());
+    if (!zip.open(QuaZip::mdUnzip))
+        return refuse(QStringLiteral("it cannot be opened (%1)").arg(zip.getZipError()));
+    if (hasHostileEntry(zip))
+        return refuse(QStringLiteral("an entry leaves its folder"));
+    // What the directory promises is judged before anything is written; what the entries really
+    // hold is counted as they are written.
+    const Declared declared = declaredEntries(zip, limits.maxEntryBytes);
+    if (limits.maxEntries >= 0 && declared.files > limits.maxEntries)
+        return refuse(QStringLiteral("%1 files, more than %2").arg(declared.files).arg(limits.maxEntries));
+    if (limits.maxTotalBytes >= 0 && declared.bytes > limits.maxTotalBytes)
+        return refuse(QStringLiteral("%1 bytes unpacked, more than %2").arg(declared.bytes).arg(limits.maxTotalBytes));
+
+    // Beside the target, so that moving a file into place is a rename on the same disk.
+    QTemporaryDir staging(target + QStringLiteral("/.unzip-XXXXXX"));
+    if (!staging.isValid())
+        return refuse(QStringLiteral("no folder to unpack it in"));
+    QStringList names;
+    qint64 total = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return refuse(QStringLiteral("its directory cannot be read (%1)").arg(zip.getZipError()));
+        const QString name = bareName(info.name);
+        if (info.name.endsWith(QLatin1Char('/')) || name.isEmpty())
+            continue;
+        const qint64 room = limits.maxTotalBytes < 0 ? -1 : limits.maxTotalBytes - total;
+        const bool roomIsLess = room >= 0 && (limits.maxEntryBytes < 0 || room < limits.maxEntryBytes);
+        const QString staged = staging.path() + QLatin1Char('/') + name;
+        switch (extractCurrent(zip, info.name, staged, roomIsLess ? room : limits.maxEntryBytes)) {
+        case Extract::Written:
+            break;
+        case Extract::TooLarge:
+            if (roomIsLess)
+                return refuse(QStringLiteral("more than %1 bytes unpacked").arg(limits.maxTotalBytes));
+            continue;
+        case Extract::NotWritten:
+            return refuse(QStringLiteral("the entry \"%1\" cannot be written").arg(info.name));
+        case Extract::Stop:
+            return refuse(QStringLiteral("the entry \"%1\" is damaged").arg(info.name));
+        }
+        total += QFileInfo(staged).size();
+        names.removeAll(name);
+        names << name;
+    }
+    zip.close();
+
+    QStringList written;
+    for (const QString& name : qAsConst(names)) {
+        const QString outPath = target + QLatin1Char('/') + name;
+        // A rename replaces the earlier file of the name at once; it never stands half written.
+        if (std::rename(QFile::encodeName(staging.path() + QLatin1Char('/') + name).constData(),
+                        QFile::encodeName(outPath).constData())
+            == 0) {
+            written << outPath;
+        } else {
+            qDebug().noquote() << QStringLiteral("upzip: cannot move \"%1\" into place").arg(name);
+        }
+    }
+    return written;
+}
+
 QStringList Ziper::dividedZip(QString path, int partSize)
 {
     if (partSize < 1) {
@@ -310,7 +424,7 @@ QStringList Ziper::dividedZip(QString path, int partSize)
     for (qint64 number = 1; number <= count; ++number) {
         const QString partPath = path + QLatin1Char('.') + partSuffix(number);
         QFile part(partPath);
-        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate) || !part.setPermissions(OwnerOnly)) {
             part.remove();
             qDebug().noquote() << "error dividedZip - open out file";
             return QStringList();
@@ -342,7 +456,7 @@ QString Ziper::mergeZips(QStringList parts, bool removeParts)
     });
 
     QSaveFile joined(joinedPath);
-    if (!joined.open(QIODevice::WriteOnly)) {
+    if (!joined.open(QIODevice::WriteOnly) || !joined.setPermissions(OwnerOnly)) {
         qDebug().noquote() << "error mergeZips - open out file: " + joined.errorString();
         return QString();
     }

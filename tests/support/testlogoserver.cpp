@@ -119,6 +119,15 @@ QByteArray TestLogoServer::zip(const QList<QPair<QString, QByteArray>> &entries)
 QByteArray TestLogoServer::archiveOf(const QStringList &ids, LogoFault fault) const
 {
     QList<QPair<QString, QByteArray>> entries;
+    if (fault == LogoFault::Flood) {
+        const QByteArray zeros(int(m_floodBytes), '\0');
+        for (int n = 0; n < m_floodFiles; ++n) {
+            const QString name = n < m_providerOrder.size() ? m_providerOrder.at(n) + QStringLiteral(".png")
+                                                            : QStringLiteral("extra_%1.png").arg(n);
+            entries.append({name, zeros});
+        }
+        return zip(entries);
+    }
     for (const QString &id : ids) {
         if (!m_providers.contains(id))
             continue;

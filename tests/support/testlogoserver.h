@@ -25,8 +25,10 @@ enum class LogoFault {
     SubFolders,   // archive entries under "deep/er/"
     LeaveFolder,  // an archive with an entry "../<id>.png" beside the pictures
     OversizedFile,  // a single file answered as its picture followed by padding up to oversize()
-    OversizedEntry  // an archive with one more entry, named after the first group logo file
+    OversizedEntry, // an archive with one more entry, named after the first group logo file
                     // ("1.png"), a picture padded up to oversize()
+    Flood           // an archive of floodFiles() entries of floodBytes() zero bytes each, named
+                    // after every provider picture held ("p1.png", ...), then "extra_<n>.png"
 };
 
 struct LogoRequest
@@ -56,6 +58,7 @@ public:
     void setLackingIds(const QStringList &ids) { m_lacking = QSet<QString>(ids.begin(), ids.end()); }
     // Bytes of an oversized file or entry (both faults above).
     void setOversize(qint64 bytes) { m_oversize = bytes; }
+    void setFlood(int files, qint64 bytes) { m_floodFiles = files; m_floodBytes = bytes; }
     void releaseHeld();
 
     // True when the request was the logo server's (its paths or one of its files) and is answered.
@@ -88,6 +91,8 @@ private:
     QList<LogoFault> m_faults;
     QSet<QString> m_lacking;
     qint64 m_oversize = 0;
+    int m_floodFiles = 0;
+    qint64 m_floodBytes = 0;
     QList<MiniHttpConnection *> m_held;
     QList<LogoRequest> m_requests;
 };

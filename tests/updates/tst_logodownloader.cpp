@@ -23,6 +23,8 @@ using namespace HandlerFixture;
 
 namespace {
 
+const QFileDevice::Permissions OthersMayWrite = QFileDevice::WriteGroup | QFileDevice::WriteOther;
+
 QString md5(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
@@ -51,6 +53,8 @@ private slots:
     void singleLogoFaults();
     void oversizedNeverStored_data();
     void oversizedNeverStored();
+    void floodedPackRefused_data();
+    void floodedPackRefused();
     void unsafeRecords();
     void countsOnlyItsOwnReplies();
 #ifdef VELTO_EDITION_MIREL
@@ -282,6 +286,9 @@ void TestLogoDownloader::requestsOfTheArchivePass()
     }
     QCOMPARE(files().size(), count + 1);
     QCOMPARE(files().filter(QStringLiteral(".zip")), QStringList());
+    // Others may read a logo, never change it.
+    for (const QString &name : files())
+        QCOMPARE(QFile::permissions(path(name)) & OthersMayWrite, QFileDevice::Permissions());
 }
 
 void TestLogoDownloader::archiveFaults_data()
@@ -407,6 +414,58 @@ void TestLogoDownloader::oversizedNeverStored()
     QFile groupLogo(path("1.png"));
     QVERIFY(groupLogo.open(QIODevice::ReadOnly));
     QCOMPARE(groupLogo.readAll(), TestLogoServer::picture(5000));
+}
+
+// A pack that would unpack to more than a logo set needs is refused with its reason: nothing of it
+// reaches the disk, the logos already there keep their content, and the missing ones come one by one.
+void TestLogoDownloader::floodedPackRefused_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("200 entries of 4 MiB zeros") << 200 << LogoDownloader::MaxLogoBytes
+                                                << QStringLiteral("838860800 bytes unpacked, more than 268435456");
+    QTest::newRow("more files than a logo set") << LogoDownloader::MaxPackFiles + 1 << qint64(1)
+                                                << QStringLiteral("10001 files, more than 10000");
+}
+
+void TestLogoDownloader::floodedPackRefused()
+{
+    QFETCH(int, count);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, reason);
+    catalogue(5);
+    QVERIFY(env.signIn(1, false));
+    for (const auto &kept : {qMakePair(QStringLiteral("p1.png"), TestLogoServer::picture(1)),
+                             qMakePair(QStringLiteral("1.png"), TestLogoServer::picture(5000))}) {
+        QFile file(path(kept.first));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept.second);
+    }
+    const QDateTime p1Written = QFileInfo(path("p1.png")).lastModified();
+    server.setFlood(count, bytes);
+    server.injectFault(LogoFault::Flood);
+    Log::MemoryAppender memory(Log::DefaultLogger);
+    QVERIFY(cycle(newDownloader(0)));
+
+    const QStringList refused = memory.messages().filter(QStringLiteral("refused"));
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().endsWith(reason), qPrintable(refused.first()));
+    // The pack for p2 to p5, then each of them by its url.
+    QCOMPARE(server.requests().size(), 5);
+    QCOMPARE(server.requests().first().ids, (QStringList{"p2", "p3", "p4", "p5"}));
+    QCOMPARE(files(), (QStringList{"1.png", "p1.png", "p2.png", "p3.png", "p4.png", "p5.png"}));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    qint64 onDisk = 0;
+    for (const QFileInfo &file : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        onDisk += file.size();
+        QVERIFY2(!QImage(file.absoluteFilePath()).isNull(), qPrintable(file.fileName()));
+    }
+    QVERIFY2(onDisk < 64 * 1024, qPrintable(QString::number(onDisk)));
+    QFile p1(path("p1.png"));
+    QVERIFY(p1.open(QIODevice::ReadOnly));
+    QCOMPARE(p1.readAll(), TestLogoServer::picture(1));
+    QCOMPARE(QFileInfo(path("p1.png")).lastModified(), p1Written);
 }
 
 void TestLogoDownloader::unsafeRecords()

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -41,6 +43,9 @@ private slots:
     void unzipDamagedEntryKeepsOldFile();
     void unzipRefusesEntriesLeavingFolder_data();
     void unzipRefusesEntriesLeavingFolder();
+    void unzipWhole_data();
+    void unzipWhole();
+    void everyFileWrittenIsOwnerOnly();
     void scanDirOrderAndDepth();
     void dividedZipParts_data();
     void dividedZipParts();
@@ -99,6 +104,13 @@ bool writeArchive(const QString& path, const QList<Entry>& entries, bool stored 
     }
     zip.close();
     return zip.getZipError() == ZIP_OK;
+}
+
+// The permission bits as the file system keeps them.
+int modeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -379,6 +391,119 @@ void tst_Ziper::unzipRefusesEntriesLeavingFolder()
     QCOMPARE(QDir(inner).entryList(QDir::Files), QStringList{"logos.zip"});
     QCOMPARE(QDir(outer.path()).entryList(QDir::Files), QStringList());
     QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList());
+}
+
+// All or nothing: an archive past a limit, damaged or leaving its folder is not unpacked at all, an
+// earlier file of an entry's name keeps its content and no staging folder stays; one within the
+// limits replaces it, owner-only. An entry over its own limit is left out as unzip() leaves it.
+void tst_Ziper::unzipWhole_data()
+{
+    QTest::addColumn<QList<int>>("sizes");     // entries "f0.png", "f1.png", ...
+    QTest::addColumn<int>("maxEntries");
+    QTest::addColumn<qint64>("maxTotal");
+    QTest::addColumn<qint64>("maxEntry");
+    QTest::addColumn<QString>("fault");        // "", "damaged", "climbing"
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("written");
+    const QStringList all = {"f0.png", "f1.png", "f2.png"};
+    QTest::newRow("within the limits") << QList<int>{1000, 1000, 1000} << 3 << qint64(3000) << qint64(1000) << ""
+                                       << "" << all;
+    QTest::newRow("no limits") << QList<int>{1000, 1000, 1000} << -1 << qint64(-1) << qint64(-1) << "" << "" << all;
+    QTest::newRow("a file too many") << QList<int>{10, 10, 10, 10} << 3 << qint64(-1) << qint64(-1) << ""
+                                     << "4 files, more than 3" << QStringList();
+    QTest::newRow("a byte too many") << QList<int>{1000, 1000, 1000} << 3 << qint64(2999) << qint64(-1) << ""
+                                     << "3000 bytes unpacked, more than 2999" << QStringList();
+    // Many blocks of a megabyte each: what the directory says is judged before anything is written.
+    QTest::newRow("zeros to fill the disk") << QList<int>{4194304, 4194304, 4194304} << 3 << qint64(8388608)
+                                            << qint64(4194304) << "" << "12582912 bytes unpacked, more than 8388608"
+                                            << QStringList();
+    QTest::newRow("an entry over its own limit") << QList<int>{1000, 1001, 1000} << 3 << qint64(3000) << qint64(1000)
+                                                 << "" << "" << QStringList{"f0.png", "f2.png"};
+    QTest::newRow("a damaged entry") << QList<int>{10, 4000, 10} << -1 << qint64(-1) << qint64(-1) << "damaged"
+                                     << "the entry \"f1.png\" is damaged" << QStringList();
+    QTest::newRow("an entry leaves the folder") << QList<int>{10, 10, 10} << -1 << qint64(-1) << qint64(-1)
+                                                << "climbing" << "an entry leaves its folder" << QStringList();
+}
+
+void tst_Ziper::unzipWhole()
+{
+    QFETCH(QList<int>, sizes);
+    QFETCH(int, maxEntries);
+    QFETCH(qint64, maxTotal);
+    QFETCH(qint64, maxEntry);
+    QFETCH(QString, fault);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, written);
+    QTemporaryDir tmp;
+    const QString folder = QFileInfo(tmp.path()).absoluteFilePath();
+    QList<Entry> entries;
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QString name = (fault == "climbing" && i == sizes.size() - 1 ? "../f%1.png" : "f%1.png");
+        entries << Entry{name.arg(i), QByteArray(sizes.at(i), char('a' + i))};
+    }
+    const QString archive = tmp.filePath("pack.zip");
+    QVERIFY(writeArchive(archive, entries, fault == "damaged"));
+    if (fault == "damaged") {
+        QByteArray bytes = readFile(archive);
+        const int at = bytes.indexOf(entries.at(1).second);
+        QVERIFY(at > 0);
+        bytes[at + 100] = 'X';
+        QVERIFY(writeFile(archive, bytes));
+    }
+    QVERIFY(writeFile(tmp.filePath("f0.png"), "old"));
+
+    Ziper::Limits limits;
+    limits.maxEntries = maxEntries;
+    limits.maxTotalBytes = maxTotal;
+    limits.maxEntryBytes = maxEntry;
+    QString why;
+    QStringList expected;
+    for (const QString& name : qAsConst(written))
+        expected << folder + '/' + name;
+    QCOMPARE(Ziper().unzipWhole(archive, limits, &why), expected);
+    QCOMPARE(why, refusal);
+    QStringList files = written;
+    if (!written.contains("f0.png"))
+        files << "f0.png";
+    files << "pack.zip";
+    files.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(readFile(tmp.filePath("f0.png")), written.contains("f0.png") ? entries.first().second : QByteArray("old"));
+    for (const QString& path : qAsConst(expected)) {
+        QCOMPARE(readFile(path), entries.at(QFileInfo(path).baseName().mid(1).toInt()).second);
+        QCOMPARE(modeOf(path), 0600);
+    }
+}
+
+// Archives, unpacked entries, parts and joined files are the operator's alone, and so is a folder
+// made for an archive; a replaced file does not keep the earlier file's wider mode.
+void tst_Ziper::everyFileWrittenIsOwnerOnly()
+{
+    QTemporaryDir tmp;
+    const QString source = tmp.filePath("logs/a.log");
+    QVERIFY(writeFile(source, randomBytes(2500)));
+    QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    const QString archive = tmp.filePath("backup/databases/pack.zip");
+    QVERIFY(Ziper().zipFiles({source}, archive));
+    QCOMPARE(modeOf(archive), 0600);
+    QCOMPARE(modeOf(tmp.filePath("backup/databases")), 0700);
+
+    QCOMPARE(Ziper().unzip(archive).size(), 1);
+    QCOMPARE(modeOf(tmp.filePath("backup/databases/a.log")), 0600);
+    QVERIFY(QFile::setPermissions(tmp.filePath("backup/databases/a.log"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                            | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    QCOMPARE(Ziper().unzip(archive).size(), 1);
+    QCOMPARE(modeOf(tmp.filePath("backup/databases/a.log")), 0600);
+
+    const QStringList parts = Ziper().dividedZip(source, 1000);
+    QCOMPARE(parts.size(), 3);
+    for (const QString& part : parts)
+        QCOMPARE(modeOf(part), 0600);
+    QVERIFY(QFile::remove(source));
+    QCOMPARE(Ziper().mergeZips(parts, true), QFileInfo(source).absoluteFilePath());
+    QCOMPARE(modeOf(source), 0600);
 }
 
 void tst_Ziper::scanDirOrderAndDepth()
