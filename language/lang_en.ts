@@ -17,8 +17,13 @@
 <context>
     <name>AbstractPaymentProcess</name>
     <message>
-        <location filename="../libs/paySchemes/userflow/abstractpaymentprocess.cpp" line="+75"/>
+        <location filename="../libs/paySchemes/userflow/abstractpaymentprocess.cpp" line="+76"/>
         <source>Response waiting timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>The rate of the provider&apos;s currency is not known: the payment cannot be taken.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3739,7 +3744,7 @@ The payments in it have not been sent to the gateway.</source>
 <context>
     <name>Utillity</name>
     <message>
-        <location filename="../companion/common/utillity.cpp" line="+334"/>
+        <location filename="../companion/common/utillity.cpp" line="+345"/>
         <source>Phone number</source>
         <translation type="unfinished"></translation>
     </message>

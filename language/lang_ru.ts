@@ -17,9 +17,14 @@
 <context>
     <name>AbstractPaymentProcess</name>
     <message>
-        <location filename="../libs/paySchemes/userflow/abstractpaymentprocess.cpp" line="+75"/>
+        <location filename="../libs/paySchemes/userflow/abstractpaymentprocess.cpp" line="+76"/>
         <source>Response waiting timeout</source>
         <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>The rate of the provider&apos;s currency is not known: the payment cannot be taken.</source>
+        <translation>Курс валюты провайдера неизвестен: платёж нельзя принять.</translation>
     </message>
     <message>
         <location filename="../libs/paySchemes/userflow/abstractpaymentprocess_ending.cpp" line="+100"/>
@@ -3742,7 +3747,7 @@ The payments in it have not been sent to the gateway.</source>
 <context>
     <name>Utillity</name>
     <message>
-        <location filename="../companion/common/utillity.cpp" line="+334"/>
+        <location filename="../companion/common/utillity.cpp" line="+345"/>
         <source>Phone number</source>
         <translation>Номер телефона</translation>
     </message>

@@ -254,6 +254,17 @@ double Utillity::convertValue(double amount, int providerCurrencyId, int userCur
     return amount * rate.provRate / rate.dealerRate;
 }
 
+bool Utillity::toUserCurrency(double amount, int providerCurrencyId, int userCurrencyId, const Rate &rate,
+                              double &converted)
+{
+    converted = 0;
+    if (providerCurrencyId != userCurrencyId
+        && !(rate.provRate > 0 && rate.dealerRate > 0 && qIsFinite(rate.provRate) && qIsFinite(rate.dealerRate)))
+        return false;
+    converted = roundOur(convertValue(amount, providerCurrencyId, userCurrencyId, rate), 2);
+    return qIsFinite(converted) && !(roundOur(amount, 2) > 0 && !(converted > 0));
+}
+
 bool Utillity::currencyInfo(int currencyId, QString &text, QString &name, bool &before, bool)
 {
     const Currency *currency = findCurrency(currencyId);

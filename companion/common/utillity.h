@@ -51,6 +51,11 @@ public:
     static double roundOur(double value, int precision);
     // The amount in the user's currency: amount * provider rate / dealer rate, unless the currencies agree.
     static double convertValue(double amount, int providerCurrencyId, int userCurrencyId, const Rate &rate);
+    // The amount, in the provider's currency, in the user's at two decimals, as the store books a
+    // payment's cash. False when the rate cannot convert it: a rate not above 0 between different
+    // currencies, or an amount above 0 that would come to nothing.
+    static bool toUserCurrency(double amount, int providerCurrencyId, int userCurrencyId, const Rate &rate,
+                               double &converted);
     // text: the currency sign; name: the full name; before: the sign precedes the amount. False for
     // an unknown currency, whose text is its number. Money has one written form on every screen and
     // in both languages, so the last argument, kept for the callers, changes nothing.

@@ -2,6 +2,7 @@
 // the provider asks for it, stored, booked, sent to the loopback gateway and printed once, with
 // refusals, repeats, duplicates and the faults of the store.
 #include "abstracthandler.h"
+#include "encashment.h"
 #include "dialogwidget.h"
 #include "formdriver.h"
 #include "labelfieldview.h"
@@ -105,6 +106,8 @@ private slots:
     void duplicateIsIndependent();
     void gatewayTextsStayData();
     void precheckPrintsWithoutRegistration();
+    void oneSumOfMoney_data();
+    void oneSumOfMoney();
 
 private:
     QSharedPointer<AbstractPaymentProcess> open(const Provider &provider);
@@ -121,6 +124,7 @@ private:
 
 void TestDefaultRoad::initTestCase()
 {
+    qRegisterMetaType<PaymentResultCode::CodeId>();
     BaseWidget::setWaitSecondLength(1000);
 }
 
@@ -756,3 +760,137 @@ void TestDefaultRoad::precheckPrintsWithoutRegistration()
 
 QTEST_MAIN(TestDefaultRoad)
 #include "tst_defaultroad.moc"
+
+void TestDefaultRoad::oneSumOfMoney_data()
+{
+    // The provider's currency and rates; the operator counts in 643 ("₽"). A payment of 11.00 with
+    // a fixed commission of 1.00, typed in the provider's currency as its limits are.
+    QTest::addColumn<int>("currency");
+    QTest::addColumn<double>("provRate");
+    QTest::addColumn<double>("dealerRate");
+    QTest::addColumn<int>("currForSend");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<qint64>("cash");       // cents the cash box takes; 0: refused, nothing stored
+    QTest::addColumn<qint64>("fee");        // cents of the commission in the operator's currency
+    QTest::addColumn<QString>("sentAmount"); // "amount" and "user_amount" the gateway is sent
+    QTest::addColumn<QString>("sentTotal");
+    QTest::addColumn<int>("refusal");       // payment result code signalled; -1: none
+    QTest::newRow("rate 1") << 643 << 1.0 << 1.0 << 643 << false << 100000.0 << qint64(1100) << qint64(100)
+                            << "10.00" << "11.00" << -1;
+    QTest::newRow("rate 3, sent in the operator's currency") << 840 << 3.0 << 1.0 << 643 << false << 100000.0
+                                                             << qint64(3300) << qint64(300) << "30.00" << "33.00" << -1;
+    QTest::newRow("rate 3, sent in the provider's currency") << 840 << 3.0 << 1.0 << 840 << false << 100000.0
+                                                             << qint64(3300) << qint64(300) << "10.00" << "11.00" << -1;
+    QTest::newRow("rate 3 after the online check") << 840 << 3.0 << 1.0 << 643 << true << 100000.0 << qint64(3300)
+                                                   << qint64(300) << "30.00" << "33.00" << -1;
+    QTest::newRow("rate 3, balance below the cash") << 840 << 3.0 << 1.0 << 643 << false << 20.0 << qint64(0)
+                                                    << qint64(0) << QString() << QString()
+                                                    << int(PaymentResultCode::DealerBalanceLimit);
+    QTest::newRow("provider rate 0") << 840 << 0.0 << 1.0 << 643 << false << 100000.0 << qint64(0) << qint64(0)
+                                     << QString() << QString() << int(PaymentResultCode::ProviderNotExistsOrLock);
+    QTest::newRow("dealer rate 0") << 840 << 3.0 << 0.0 << 840 << false << 100000.0 << qint64(0) << qint64(0)
+                                   << QString() << QString() << int(PaymentResultCode::ProviderNotExistsOrLock);
+    QTest::newRow("provider rate 0, checked") << 840 << 0.0 << 1.0 << 643 << true << 100000.0 << qint64(0)
+                                              << qint64(0) << QString() << QString()
+                                              << int(PaymentResultCode::ProviderNotExistsOrLock);
+}
+
+void TestDefaultRoad::oneSumOfMoney()
+{
+    QFETCH(int, currency);
+    QFETCH(double, provRate);
+    QFETCH(double, dealerRate);
+    QFETCH(int, currForSend);
+    QFETCH(bool, check);
+    QFETCH(double, balance);
+    QFETCH(qint64, cash);
+    QFETCH(qint64, fee);
+    QFETCH(QString, sentAmount);
+    QFETCH(QString, sentTotal);
+    QFETCH(int, refusal);
+    QVERIFY(world->setBalance(balance));
+    Provider provider = makeProvider(QStringLiteral("usd"), QStringLiteral("Dollars"), QStringLiteral("default"),
+                                     fieldsFor(QStringLiteral("default")), 0, 0, 1.0, 5, 500, check);
+    provider.currencyId = currency;
+    QVERIFY(world->addProvider(provider));
+    Rate rate;
+    rate.providerId = provider.providerId;
+    rate.currForSend = currForSend;
+    rate.provCurr = currency;
+    rate.dealerCurr = 643;
+    rate.provRate = provRate;
+    rate.dealerRate = dealerRate;
+    RateList rates{rate};
+    QVERIFY(world->store()->updateRates(rates, world->userId()));
+    process = host->createProcess(provider.schemes.value(0), provider);
+    QVERIFY(process && host->lastStart());
+    QVERIFY(QTest::qWaitFor([&] { return form() != nullptr; }, 5000));
+    fill(QStringLiteral("default"));
+    typeAmount(form(), QStringLiteral("11.00"));
+    QCOMPARE(centsOf(toPayEdit(form())), 1000);
+
+    QSignalSpy errors(world->env().handler(), &AbstractHandler::paymentResultError);
+    click(button(form(), "pushButton"));
+    if (cash == 0) {
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().value<PaymentResultCode::CodeId>(), PaymentResultCode::CodeId(refusal));
+        if (refusal == PaymentResultCode::ProviderNotExistsOrLock)
+            QCOMPARE(errors.first().at(1).toString(), AbstractPaymentProcess::noRateText());
+        QCOMPARE(world->paymentRows(), 0);
+        QCOMPARE(world->store()->getAmountInCashBox(), 0.0);
+        QVERIFY(host->receipts.isEmpty());
+        QVERIFY(form() && button(form(), "pushButton")->isEnabled());
+        // The store refuses it too, whoever asks.
+        Payment payment;
+        payment.userId = world->userId();
+        payment.provider = provider;
+        payment.sum = 11;
+        payment.commission = 1;
+        if (refusal == PaymentResultCode::ProviderNotExistsOrLock)
+            QCOMPARE(world->store()->addPayment(payment), qlonglong(-1));
+        QCOMPARE(world->store()->getAmountInCashBox(), 0.0);
+        return;
+    }
+    const qlonglong ptId = world->lastPaymentId();
+    if (check) {
+        QVERIFY(passCheck(ptId));
+        click(button(form(), "pushButton"));
+    }
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(host->receipts.size(), 1);
+
+    // The stored sum stays the provider's; the dealer amounts are what the box took.
+    const FindedPayment stored = world->store()->findPaymentById(ptId, world->userId());
+    QCOMPARE(qRound64((stored.toPay + stored.commission) * 100), qint64(1100));
+    QCOMPARE(qRound64((stored.dealerToPay + stored.dealerCommission) * 100), cash);
+    QCOMPARE(qRound64(stored.dealerCommission * 100), fee);
+    const QList<CashOperation> ledger = world->ledgerOf(ptId);
+    QCOMPARE(ledger.size(), 1);
+    QCOMPARE(qRound64(ledger.first().amount * 100), cash);
+    QCOMPARE(qRound64(world->store()->getAmountInCashBox() * 100), cash);
+    const Encashment state = world->store()->getEncashmentInfoForCurrentState(true);
+    QCOMPARE(qRound64(state.commission * 100), fee);
+    QCOMPARE(qRound64(state.amount * 100), cash);
+
+    const PrintablePaymentReceipt receipt = host->receipts.first();
+    QCOMPARE(receipt.amount, QString::number(double(cash) / 100, 'f', 2));
+    QCOMPARE(receipt.text, provider.name + QLatin1Char('\n') + receiptFields(QStringLiteral("default"))
+                               + QStringLiteral("Amount: %1\nCommission: %2\nTo pay: %3\nNo %4\n")
+                                     .arg(money(cash), money(fee), money(cash - fee))
+                                     .arg(ptId));
+    // A copy printed later says the same.
+    QTRY_COMPARE_WITH_TIMEOUT(host->finishes.size(), 1, 5000);
+    host->receipts.clear();
+    QVERIFY(process->copyRecipe(world->store()->getPayment(ptId, world->userId()), false));
+    QTRY_COMPARE_WITH_TIMEOUT(host->finishes.size(), 2, 5000);
+    QCOMPARE(host->receipts.size(), 1);
+    QCOMPARE(host->receipts.first().amount, receipt.amount);
+    QCOMPARE(host->receipts.first().text, receipt.text);
+
+    QVERIFY(world->runUntilState(ptId, PaymentStateCode::PsOk));
+    const LedgerEntry entry = world->gateway()->ledger().entry(ptId);
+    QCOMPARE(entry.amount, sentAmount);
+    QCOMPARE(entry.userAmount, sentTotal);
+    QCOMPARE(entry.timesPaid, 1);
+}

@@ -314,20 +314,38 @@ void TestRefundScheme::refusedEntries()
 void TestRefundScheme::figuresFromStoredSum_data()
 {
     QTest::addColumn<double>("sum");
+    QTest::addColumn<double>("rate"); // 0: the provider counts in the operator's currency
     QTest::addColumn<QString>("amount");
     QTest::addColumn<qint64>("kopecks");
-    QTest::newRow("1500.5") << 1500.5 << "1500.50" << qint64(50);
-    QTest::newRow("0.29") << 0.29 << "0.29" << qint64(29);
-    QTest::newRow("12345.67") << 12345.67 << "12345.67" << qint64(67);
+    QTest::newRow("1500.5") << 1500.5 << 0.0 << "1500.50" << qint64(50);
+    QTest::newRow("0.29") << 0.29 << 0.0 << "0.29" << qint64(29);
+    QTest::newRow("12345.67") << 12345.67 << 0.0 << "12345.67" << qint64(67);
+    // What the box took for a payment of 11.00 in 840 at rate 3.
+    QTest::newRow("another currency") << 11.0 << 3.0 << "33.00" << qint64(0);
 }
 
 void TestRefundScheme::figuresFromStoredSum()
 {
     QFETCH(double, sum);
+    QFETCH(double, rate);
     QFETCH(QString, amount);
     QFETCH(qint64, kopecks);
     SchemeWorld::World &w = t.world();
+    if (rate > 0) {
+        Provider provider = w.store()->getProvider(QStringLiteral("hdefault"), -1);
+        provider.currencyId = 840;
+        QVERIFY(w.addProvider(provider));
+        Rate dollars;
+        dollars.providerId = provider.providerId;
+        dollars.currForSend = 643;
+        dollars.provCurr = 840;
+        dollars.dealerCurr = 643;
+        dollars.provRate = rate;
+        RateList rates{dollars};
+        QVERIFY(w.store()->updateRates(rates, w.userId()));
+    }
     const qlonglong ptId = storeFailed(sum, PaymentStateCode::PsPayError);
+    QCOMPARE(QString::number(w.store()->getAmountInCashBox(), 'f', 2), amount);
     QVERIFY(w.store()->addFiscalPayment(ptId, w.userId(), 5, 33));
     QVERIFY(t.prepareScheme(QStringLiteral("refund")));
     t.window()->onReturnPayment(ptId, w.userId());
@@ -341,6 +359,7 @@ void TestRefundScheme::figuresFromStoredSum()
     QCOMPARE(t.fiscal()->receipts().last().items,
              QStringList{QStringLiteral("Phone <&> Co|%1|1").arg(amount)});
     QCOMPARE(QString::number(w.ledgerOf(ptId).last().amount, 'f', 2), amount);
+    QCOMPARE(w.store()->getAmountInCashBox(), 0.0);
 }
 
 void TestRefundScheme::staleCopyMeetsStoreRefusal()

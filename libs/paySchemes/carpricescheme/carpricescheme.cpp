@@ -179,7 +179,7 @@ void CarPriceScheme::onPrintPrecheck()
     LOG_FN(Log::DefaultLogger);
     if (phase != Phase::Sum || !fromCurrentForm() || !calculatorView)
         return;
-    const QString refusal = coupling.refusal(userCurrencyId());
+    const QString refusal = coupling.refusal(m_provider.currencyId);
     if (!refusal.isEmpty()) {
         refuseSum(refusal);
         return;
@@ -196,7 +196,7 @@ void CarPriceScheme::onEnterSumComplete()
     // One payment per press: a double click, a repeated "Pay" or Enter finds the run finishing.
     if (phase != Phase::Sum || !fromCurrentForm() || !calculatorView)
         return;
-    QString refusal = coupling.refusal(userCurrencyId());
+    QString refusal = coupling.refusal(m_provider.currencyId);
     if (refusal.isEmpty())
         refusal = documentsRefusal();
     if (!refusal.isEmpty()) {

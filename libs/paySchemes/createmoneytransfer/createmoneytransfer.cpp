@@ -173,7 +173,7 @@ double CreateMoneyTransfer::maxAmount() const
 
 bool CreateMoneyTransfer::takeSum()
 {
-    const QString refusal = coupling.refusal(userCurrencyId());
+    const QString refusal = coupling.refusal(m_provider.currencyId);
     if (!refusal.isEmpty()) {
         showMessage(refusal);
         return false;

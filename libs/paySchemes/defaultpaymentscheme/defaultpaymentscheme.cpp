@@ -95,7 +95,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
         return;
     if (!checkPassed)
         m_provider.fields = paymentListView->fields();
-    const QString refusal = coupling.refusal(userCurrencyId());
+    const QString refusal = coupling.refusal(m_provider.currencyId);
     if (!refusal.isEmpty()) {
         refuse(refusal);
         return;
@@ -274,8 +274,8 @@ void DefaultPaymentScheme::refuseRepeat(qint64 amount)
 {
     const QString text = tr("The payment cannot be retried: its amount, %1, is outside the provider's current "
                             "limits, %2.")
-                             .arg(Utillity::currencyToString(userCurrencyId(), fromCents(amount), false),
-                                  coupling.rangeText(userCurrencyId()));
+                             .arg(Utillity::currencyToString(m_provider.currencyId, fromCents(amount), false),
+                                  coupling.rangeText(m_provider.currencyId));
     LOG_INFO(Log::DefaultLogger, text);
     DialogWidget *form = newErrorForm(QStringLiteral("repeatRefusedForm"), text, true);
     errorForm = form;

@@ -95,7 +95,7 @@ void DefaultPaymentScheme::onSecondButtonClick()
     if (precheckMode) {
         if (!checkPassed)
             m_provider.fields = paymentListView->fields();
-        const QString refusal = coupling.refusal(userCurrencyId());
+        const QString refusal = coupling.refusal(m_provider.currencyId);
         if (!refusal.isEmpty()) {
             refuse(refusal);
             return;

@@ -220,7 +220,7 @@ void ElectrocityScheme::onPayClick()
     if (phase != Phase::Pay || !payWidget || sender() != payWidget.data())
         return;
     // A typed figure may stand outside its range, and amount and to-pay may then disagree.
-    const QString refusal = coupling.refusal(userCurrencyId());
+    const QString refusal = coupling.refusal(m_provider.currencyId);
     if (!refusal.isEmpty()) {
         showMessageRow(payListView, refusal);
         return;

@@ -251,7 +251,7 @@ void GisgmpScheme::showBillInfo(const BillInfo &bill)
             largestAmount = total;
             if (chargeAmountLabel)
                 chargeAmountLabel->textLabel()->setText(
-                    chargeRefused ? member.value : Utillity::currencyToString(userCurrencyId(), charge, false));
+                    chargeRefused ? member.value : Utillity::currencyToString(m_provider.currencyId, charge, false));
         } else if (member.name == QLatin1String("BillDate")) {
             const QDateTime date = QDateTime::fromString(member.value, Qt::ISODate);
             if (billDateLabel)
@@ -333,14 +333,14 @@ bool GisgmpScheme::payableAmount(double &amount, double &toPay)
     }
     // A bill's own amount is paid exactly, plus its commission; a typed figure may stand outside
     // that range. A bill without one is paid within the provider's limits.
-    const QString refusal = coupling.refusal(userCurrencyId());
+    const QString refusal = coupling.refusal(m_provider.currencyId);
     if (!billHasCharge && !refusal.isEmpty()) {
         showMessageRow(payListView, refusal);
         return false;
     }
     if (!refusal.isEmpty()) {
         showMessageRow(payListView, tr("The amount must be the bill's total: %1.")
-                                        .arg(Utillity::currencyToString(userCurrencyId(), largestAmount, false)));
+                                        .arg(Utillity::currencyToString(m_provider.currencyId, largestAmount, false)));
         coupling.update(largestAmount, true, true);
         return false;
     }

@@ -267,7 +267,7 @@ QString ItourScheme::amountRefusal(qint64 amount) const
     const int currency = userCurrencyId();
     if (cents(m_provider.maxAmount) > 0 && low > high)
         return tr("The provider's payment limits (from %1 to %2) admit no payment.").arg(money(currency, low), money(currency, high));
-    const QString range = coupling.refusal(userCurrencyId());
+    const QString range = coupling.refusal(m_provider.currencyId);
     if (!range.isEmpty())
         return range;
     if (splitAmount(amount, low, high).isEmpty())

@@ -30,6 +30,21 @@ Field field(const QString &name, const QString &caption, const QString &type, in
     return AbstractPaymentProcess::inputField(name, caption, type, minLength, maxLength, false);
 }
 
+// The payment with the sum its cash brought into the box: the store keeps it in the operator's
+// currency beside the provider's sum the journal carries.
+Payment inCash(const Payment &old)
+{
+    Payment payment = old;
+    const QSharedPointer<AbstractDb> db = store();
+    const FindedPayment stored = db ? db->findPaymentById(old.ptId, old.userId) : FindedPayment();
+    if (stored.ptId > 0 && stored.ptId == old.ptId) {
+        payment.sum = DocumentTemplate::fromCents(DocumentTemplate::cents(stored.dealerToPay)
+                                                  + DocumentTemplate::cents(stored.dealerCommission));
+        payment.commission = stored.dealerCommission;
+    }
+    return payment;
+}
+
 } // namespace
 
 RefundScheme::RefundScheme(QObject *parent) : AbstractPaymentProcess(parent)
@@ -88,7 +103,7 @@ bool RefundScheme::repeatPayment(const Payment &old)
         delayedFinish(100);
         return true;
     }
-    payment = old;
+    payment = inCash(old);
     active = true;
     const QSharedPointer<AbstractDb> db = store();
     // Its cash went to the repetition, or it brought no cash in (a pay-out): nothing to give back.
@@ -96,7 +111,7 @@ bool RefundScheme::repeatPayment(const Payment &old)
         showMessage(tr("The payment was repeated: its money went to the repeated payment and cannot be refunded."));
         return true;
     }
-    const qint64 sum = DocumentTemplate::cents(old.sum);
+    const qint64 sum = DocumentTemplate::cents(payment.sum);
     if (sum <= 0) {
         showMessage(tr("The payment brought no money into the cash box: there is nothing to refund."));
         return true;
@@ -135,7 +150,7 @@ bool RefundScheme::copyRecipe(const Payment &old, bool)
     LOG_FN(Log::DefaultLogger);
     if (old.state != PaymentStateCode::PsRefunded)
         return false;
-    payment = old;
+    payment = inCash(old);
     active = true;
     showRefundPrintForm();
     return true;

@@ -66,8 +66,14 @@ public:
     int userCurrencyId() const;
     void setUserCurrencyId(int currencyId);
 
-    // False when amount exceeds balance plus overdraft; the handler then signals DealerBalanceLimit.
+    // False when amount, in the provider's currency, exceeds balance plus overdraft in the
+    // operator's; the handler then signals DealerBalanceLimit. Also false when the provider's rate
+    // cannot convert the amount, which the handler signals with noRateText().
     bool checkEnoughMoney(double amount);
+    // The amount of the provider's currency in the operator's at two decimals, as the store books
+    // a payment's cash; false when the provider's rate cannot convert it.
+    bool userCurrencyAmount(double amount, double &converted) const;
+    static QString noRateText();
 
     // Writes the payment as a check-only payment and polls its state 120 times, once a second.
     void processChecking();
@@ -160,6 +166,10 @@ protected:
     // for the caller's log.
     QString readTemplate(const QString &path, QString &error) const;
     QString moneyText(double amount) const;
+    // The sum and commission a receipt prints, in cents of the operator's currency: the stored
+    // payment's as the cash box took them, or those of a payment not stored yet converted now. A
+    // sum the rate cannot convert is left as it is: no such payment is taken (checkEnoughMoney).
+    void receiptCents(const FindedPayment &stored, qint64 &sum, qint64 &commission) const;
 
     int m_userCurrencyId = -1;
     Provider m_provider;

@@ -151,18 +151,14 @@ QString AbstractPaymentProcess::getReceiptText()
         return QString();
     }
     QString fields = fieldListText();
-    const QString amount = moneyText(payment.sum);
-    // In whole cents: 100.10 - 1.40 must print 98.70 whatever binary floating point makes of it.
-    const QString toPay = moneyText(double(qRound64(payment.sum * 100) - qRound64(payment.commission * 100)) / 100);
-    const QString commission = moneyText(payment.commission);
 
     UserInfo user;
     qlonglong transaction = 1; // no store: the first number
     QDateTime date;
+    FindedPayment stored;
     if (const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"))) {
         db->getUserInfo(payment.userId, user);
-        const FindedPayment stored = payment.ptId > 0 ? db->findPaymentById(payment.ptId, payment.userId)
-                                                      : FindedPayment();
+        stored = payment.ptId > 0 ? db->findPaymentById(payment.ptId, payment.userId) : FindedPayment();
         if (stored.ptId > 0) {
             transaction = stored.ptId;
             date = stored.postDate;
@@ -173,6 +169,14 @@ QString AbstractPaymentProcess::getReceiptText()
     }
     if (!date.isValid())
         date = QDateTime::currentDateTime();
+
+    qint64 sumCents = 0;
+    qint64 commissionCents = 0;
+    receiptCents(stored, sumCents, commissionCents);
+    const QString amount = moneyText(double(sumCents) / 100);
+    // In whole cents: 100.10 - 1.40 must print 98.70 whatever binary floating point makes of it.
+    const QString toPay = moneyText(double(sumCents - commissionCents) / 100);
+    const QString commission = moneyText(double(commissionCents) / 100);
 
     const QList<QPair<QString, QString>> values = {
         {QStringLiteral("providerLogo"), Utillity::getProviderIcon(m_provider.providerId)},
@@ -204,11 +208,32 @@ QString AbstractPaymentProcess::getReceiptText()
     return DocumentTemplate::fill(text, all, false, placeholdersIgnoreCase);
 }
 
+void AbstractPaymentProcess::receiptCents(const FindedPayment &stored, qint64 &sum, qint64 &commission) const
+{
+    if (stored.ptId > 0 && stored.ptId == payment.ptId) {
+        sum = qRound64(stored.dealerToPay * 100) + qRound64(stored.dealerCommission * 100);
+        commission = qRound64(stored.dealerCommission * 100);
+        return;
+    }
+    double converted = 0;
+    sum = qRound64((userCurrencyAmount(payment.sum, converted) ? converted : payment.sum) * 100);
+    commission = qRound64((userCurrencyAmount(payment.commission, converted) ? converted : payment.commission) * 100);
+}
+
 void AbstractPaymentProcess::createPaymentReceipt(bool needRegister)
 {
+    FindedPayment stored;
+    if (payment.ptId > 0) {
+        if (const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database")))
+            stored = db->findPaymentById(payment.ptId, payment.userId);
+    }
+    qint64 sum = 0;
+    qint64 commission = 0;
+    receiptCents(stored, sum, commission);
     PrintablePaymentReceipt receipt;
     receipt.providerName = m_provider.getCaption();
-    receipt.amount = QString::number(payment.sum, 'f', 2);
+    // The price of the fiscal sale: the cash the box took, in the operator's currency.
+    receipt.amount = QString::number(double(sum) / 100, 'f', 2);
     receipt.text = getReceiptText();
     receipt.needRegister = needRegister;
     receipt.printOnDevice = true;

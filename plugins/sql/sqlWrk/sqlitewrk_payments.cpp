@@ -23,24 +23,25 @@ struct StoredAmounts
     double sum = 0.0;
     double commission = 0.0;
     double toPay = 0.0;
+    // The cash the payer hands over: the sum in the operator's currency, which the cash box counts.
+    double dealerSum = 0.0;
     double dealerToPay = 0.0;
     double dealerCommission = 0.0;
 };
 
 // Every amount at two decimals before it is stored; differences are taken of the rounded values.
-StoredAmounts storedAmounts(double sum, double commission, int providerCurrency, int userCurrency,
-                            const Rate &rate)
+// False when the provider's rate cannot bring the sum into the operator's currency.
+bool storedAmounts(double sum, double commission, int providerCurrency, int userCurrency, const Rate &rate,
+                   StoredAmounts &amounts)
 {
-    StoredAmounts amounts;
     amounts.sum = Utillity::roundOur(sum, 2);
     amounts.commission = Utillity::roundOur(commission, 2);
-    const double dealerSum =
-        Utillity::roundOur(Utillity::convertValue(sum, providerCurrency, userCurrency, rate), 2);
-    amounts.dealerCommission =
-        Utillity::roundOur(Utillity::convertValue(commission, providerCurrency, userCurrency, rate), 2);
     amounts.toPay = Utillity::roundOur(amounts.sum - amounts.commission, 2);
-    amounts.dealerToPay = Utillity::roundOur(dealerSum - amounts.dealerCommission, 2);
-    return amounts;
+    const bool converted = Utillity::toUserCurrency(sum, providerCurrency, userCurrency, rate, amounts.dealerSum);
+    // The rate is judged by the sum: a commission of a cent may come to nothing.
+    Utillity::toUserCurrency(commission, providerCurrency, userCurrency, rate, amounts.dealerCommission);
+    amounts.dealerToPay = Utillity::roundOur(amounts.dealerSum - amounts.dealerCommission, 2);
+    return converted;
 }
 
 } // namespace
@@ -100,8 +101,17 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qr
     const qlonglong newId = getMaxId(-1) + 1;
     Rate rate;
     getRate(provider.providerId, rate, userId);
-    const StoredAmounts amounts =
-        storedAmounts(sum, commission, provider.currencyId, userCurrency(userId), rate);
+    const int currency = userCurrency(userId);
+    StoredAmounts amounts;
+    if (!storedAmounts(sum, commission, provider.currencyId, currency, rate, amounts)) {
+        // Booked at 0.00 or unconverted, the cash box would hold another sum than the payer handed over.
+        db.rollback();
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment: the rate of provider '%1' (%2 to %3: %4 / %5) "
+                                                 "cannot convert its sum %6")
+                                      .arg(provider.providerId).arg(provider.currencyId).arg(currency)
+                                      .arg(rate.provRate).arg(rate.dealerRate).arg(sum, 0, 'f', 2));
+        return -1;
+    }
     const QDateTime created = now();
     const QString hash = Utillity::getPaymentHash(newId, provider, amounts.sum, amounts.commission,
                                                   userId, created);
@@ -150,7 +160,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList fields, qr
             return -1;
         }
     } else if (!onlyCheck && parentPaymentId == 0
-               && bookPaymentOperation(newId, amounts.sum, provider.providerId, fields, userId) < 0) {
+               && bookPaymentOperation(newId, amounts.dealerSum, provider.providerId, fields, userId) < 0) {
         // A payment without its cash-box row would leave the books short of the drawer.
         db.rollback();
         LOG_ERROR(Log::SqlLogger, QStringLiteral("Error add payment: payment %1 of user %2 is not saved "

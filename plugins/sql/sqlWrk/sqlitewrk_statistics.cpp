@@ -116,7 +116,7 @@ bool SQLiteWrk::collectedFee(qlonglong first, qlonglong last, double &fee)
     QSet<Key> givenBack;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.prepare(QStringLiteral(
-        "SELECT c.ptId, c.userId, p.providerId, c.toBox, IFNULL(p.commission, 0), "
+        "SELECT c.ptId, c.userId, p.providerId, c.toBox, IFNULL(p.dealerCommission, 0), "
         "EXISTS (SELECT 1 FROM repay r WHERE r.ptId = c.ptId AND r.userId = c.userId) "
         "FROM cashbox c LEFT JOIN payTransaction p ON p.ptId = c.ptId AND p.userId = c.userId "
         "WHERE c.id BETWEEN ? AND ? AND c.ptId > 0 AND c.operationId <= 0 AND c.encId <= 0 "
