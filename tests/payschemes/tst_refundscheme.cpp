@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace FormDriver;
 using SchemeWorld::makeProvider;
 using SchemeWorld::textField;
@@ -32,6 +34,15 @@ QString kept(qlonglong ptId, const QString &name)
 {
     QFile file(Utillity::getWritablePath() + QStringLiteral("documents/refund_%1/").arg(ptId) + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The permission bits of a kept copy or its folder as the file system keeps them.
+int keptMode(qlonglong ptId, const QString &name = QString())
+{
+    struct stat status;
+    const QString path = Utillity::getWritablePath() + QStringLiteral("documents/refund_%1").arg(ptId)
+                         + (name.isEmpty() ? QString() : QLatin1Char('/') + name);
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -194,6 +205,8 @@ void TestRefundScheme::sameSessionRefundAndReprint()
     QVERIFY(fiscal.last().texts.join(QString()).contains(
         QStringLiteral("RETURN Phone <&> Co No %1 SUM 1500.50").arg(ptId)));
     QVERIFY(kept(ptId, QStringLiteral("km3.html")).contains(QStringLiteral("Dealer &amp; Co")));
+    QCOMPARE(keptMode(ptId), 0700);
+    QCOMPARE(keptMode(ptId, QStringLiteral("km3.html")), 0600);
 
     // Reprint: the kept act again, no return, no cash.
     t.finishes.clear();
@@ -236,6 +249,10 @@ void TestRefundScheme::laterRefund()
     QCOMPARE(qRound64(w.ledgerOf(ptId).last().amount * 100), 1234567);
     QCOMPARE(kept(ptId, QStringLiteral("refundrequest.html")), request);
     QVERIFY(kept(ptId, QStringLiteral("rko.html")).contains(QStringLiteral("4500 &lt;123456&gt;")));
+    // The payer's identity document is in them: no other account of the machine reads them.
+    QCOMPARE(keptMode(ptId), 0700);
+    QCOMPARE(keptMode(ptId, QStringLiteral("refundrequest.html")), 0600);
+    QCOMPARE(keptMode(ptId, QStringLiteral("rko.html")), 0600);
 
     // The reprint of a later refund: the request, then the order.
     t.finishes.clear();

@@ -1,6 +1,6 @@
 // The refund documents: the KM-3 act and the fiscal return of a same-session refund, the client's
 // request and the cash outflow order of a later one, filled from the templates in "../templates/ru",
-// printed through the host and kept in "documents/refund_<id>" for a reprint.
+// printed through the host and kept, owner-only, in "documents/refund_<id>" for a reprint.
 #include "refundscheme.h"
 
 #include "abstractdb.h"
@@ -9,6 +9,7 @@
 #include "documenttemplate.h"
 #include "instanceholder.h"
 #include "log.h"
+#include "privatefiles.h"
 #include "userinfo.h"
 #include "utillity.h"
 
@@ -50,7 +51,9 @@ QString RefundScheme::loadReceiptTempate()
 void RefundScheme::saveContentToFile(QString &content)
 {
     QFile file(documentFolder + QLatin1Char('/') + documentName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // The payer's name, phone, address and identity document: the operator's to keep, no one else's.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+        || !file.setPermissions(PrivateFiles::FileMode)) {
         LOG_ERROR(Log::DefaultLogger, QStringLiteral("Can't open file %1").arg(documentName));
         return;
     }
