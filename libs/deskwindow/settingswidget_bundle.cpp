@@ -8,6 +8,7 @@
 #include "abstractdb.h"
 #include "instanceholder.h"
 #include "log.h"
+#include "privatefiles.h"
 #include "savefilequestion.h"
 #include "settingscontent.h"
 #include "userinfo.h"
@@ -70,7 +71,7 @@ bool isKeyFile(const QString &path, const QSet<QString> &keys)
 bool stage(const QString &root, const QString &relative, const QString &staging, QString &staged)
 {
     staged = staging + QLatin1Char('/') + relative;
-    if (!QDir().mkpath(QFileInfo(staged).absolutePath()))
+    if (!PrivateFiles::makeFolder(QFileInfo(staged).absolutePath()))
         return false;
     QFile source(root + relative);
     if (!source.copy(staged)) {
@@ -224,8 +225,10 @@ void SettingsWidget::onCollectClick()
     QStringList files;
     QString staged;
 
-    QFile userInfo(root + QStringLiteral("userInfo.txt"));
-    if (userInfo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The operator's login and key path: written only into the private staging folder, owner-only,
+    // and gone with it once the archive is made.
+    QFile userInfo(staging.path() + QStringLiteral("/userInfo.txt"));
+    if (userInfo.open(QIODevice::WriteOnly | QIODevice::Truncate) && userInfo.setPermissions(PrivateFiles::FileMode)) {
         UserInfo user;
         if (const auto db = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database")))
             db->getActiveUser(user);
@@ -234,8 +237,8 @@ void SettingsWidget::onCollectClick()
         stream << user.getFields();
         stream.flush();
         userInfo.close();
-        if (stage(root, QStringLiteral("userInfo.txt"), staging.path(), staged))
-            files << staged;
+        if (stream.status() == QTextStream::Ok && userInfo.error() == QFileDevice::NoError)
+            files << userInfo.fileName();
     }
     if (QFileInfo::exists(root + QStringLiteral("Config.conf")) && stage(root, QStringLiteral("Config.conf"), staging.path(), staged)
         && blankSecrets(staged))

@@ -21,6 +21,7 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
 
 namespace {
 
@@ -41,6 +42,16 @@ QMap<QString, QByteArray> unzipped(const QString &archive)
             entries.insert(zip.getCurrentFileName(), file.readAll());
     }
     return entries;
+}
+
+// The mode an entry's file had when it was packed, as the archive keeps it.
+QFileDevice::Permissions packedMode(const QString &archive, const QString &entry)
+{
+    QuaZip zip(archive);
+    QuaZipFileInfo64 info;
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry) || !zip.getCurrentFileInfo(&info))
+        return QFileDevice::Permissions();
+    return info.getPermissions();
 }
 
 bool write(const QString &path, const QByteArray &bytes, int daysOld = 0)
@@ -254,7 +265,13 @@ void TestSupportBundle::bundleCarriesNoSecret()
     IniSetting live(root + QStringLiteral("Config.conf"));
     QCOMPARE(live.value(SettingKey::proxy__pwd), QString::fromLatin1(secrets[0]));
     QVERIFY(entries.value(QStringLiteral("userInfo.txt")).contains("Operator 1"));
-    QVERIFY(QFileInfo::exists(root + QStringLiteral("userInfo.txt")));
+    // The account text was the operator's alone while it was staged, and is not left behind in the
+    // data folder; the archive itself is the operator's alone too.
+    QCOMPARE(packedMode(archive, QStringLiteral("userInfo.txt")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("userInfo.txt")));
+    QCOMPARE(QFile::permissions(archive) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
     QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(out.path())});
     if (withDatabase)
         checkBundledDatabase(entries.value(QStringLiteral("databases/base.dat")), out.path());
