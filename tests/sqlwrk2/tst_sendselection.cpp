@@ -26,6 +26,7 @@ private slots:
     void failedIntegrityIsLoggedOnce();
     void excludedOperators();
     void amountsInTheCurrencySent();
+    void rowWithoutOperatorAmounts();
     void commentTravelsAsField();
     void countWithoutActiveOperator();
     void serviceRowCarriesTheCounter();
@@ -213,6 +214,28 @@ void TestSendSelection::amountsInTheCurrencySent()
     QCOMPARE(amounts.value(QStringLiteral("0003")), qMakePair(20.0, 2.0));
     QCOMPARE(amounts.value(QStringLiteral("0001")), qMakePair(112.0, 1.0));
     Q_UNUSED(dealer)
+}
+
+// A row an earlier client wrote without the operator's amounts: its cash went in at the stored
+// ones, which it is read and sent with, never at 0.00.
+void TestSendSelection::rowWithoutOperatorAmounts()
+{
+    addProvider(*m_case, QStringLiteral("0003"), 840);
+    addRate(*m_case, QStringLiteral("0003"), 1, 2.0, 1.0, 643, 840, 643);
+    const qlonglong id = db()->addPayment(provider(QStringLiteral("0003"), 840), {}, 11, 1, 1, false,
+                                          PaymentStateCode::PsPrepared, PaymentResultCode::Success, false,
+                                          QString(), 0, 0);
+    QVERIFY(id > 0);
+    QVERIFY(execBound(m_case->file(QStringLiteral("base")),
+                      QStringLiteral("UPDATE payTransaction SET dealerToPay = NULL, dealerCommission = NULL "
+                                     "WHERE ptId = ?"), {id}));
+    const FindedPayment found = db()->findPaymentById(id, 1);
+    QCOMPARE(found.dealerToPay, 10.0);
+    QCOMPARE(found.dealerCommission, 1.0);
+    QList<Payment> payments;
+    QCOMPARE(db()->getPayments(payments, 0, 1), 1);
+    QCOMPARE(payments.first().sum, 11.0);
+    QCOMPARE(payments.first().commission, 1.0);
 }
 
 void TestSendSelection::commentTravelsAsField()

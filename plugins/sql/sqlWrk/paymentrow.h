@@ -23,6 +23,7 @@ public:
     QString text(int column) const { return m_query.value(column).toString(); }
     qint64 number(int column) const { return m_query.value(column).toLongLong(); }
     double real(int column) const { return m_query.value(column).toDouble(); }
+    bool isNull(int column) const { return m_query.value(column).isNull(); }
 
 private:
     const QSqlQuery &m_query;
@@ -56,6 +57,8 @@ public:
             return text(column).toLongLong();
         }
     }
+
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
 
     double real(int column) const
     {
@@ -104,8 +107,10 @@ FindedPayment read(const Columns &row)
     payment.userId = int(row.number(12));
     payment.serverPtId = row.number(13);
     payment.result = storedResult(row.text(14));
-    payment.dealerToPay = row.real(15);
-    payment.dealerCommission = row.real(16);
+    // A row written without the operator's amounts (by an earlier client) took its cash at the
+    // stored ones.
+    payment.dealerToPay = row.isNull(15) ? payment.toPay : row.real(15);
+    payment.dealerCommission = row.isNull(16) ? payment.commission : row.real(16);
     payment.hash = row.text(17).trimmed();
     payment.comment = row.text(18).trimmed();
     payment.parentPtId = row.number(19);

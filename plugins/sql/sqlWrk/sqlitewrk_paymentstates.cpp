@@ -332,7 +332,8 @@ int SQLiteWrk::bookCheckedPayment(qlonglong paymentId, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.prepare(QStringLiteral(
-        "SELECT p.data, p.providerId, p.dealerToPay + p.dealerCommission FROM payTransaction p "
+        "SELECT p.data, p.providerId, IFNULL(p.dealerToPay, p.toPay) + IFNULL(p.dealerCommission, p.commission) "
+        "FROM payTransaction p "
         "WHERE p.ptId = ? AND p.userId = ? AND NOT EXISTS "
         "(SELECT 1 FROM repay r WHERE r.ptId = p.ptId AND r.userId = p.userId)"));
     SqlTools::bindAll(query, {paymentId, userId});
@@ -346,7 +347,8 @@ int SQLiteWrk::bookCheckedPayment(qlonglong paymentId, qint32 userId)
         return 0;
     const QString data = query.value(0).toString();
     const QString providerId = query.value(1).toString();
-    // The cash the payer hands over, in the operator's currency, as addPayment books it.
+    // The cash the payer hands over, in the operator's currency, as addPayment books it; a row an
+    // earlier client wrote without the operator's amounts took its cash at the stored ones.
     const double sum = Utillity::roundOur(query.value(2).toDouble(), 2);
     query.finish();
     FieldShortInfoList entered;

@@ -141,8 +141,8 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
     const QString users = userCondition(userId, true, values, true);
     QSqlQuery query = preparedPaymentQuery(QStringLiteral(
         "SELECT p.ptId, p.providerId, p.data, p.toPay, p.commission, p.onlyCheck, p.stateId, "
-        "p.serverPtId, p.userId, p.dealerToPay, p.dealerCommission, p.hash, p.postDate, p.comment "
-        "FROM payTransaction p WHERE %1p.providerId <> :service AND (%2 OR %3 OR %4) "
+        "p.serverPtId, p.userId, IFNULL(p.dealerToPay, p.toPay), IFNULL(p.dealerCommission, p.commission), "
+        "p.hash, p.postDate, p.comment FROM payTransaction p WHERE %1p.providerId <> :service AND (%2 OR %3 OR %4) "
         "ORDER BY p.onlyCheck DESC, p.stateUpdate ASC, p.ptId ASC")
                       .arg(users, sqlPaymentForCheck(QStringLiteral("p")),
                            sqlPaymentForPay(QStringLiteral("p")),

@@ -115,8 +115,10 @@ bool SQLiteWrk::collectedFee(qlonglong first, qlonglong last, double &fee)
     QHash<Key, double> taken;
     QSet<Key> givenBack;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    // The fee in the operator's currency, as the cash box counts; rows an earlier client wrote
+    // without the operator's amounts carry only the stored one.
     query.prepare(QStringLiteral(
-        "SELECT c.ptId, c.userId, p.providerId, c.toBox, IFNULL(p.dealerCommission, 0), "
+        "SELECT c.ptId, c.userId, p.providerId, c.toBox, IFNULL(p.dealerCommission, IFNULL(p.commission, 0)), "
         "EXISTS (SELECT 1 FROM repay r WHERE r.ptId = c.ptId AND r.userId = c.userId) "
         "FROM cashbox c LEFT JOIN payTransaction p ON p.ptId = c.ptId AND p.userId = c.userId "
         "WHERE c.id BETWEEN ? AND ? AND c.ptId > 0 AND c.operationId <= 0 AND c.encId <= 0 "
