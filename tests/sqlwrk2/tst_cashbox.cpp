@@ -187,10 +187,14 @@ void TestCashBox::encashmentOfTheAmountAccepted()
     QCOMPARE(db()->getAmountInCashBox(), -30.0);
     QVERIFY(texts(capture.messages()).contains(QStringLiteral(
         "Encashment 2 takes out 80.00 while the cash box holds 50.00: cash went out after the encashment was reported")));
-    // Nothing goes out of a box the books show short.
+    // Nothing goes out of a box the books show short; what comes in makes it less short.
     pay(QStringLiteral("PAID"), 0, {FieldShortInfo(QStringLiteral("amount"), QStringLiteral("1"))});
     QCOMPARE(db()->getAmountInCashBox(), -30.0);
-    QCOMPARE(db()->registerCashIn(30, QStringLiteral("i"), 0, 1), 2);
+    QVERIFY(pay(QStringLiteral("0001"), 10) > 0);
+    QCOMPARE(db()->getAmountInCashBox(), -20.0);
+    QCOMPARE(db()->registerCashIn(5, QStringLiteral("i"), 0, 1), 2);
+    QCOMPARE(db()->getAmountInCashBox(), -15.0);
+    QCOMPARE(db()->registerCashIn(15, QStringLiteral("i"), 0, 1), 3);
     QCOMPARE(db()->getAmountInCashBox(), 0.0);
 }
 

@@ -83,11 +83,14 @@ qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong 
     }
     double balance = toBox ? current + amount : current - amount;
     // Money counts in cents: a balance that rounds to 0 is an empty box, not a shortage.
-    if (Utillity::roundOur(balance, 2) < 0) {
+    const bool shortage = Utillity::roundOur(balance, 2) < 0;
+    // Cash coming in is never refused: a box short after an encashment that took out more than was
+    // left (cash went out while its answer was on its way) only gets less short.
+    if (shortage && !toBox) {
         LOG_ERROR(Log::SqlLogger, QStringLiteral("not enough money for cash operation!"));
         return -1;
     }
-    if (balance < 0)
+    if (!shortage && balance < 0)
         balance = 0;
     return insertCashRow(amount, toBox, ptId, operationId, encId, user, balance);
 }
