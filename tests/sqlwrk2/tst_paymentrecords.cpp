@@ -457,6 +457,23 @@ void TestPaymentRecords::refundOfUnknownPaymentTakesNoCash()
                       QStringLiteral("UPDATE payTransaction SET providerId = '0002' WHERE ptId = ?"), {paid.ptId}));
     QVERIFY(!db()->refundPayment(paid));
     QCOMPARE(db()->getAmountInCashBox(), 130.0);
+
+    // A check took no cash: neither an answer that failed it nor its deletion makes it one to refund.
+    Payment check = payment(QStringLiteral("0001"), 1, 40, 0, true);
+    check.ptId = db()->addPayment(check);
+    QVERIFY(db()->changePaymentState(check.ptId, PaymentStateCode::PsPayError, PaymentResultCode::InternalError,
+                                     QStringLiteral("failed"), 1));
+    Log::MemoryAppender capture(Log::SqlLogger);
+    QVERIFY(!db()->refundPayment(check));
+    double returned = -1;
+    QVERIFY(db()->deletePayment(check.ptId, PaymentResultCode::Success, QString(), 1, returned));
+    QCOMPARE(returned, 0.0);
+    QVERIFY(!db()->refundPayment(check));
+    QCOMPARE(db()->getAmountInCashBox(), 130.0);
+    QCOMPARE(count(*m_case, QStringLiteral("base"),
+                   QStringLiteral("SELECT COUNT(*) FROM cashbox WHERE ptId = %1").arg(check.ptId)), 0);
+    QVERIFY(texts(capture.messages()).contains(
+        QStringLiteral("Error refund payment %1 of user 1: it is a check, no money was taken").arg(check.ptId)));
 }
 
 QTEST_GUILESS_MAIN(TestPaymentRecords)

@@ -357,6 +357,12 @@ bool SQLiteWrk::refundInTransaction(Payment &payment)
                                       .arg(payment.ptId).arg(payment.userId));
         return false;
     }
+    if (stored.onlyCheck) {
+        // A check took no cash, whatever state an answer gave it or a deletion left it in.
+        LOG_ERROR(Log::SqlLogger, QStringLiteral("Error refund payment %1 of user %2: it is a check, no money was taken")
+                                      .arg(payment.ptId).arg(payment.userId));
+        return false;
+    }
     bool givenBack = true;
     if (!moneyGivenBack(stored, givenBack))
         return false;
