@@ -22,7 +22,7 @@ QStringList cashRows(const QString& version)
     const QString recent = QStringLiteral("datetime('now', 'localtime', '-1 day')");
     const QString payment = QStringLiteral(
         "INSERT INTO [payTransaction] ([ptId], [stateId], [providerId], [data], [postDate], [toPay], [commission], "
-        "[userId]) VALUES (%1, 'PsOk', '100', '<f/>', %2, %3, %4, 1)");
+        "[dealerToPay], [dealerCommission], [userId]) VALUES (%1, 'PsOk', '100', '<f/>', %2, %3, %4, %3, %4, 1)");
     QStringList statements = {payment.arg(1).arg(old).arg(9).arg(1), payment.arg(2).arg(later).arg(18).arg(2),
                               payment.arg(3).arg(recent).arg(27).arg(3)};
     if (version == QLatin1String("1.0.0.4")) {
