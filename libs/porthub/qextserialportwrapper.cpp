@@ -108,6 +108,9 @@ bool QextSerialPortWrapper::open()
     if (m_device->isOpen())
         return lineAlive();
     if (!m_device->open(QIODevice::ReadWrite)) {
+        // Qt takes a lock file for the line beside opening it: the reason tells the two apart.
+        Log::error(m_logger, QStringLiteral("QextSerialPortWrapper: Fail open port %1: %2")
+                                 .arg(name(), m_device->errorString()));
         m_device->clearError();
         return false;
     }

@@ -176,7 +176,11 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(detected.count(), 0);
         QCOMPARE(sum(progress), 4);
+        // The scan is over once the drivers gave up waiting; the line's far end may still be taking
+        // the last requests. Six of each driver: 6 × 17 + 6 × 16 bytes.
         for (PtyPair* pty : {&first, &second}) {
+            QVERIFY2(pty->waitForReceived(198, Patience),
+                     qPrintable(log.messages().filter(pty->slavePath()).join(QLatin1Char('\n'))));
             QCOMPARE(DeviceFixtures::requests(*pty, "FixtureAlpha"), 6);
             QCOMPARE(DeviceFixtures::requests(*pty, "FixtureBeta"), 6);
         }
