@@ -1379,7 +1379,7 @@
 <context>
     <name>DocumentFiles</name>
     <message>
-        <location filename="../libs/paySchemes/documentfiles/documentfiles.cpp" line="+38"/>
+        <location filename="../libs/paySchemes/documentfiles/documentfiles.cpp" line="+35"/>
         <source>Select file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2624,7 +2624,7 @@ Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt pri
 <context>
     <name>RefundScheme</name>
     <message>
-        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+96"/>
+        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+111"/>
         <source>The payment was repeated: its money went to the repeated payment and cannot be refunded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2772,7 +2772,7 @@ Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt pri
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../libs/paySchemes/refundscheme/refundscheme_documents.cpp" line="+183"/>
+        <location filename="../libs/paySchemes/refundscheme/refundscheme_documents.cpp" line="+186"/>
         <source>inability of payment</source>
         <translation>the payment could not be made</translation>
     </message>
@@ -3557,7 +3557,7 @@ feedback</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/settingswidget_bundle.cpp" line="+213"/>
+        <location filename="../libs/deskwindow/settingswidget_bundle.cpp" line="+214"/>
         <source>Save to</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3572,7 +3572,7 @@ feedback</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <source>The archive %1 could not be made.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3665,12 +3665,37 @@ The payments in it have not been sent to the gateway.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+206"/>
+        <location line="+9"/>
+        <source>The settings file could not be read whole and could not be kept aside.
+No setting is saved until the file
+%1
+is mended or removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The settings file could not be read whole. It is kept unchanged in the file
+%1
+The settings that could not be read have taken their default values.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Settings could not be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Check the settings in the settings window before you go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../veltoClient/starter.cpp" line="+224"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+60"/>
         <source>Start initialize databases</source>
         <translation>Initializing the databases</translation>
     </message>
@@ -3698,7 +3723,7 @@ The payments in it have not been sent to the gateway.</source>
 <context>
     <name>Statistic</name>
     <message>
-        <location filename="../companion/common/statistic.cpp" line="+67"/>
+        <location filename="../companion/common/statistic.cpp" line="+69"/>
         <source>Payments accepted</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3744,7 +3769,7 @@ The payments in it have not been sent to the gateway.</source>
 <context>
     <name>Utillity</name>
     <message>
-        <location filename="../companion/common/utillity.cpp" line="+345"/>
+        <location filename="../companion/common/utillity.cpp" line="+343"/>
         <source>Phone number</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3778,7 +3803,7 @@ The payments in it have not been sent to the gateway.</source>
 <context>
     <name>Ziper</name>
     <message>
-        <location filename="../libs/utils/ziper.cpp" line="+82"/>
+        <location filename="../libs/utils/ziper.cpp" line="+89"/>
         <source>Zip: add file &quot;%1&quot; to zip-arhive</source>
         <translation>Zip: adding the file &quot;%1&quot; to the archive</translation>
     </message>

@@ -1379,7 +1379,7 @@
 <context>
     <name>DocumentFiles</name>
     <message>
-        <location filename="../libs/paySchemes/documentfiles/documentfiles.cpp" line="+38"/>
+        <location filename="../libs/paySchemes/documentfiles/documentfiles.cpp" line="+35"/>
         <source>Select file</source>
         <translation>Выберите файл</translation>
     </message>
@@ -2624,7 +2624,7 @@
 <context>
     <name>RefundScheme</name>
     <message>
-        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+96"/>
+        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+111"/>
         <source>The payment was repeated: its money went to the repeated payment and cannot be refunded.</source>
         <translation>Платёж был повторён: его деньги ушли на повторный платёж, вернуть их нельзя.</translation>
     </message>
@@ -2772,7 +2772,7 @@
         <translation>Закрыть</translation>
     </message>
     <message>
-        <location filename="../libs/paySchemes/refundscheme/refundscheme_documents.cpp" line="+183"/>
+        <location filename="../libs/paySchemes/refundscheme/refundscheme_documents.cpp" line="+186"/>
         <source>inability of payment</source>
         <translation>невозможность проведения платежа</translation>
     </message>
@@ -3558,7 +3558,7 @@ of %3</source>
         <translation>Настройки не сохранены (%1): нет доступа на запись в файл настроек.</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/settingswidget_bundle.cpp" line="+213"/>
+        <location filename="../libs/deskwindow/settingswidget_bundle.cpp" line="+214"/>
         <source>Save to</source>
         <translation>Сохранить в</translation>
     </message>
@@ -3573,7 +3573,7 @@ of %3</source>
         <translation>Архив %1 не создан: не хватает места для его файлов.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <source>The archive %1 could not be made.</source>
         <translation>Архив %1 не создан.</translation>
     </message>
@@ -3668,12 +3668,42 @@ The payments in it have not been sent to the gateway.</source>
         <translation>Начать новый учёт</translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+206"/>
+        <location line="+9"/>
+        <source>The settings file could not be read whole and could not be kept aside.
+No setting is saved until the file
+%1
+is mended or removed.</source>
+        <translation>Файл настроек прочитан не целиком, и сохранить его копию не удалось.
+Настройки не будут записываться, пока файл
+%1
+не исправят или не удалят.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The settings file could not be read whole. It is kept unchanged in the file
+%1
+The settings that could not be read have taken their default values.</source>
+        <translation>Файл настроек прочитан не целиком. Он сохранён без изменений в файле
+%1
+Непрочитанные настройки приняли значения по умолчанию.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Settings could not be read</source>
+        <translation>Не удалось прочитать настройки</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Check the settings in the settings window before you go on.</source>
+        <translation>Прежде чем продолжить, проверьте настройки в окне настроек.</translation>
+    </message>
+    <message>
+        <location filename="../veltoClient/starter.cpp" line="+224"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation>Основной модуль «%1» отсутствует или не загружается из папки «%2».</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+60"/>
         <source>Start initialize databases</source>
         <translation>Начало инициализации баз данных</translation>
     </message>
@@ -3701,7 +3731,7 @@ The payments in it have not been sent to the gateway.</source>
 <context>
     <name>Statistic</name>
     <message>
-        <location filename="../companion/common/statistic.cpp" line="+67"/>
+        <location filename="../companion/common/statistic.cpp" line="+69"/>
         <source>Payments accepted</source>
         <translation>Принято платежей</translation>
     </message>
@@ -3747,7 +3777,7 @@ The payments in it have not been sent to the gateway.</source>
 <context>
     <name>Utillity</name>
     <message>
-        <location filename="../companion/common/utillity.cpp" line="+345"/>
+        <location filename="../companion/common/utillity.cpp" line="+343"/>
         <source>Phone number</source>
         <translation>Номер телефона</translation>
     </message>
@@ -3781,7 +3811,7 @@ The payments in it have not been sent to the gateway.</source>
 <context>
     <name>Ziper</name>
     <message>
-        <location filename="../libs/utils/ziper.cpp" line="+82"/>
+        <location filename="../libs/utils/ziper.cpp" line="+89"/>
         <source>Zip: add file &quot;%1&quot; to zip-arhive</source>
         <translation>Zip: добавление файла «%1» в zip-архив</translation>
     </message>

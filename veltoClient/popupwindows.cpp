@@ -83,3 +83,19 @@ DialogWidget *PopupWindows::unreadableBooksWindow(const QString &keptFile)
     window->adjustSize();
     return window;
 }
+
+DialogWidget *PopupWindows::damagedSettingsWindow(const QString &settingsFile, const QString &keptCopy)
+{
+    const QString message =
+        keptCopy.isEmpty()
+            ? tr("The settings file could not be read whole and could not be kept aside.\n"
+                 "No setting is saved until the file\n%1\nis mended or removed.")
+                  .arg(settingsFile)
+            : tr("The settings file could not be read whole. It is kept unchanged in the file\n%1\n"
+                 "The settings that could not be read have taken their default values.")
+                  .arg(keptCopy);
+    DialogWidget *window = errorWindow(message, tr("Settings could not be read"),
+                                       tr("Check the settings in the settings window before you go on."));
+    window->setObjectName(QStringLiteral("damagedSettingsWindow"));
+    return window;
+}

@@ -1,6 +1,7 @@
 // The windows that answer errors (Starter's popups): an error that only informs, a blocking error
-// after which the program quits, the prompt to update the provider catalogue, and the question
-// whether new books begin over a payments database that could not be read. Built
+// after which the program quits, the prompt to update the provider catalogue, the question whether
+// new books begin over a payments database that could not be read, and the notice of a settings
+// file that did not read whole. Built
 // without parent; the caller shows them through the popup host, which deletes them.
 #pragma once
 
@@ -26,4 +27,6 @@ public:
     // The question at start while the payments database that could not be read is kept aside:
     // "Quit program" (the main button, 1) or "Begin new books" (the left one, 0).
     static DialogWidget *unreadableBooksWindow(const QString &keptFile);
+    // The settings file did not read whole: where it was kept, or (no copy) that nothing is saved.
+    static DialogWidget *damagedSettingsWindow(const QString &settingsFile, const QString &keptCopy);
 };

@@ -159,11 +159,19 @@ bool Starter::start()
     m_startError.clear();
     m_startErrorShown = false;
 
-    m_settings = new IniSetting();
+    auto *settings = new IniSetting();
+    m_settings = settings;
     InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>(m_settings));
 
     initLoggers();
     LOG_INFO(Log::DefaultLogger, startBanner());
+    // The loggers were not there yet when the settings object found it.
+    if (settings->isDamaged() && settings->damagedCopy().isEmpty())
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Settings file '%1' does not read whole and cannot be kept: no "
+                                                     "setting is written").arg(settings->filePath()));
+    else if (settings->isDamaged())
+        LOG_ERROR(Log::DefaultLogger, QStringLiteral("Settings file '%1' does not read whole, kept as '%2'")
+                                          .arg(settings->filePath(), settings->damagedCopy()));
     protectDataFolder();
     removeForUpdateDatabases();
     const bool upgraded = initDatabases();
@@ -182,6 +190,11 @@ bool Starter::start()
 
     connect(m_settings, SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString)));
     applyLanguageAndSkin();
+    if (settings->isDamaged()) {
+        showPopupWindow(PopupWindows::damagedSettingsWindow(QDir::toNativeSeparators(settings->filePath()),
+                                                            QDir::toNativeSeparators(settings->damagedCopy())),
+                        nullptr);
+    }
     if (!m_startError.isEmpty())
         return false;
 

@@ -1,7 +1,8 @@
 // Windows of the main program under each of its three skins: the error, blocking and update
-// windows, the question over a payments database that could not be read, the one-time code window
-// at its start and after its countdown, and the help window on a page, each under the skin its name
-// gives, set on the application as the program sets it.
+// windows, the question over a payments database that could not be read, the notice of a settings
+// file that did not read whole, the one-time code window at its start and after its countdown, and
+// the help window on a page, each under the skin its name gives, set on the application as the
+// program sets it.
 #include "sceneregistry.h"
 
 #include "dialogwidget.h"
@@ -62,6 +63,15 @@ bool registerAll()
     SceneRegistry::addSkinned("startup_unreadable_books", {"pushButtonLeft", "Begin new books", "Начать новый учёт"}, [] {
         return PopupWindows::unreadableBooksWindow(
             QStringLiteral("/home/operator/.local/share/Brivo_client/databases/base.dat.unreadable"));
+    });
+    SceneRegistry::addSkinned("startup_damaged_settings", {"labelText", "The settings file could not be read whole.",
+                                                           "Файл настроек прочитан не целиком."}, [] {
+        return PopupWindows::damagedSettingsWindow(QStringLiteral("/home/operator/.local/share/Brivo_client/Config.conf"),
+                                                   QStringLiteral("/home/operator/.local/share/Brivo_client/Config.conf.damaged"));
+    });
+    SceneRegistry::addSkinned("startup_damaged_settings_unkept", {"labelText", "could not be kept aside", "сохранить его копию"}, [] {
+        return PopupWindows::damagedSettingsWindow(QStringLiteral("/home/operator/.local/share/Brivo_client/Config.conf"),
+                                                   QString());
     });
     SceneRegistry::addSkinned("startup_code_start", {"pushButtonLeft", "(02:59) Send password again"}, [] { return codeWindow(1); });
     SceneRegistry::addSkinned("startup_code_ended", {"pushButtonLeft", "Send password again"}, [] { return codeWindow(180); });

@@ -109,6 +109,8 @@ private slots:
     void startFailures();
     void unreadablePaymentsDatabaseAskedAtEachStart_data();
     void unreadablePaymentsDatabaseAskedAtEachStart();
+    void damagedSettingsToldAtStart_data();
+    void damagedSettingsToldAtStart();
 };
 
 void TestStartupProgram::deskclientComesUpToItsSignInForm()
@@ -249,6 +251,39 @@ void TestStartupProgram::unreadablePaymentsDatabaseAskedAtEachStart()
         QCOMPARE(QFileInfo(kept).size(), qint64(4096));
         QVERIFY(QFileInfo(databases + QStringLiteral("/users.dat")).isFile());
     }
+}
+
+void TestStartupProgram::damagedSettingsToldAtStart_data()
+{
+    unreadablePaymentsDatabaseAskedAtEachStart_data();
+}
+
+// A settings file cut inside a section name: the start says so and where the file was kept, then
+// goes on to the sign-in form.
+void TestStartupProgram::damagedSettingsToldAtStart()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    ProgramFolder folder;
+    QVERIFY(folder.layOut(program, CorePluginFiles));
+    const QString writable = folder.dataHome() + QLatin1Char('/') + name + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(writable));
+    QFile config(writable + QStringLiteral("Config.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly) && config.write("[main]\nlanguage=en\n[pro") > 0);
+    config.close();
+    const Run run = runToEnd(folder.program(), folder.dataHome());
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    const QString kept = QFileInfo(config.fileName()).absoluteFilePath() + QStringLiteral(".damaged");
+    QVERIFY2(run.out.contains(QStringLiteral("The settings file could not be read whole. It is kept unchanged in the "
+                                             "file %1 The settings").arg(kept)),
+             qPrintable(run.out));
+    QCOMPARE(run.out.count(QStringLiteral("shown ")), 2);
+    QVERIFY(run.out.contains(QStringLiteral("shown LoginWidget")));
+    QFile copy(kept);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("[main]\nlanguage=en\n[pro"));
+    QVERIFY(readAll(dayFile(writable)).contains(QStringLiteral("does not read whole, kept as '%1'").arg(kept)));
 }
 
 QTEST_GUILESS_MAIN(TestStartupProgram)
