@@ -3690,7 +3690,14 @@ The settings that could not be read have taken their default values.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+224"/>
+        <location filename="../veltoClient/starter.cpp" line="+173"/>
+        <source>The program is already running with this data folder:
+%1
+Use the copy that is open; this one quits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+66"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation type="unfinished"></translation>
     </message>

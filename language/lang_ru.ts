@@ -3698,7 +3698,16 @@ The settings that could not be read have taken their default values.</source>
         <translation>Прежде чем продолжить, проверьте настройки в окне настроек.</translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+224"/>
+        <location filename="../veltoClient/starter.cpp" line="+173"/>
+        <source>The program is already running with this data folder:
+%1
+Use the copy that is open; this one quits.</source>
+        <translation>Программа уже запущена с этой папкой данных:
+%1
+Работайте в открытой копии; эта закроется.</translation>
+    </message>
+    <message>
+        <location line="+66"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation>Основной модуль «%1» отсутствует или не загружается из папки «%2».</translation>
     </message>

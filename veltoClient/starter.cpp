@@ -10,6 +10,7 @@
 #include "deskwindow.h"
 #include "devicesmanager.h"
 #include "inisetting.h"
+#include "instancelock.h"
 #include "iplugin.h"
 #include "abstractdb.h"
 #include "abstracthandler.h"
@@ -159,12 +160,26 @@ bool Starter::start()
     m_startError.clear();
     m_startErrorShown = false;
 
+    // A second copy on the data folder would share its databases, command queue and logs with the
+    // first: it stops before it touches any of them, with only the settings read for its language.
+    QString lockWarning;
+    const bool alone = InstanceLock::acquire(Utillity::getWritablePath(), &lockWarning);
+
     auto *settings = new IniSetting();
     m_settings = settings;
     InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>(m_settings));
+    if (!alone) {
+        applyLanguageAndSkin();
+        fail(tr("The program is already running with this data folder:\n%1\nUse the copy that is open; this one "
+                "quits.")
+                 .arg(QDir::toNativeSeparators(QFileInfo(Utillity::getWritablePath()).absoluteFilePath())));
+        return false;
+    }
 
     initLoggers();
     LOG_INFO(Log::DefaultLogger, startBanner());
+    if (!lockWarning.isEmpty())
+        LOG_WARN(Log::DefaultLogger, QStringLiteral("A second copy on this data folder is not stopped: %1").arg(lockWarning));
     // The loggers were not there yet when the settings object found it.
     if (settings->isDamaged() && settings->damagedCopy().isEmpty())
         LOG_ERROR(Log::DefaultLogger, QStringLiteral("Settings file '%1' does not read whole and cannot be kept: no "

@@ -1,8 +1,8 @@
 // Windows of the main program under each of its three skins: the error, blocking and update
 // windows, the question over a payments database that could not be read, the notice of a settings
-// file that did not read whole, the one-time code window at its start and after its countdown, and
-// the help window on a page, each under the skin its name gives, set on the application as the
-// program sets it.
+// file that did not read whole, a second copy on a data folder in use, the one-time code window at
+// its start and after its countdown, and the help window on a page, each under the skin its name
+// gives, set on the application as the program sets it.
 #include "sceneregistry.h"
 
 #include "dialogwidget.h"
@@ -72,6 +72,13 @@ bool registerAll()
     SceneRegistry::addSkinned("startup_damaged_settings_unkept", {"labelText", "could not be kept aside", "сохранить его копию"}, [] {
         return PopupWindows::damagedSettingsWindow(QStringLiteral("/home/operator/.local/share/Brivo_client/Config.conf"),
                                                    QString());
+    });
+    SceneRegistry::addSkinned("startup_already_running", {"labelText", "The program is already running",
+                                                          "Программа уже запущена"}, [] {
+        return PopupWindows::blockingWindow(QCoreApplication::translate(
+                                                "Starter", "The program is already running with this data folder:\n%1\n"
+                                                           "Use the copy that is open; this one quits.")
+                                                .arg(QStringLiteral("/home/operator/.local/share/Brivo_client")));
     });
     SceneRegistry::addSkinned("startup_code_start", {"pushButtonLeft", "(02:59) Send password again"}, [] { return codeWindow(1); });
     SceneRegistry::addSkinned("startup_code_ended", {"pushButtonLeft", "Send password again"}, [] { return codeWindow(180); });

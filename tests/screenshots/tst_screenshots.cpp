@@ -207,7 +207,7 @@ void TestScreenshots::rendersEveryRegisteredWindow()
     const QStringList names = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     for (const char *expected : {"forms_dialog", "forms_wait", "forms_payment", "forms_smartlayout", "sane_options", "sane_select",
                                  "startup_error_win8", "startup_blocking_dark", "startup_update_new", "startup_unreadable_books_win8",
-                                 "startup_damaged_settings_win8",
+                                 "startup_damaged_settings_win8", "startup_already_running_win8",
                                  "startup_code_start_win8", "startup_code_ended_win8", "startup_help_win8",
                                  "updates_version_checking", "updates_version_error",
                                  "updates_version_required", "updates_version_optional",

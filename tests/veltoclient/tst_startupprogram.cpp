@@ -111,6 +111,8 @@ private slots:
     void unreadablePaymentsDatabaseAskedAtEachStart();
     void damagedSettingsToldAtStart_data();
     void damagedSettingsToldAtStart();
+    void oneCopyPerDataFolder_data();
+    void oneCopyPerDataFolder();
 };
 
 void TestStartupProgram::deskclientComesUpToItsSignInForm()
@@ -284,6 +286,55 @@ void TestStartupProgram::damagedSettingsToldAtStart()
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("[main]\nlanguage=en\n[pro"));
     QVERIFY(readAll(dayFile(writable)).contains(QStringLiteral("does not read whole, kept as '%1'").arg(kept)));
+}
+
+void TestStartupProgram::oneCopyPerDataFolder_data()
+{
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("hooked");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("standard") << QStringLiteral(VELTO_CLIENT) << QStringLiteral(VELTO_HOOKED_STANDARD)
+                              << QStringLiteral("Brivo_client");
+    QTest::newRow("partner") << QStringLiteral(VELTO_CLIENT_MIREL) << QStringLiteral(VELTO_HOOKED_MIREL)
+                             << QStringLiteral("MirelClient");
+}
+
+// The program started on the data folder of a running copy says so and ends with a failure code
+// before it touches the folder; once the running copy is killed, the next start comes up.
+void TestStartupProgram::oneCopyPerDataFolder()
+{
+    QFETCH(QString, client);
+    QFETCH(QString, hooked);
+    QFETCH(QString, name);
+    QTemporaryDir data;
+    const QString writable = data.path() + QLatin1Char('/') + name + QLatin1Char('/');
+    QProcess running;
+    running.setProcessEnvironment(environmentFor(data.path()));
+    running.start(client, QStringList());
+    QVERIFY(running.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(dayFile(writable)).contains(QStringLiteral("Starter::showLoginForm")), 60000);
+    const QString upgraderLog = readAll(writable + QStringLiteral("logs/databaseupdater.log"));
+
+    ProgramFolder second;
+    QVERIFY(second.layOut(hooked, CorePluginFiles));
+    const Run refused = runToEnd(second.program(), data.path());
+    QCOMPARE(refused.status, QProcess::NormalExit);
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.out.count(QStringLiteral("shown ")), 1);
+    QVERIFY2(refused.out.contains(QStringLiteral("The program is already running with this data folder: %1 Use the "
+                                                 "copy that is open")
+                                      .arg(QFileInfo(writable).absoluteFilePath())),
+             qPrintable(refused.out));
+    QVERIFY(!refused.out.contains(QStringLiteral("LoginWidget")));
+    QCOMPARE(running.state(), QProcess::Running);
+    QCOMPARE(readAll(writable + QStringLiteral("logs/databaseupdater.log")), upgraderLog);
+    QCOMPARE(readAll(dayFile(writable)).count(QStringLiteral("Program started at")), 1);
+
+    running.kill();
+    QVERIFY(running.waitForFinished(10000));
+    const Run after = runToEnd(second.program(), data.path());
+    QCOMPARE(after.exitCode, 0);
+    QVERIFY2(after.out.startsWith(QStringLiteral("shown LoginWidget")), qPrintable(after.out));
 }
 
 QTEST_GUILESS_MAIN(TestStartupProgram)
