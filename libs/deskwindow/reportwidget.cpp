@@ -497,6 +497,8 @@ void ReportWidget::onPageSelected(int page)
             createCashTable(first, last);
         table->scrollToTop();
     }
+    // The page's names decide what their columns want.
+    setColumnWidths();
     // Setting a style sheet polishes every cell again: only when it is not set yet.
     const QString style = QStringLiteral("#ReportWidget #tableView::item {border-top: 1px solid #d6d9db;}");
     if (table->styleSheet() != style)
@@ -675,8 +677,63 @@ void ReportWidget::setColumnWidths()
     static const QList<double> cashWidths{0.4, 0.2, 0.1, 0.1, 0.2};
     static const QList<double> paymentWidths{0.31, 0.12, 0.14, 0.098, 0.091, 0.098, 0.12};
     const QList<double> &fractions = mode == CashReport ? cashWidths : paymentWidths;
+    QVector<int> widths;
     for (int column = 0; column < fractions.size() && column < ui->tableView->columnCount(); ++column)
-        ui->tableView->setColumnWidth(column, int(usable * fractions.at(column)));
+        widths << int(usable * fractions.at(column));
+    fitColumns(widths);
+    for (int column = 0; column < widths.size(); ++column)
+        ui->tableView->setColumnWidth(column, widths.at(column));
+}
+
+// The set widths are where the columns start from. A title or a row's name that wants more than its
+// column has takes it from the columns of names that have more than their widest name wants (in the
+// payments the provider's, which kept an operator's name short); the plain cells wrap to their width
+// and give nothing.
+void ReportWidget::fitColumns(QVector<int> &widths) const
+{
+    const QTableWidget *table = ui->tableView;
+    const QHeaderView *header = table->horizontalHeader();
+    QVector<int> wanted(widths.size(), 0);
+    QVector<bool> names(widths.size(), false);
+    for (int column = 0; column < widths.size(); ++column) {
+        wanted[column] = header->sectionSizeHint(column);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QWidget *cell = table->cellWidget(row, column);
+            if (!cell)
+                continue;
+            // The skin's fonts and paddings come with the polish.
+            cell->ensurePolished();
+            wanted[column] = qMax(wanted.at(column), cell->sizeHint().width());
+            names[column] = true;
+        }
+    }
+    int lacking = 0;
+    int spare = 0;
+    for (int column = 0; column < widths.size(); ++column) {
+        lacking += qMax(0, wanted.at(column) - widths.at(column));
+        if (names.at(column))
+            spare += qMax(0, widths.at(column) - wanted.at(column));
+    }
+    const int moved = qMin(lacking, spare);
+    if (moved <= 0)
+        return;
+    QVector<int> fitted = widths;
+    int given = 0;
+    for (int column = 0; column < widths.size(); ++column) {
+        const int lack = qMax(0, wanted.at(column) - widths.at(column));
+        const int add = moved == lacking ? lack : int(qint64(moved) * lack / lacking);
+        fitted[column] += add;
+        given += add;
+    }
+    // Each column of names gives its share of what was given, rounded up, never more than it spares.
+    int left = given;
+    for (int column = 0; column < widths.size() && left > 0; ++column) {
+        const int extra = names.at(column) ? qMax(0, widths.at(column) - wanted.at(column)) : 0;
+        const int take = qMin(left, qMin(extra, int((qint64(given) * extra + spare - 1) / spare)));
+        fitted[column] -= take;
+        left -= take;
+    }
+    widths = fitted;
 }
 
 void ReportWidget::resizeEvent(QResizeEvent *event)

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QVector>
 #include <QWidget>
 
 class DateComboBox;
@@ -101,6 +102,7 @@ private:
     void createCashTable(int first, int last);
     void setTableHeader();
     void setColumnWidths();
+    void fitColumns(QVector<int> &widths) const;
     void updateVisibleRowsCount();
     void updatePagesCount();
     void retranslateTabs();

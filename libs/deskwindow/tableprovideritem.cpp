@@ -24,13 +24,15 @@ TableProviderItem::TableProviderItem(FindedPayment &payment, QWidget *parent) : 
     stripe->setStyleSheet(QStringLiteral("background-color: %1; margin-right: 11px;").arg(stateColour(payment.state)));
     layout->addWidget(stripe);
 
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("providerIcon"));
-    icon->setFixedWidth(40);
+    // Only a provider with a logo keeps a place for it: an empty one took the name's room.
     const QPixmap logo(Utillity::getProviderIcon(payment.providerId));
-    if (!logo.isNull())
+    if (!logo.isNull()) {
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("providerIcon"));
+        icon->setFixedWidth(40);
         icon->setPixmap(logo.scaledToWidth(40, Qt::SmoothTransformation));
-    layout->addWidget(icon);
+        layout->addWidget(icon);
+    }
 
     auto *name = new ElidedLabel(providerName(payment), this);
     name->setObjectName(QStringLiteral("providerName"));

@@ -1,15 +1,20 @@
 // The report's cells at the window widths of the desks (1200, 1280 and 1366 pixels), in English and
 // in Russian, in both reports, over the real store with long operator and provider names and a
 // large payment: every name in a row widget and every text cell either shows its whole text inside
-// the table or gives it as the tooltip the table shows when the mouse rests on the cell.
+// the table or gives it as the tooltip the table shows when the mouse rests on the cell; every
+// column's title shows whole; a name is shortened only while no column of names has room to spare,
+// and a provider without a logo keeps no empty place for one.
+#include "elidedlabel.h"
 #include "reportwidget.h"
 #include "reportworld.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QTranslator>
 #include <QtTest>
@@ -79,6 +84,8 @@ private slots:
     void cleanupTestCase();
     void wholeTextOrTooltip_data();
     void wholeTextOrTooltip();
+    void namesHaveTheRoomThereIs_data();
+    void namesHaveTheRoomThereIs();
 
 private:
     World *world = nullptr;
@@ -184,6 +191,88 @@ void TestReportCells::wholeTextOrTooltip()
     if (russian)
         QCoreApplication::removeTranslator(&translator);
     qInfo("%d cut texts carry their tooltip", cut);
+}
+
+void TestReportCells::namesHaveTheRoomThereIs_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<int>("mode");
+    // Wider desks too: there the providers' column has more than its names want.
+    for (int width : {1200, 1280, 1366, 1600, 1920}) {
+        for (bool russian : {false, true}) {
+            for (int mode : {int(ReportWidget::PaymentReport), int(ReportWidget::CashReport)}) {
+                QTest::addRow("%d %s %s", width, russian ? "ru" : "en", mode == ReportWidget::CashReport ? "cash" : "payments")
+                    << width << russian << mode;
+            }
+        }
+    }
+}
+
+void TestReportCells::namesHaveTheRoomThereIs()
+{
+    QFETCH(int, width);
+    QFETCH(bool, russian);
+    QFETCH(int, mode);
+    QTranslator translator;
+    if (russian) {
+        QVERIFY(translator.load(QStringLiteral(VELTO_LANGUAGE_DIR "/lang_ru.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    ReportWidget page;
+    page.resize(width, 760);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.prepareToShow(ReportWidget::ReportMode(mode));
+    // The table places its row widgets in the new widths on its next turn of the event loop.
+    QApplication::processEvents();
+    auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableView"));
+    QHeaderView *header = table->horizontalHeader();
+    QStringList problems;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+        option.section = column;
+        option.text = table->horizontalHeaderItem(column)->text();
+        const QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        const int needed = header->fontMetrics().horizontalAdvance(option.text);
+        if (needed > room.width())
+            problems << QStringLiteral("title \"%1\" needs %2 pixels, has %3").arg(option.text).arg(needed).arg(room.width());
+    }
+    // What each column of names has beyond its widest name, and the names shortened.
+    QStringList shortened;
+    QMap<int, int> spare;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QWidget *cell = table->cellWidget(row, column);
+            if (!cell)
+                continue;
+            const int left = table->columnWidth(column) - cell->sizeHint().width();
+            spare[column] = spare.contains(column) ? qMin(spare.value(column), left) : left;
+            for (ElidedLabel *name : cell->findChildren<ElidedLabel *>()) {
+                if (name->isElided())
+                    shortened << name->fullText();
+            }
+            for (QLabel *icon : cell->findChildren<QLabel *>(QStringLiteral("providerIcon"))) {
+                if (icon->pixmap(Qt::ReturnByValue).isNull())
+                    problems << QStringLiteral("row %1 keeps an empty logo place").arg(row);
+            }
+        }
+    }
+    if (!shortened.isEmpty()) {
+        for (auto it = spare.cbegin(); it != spare.cend(); ++it) {
+            if (it.value() > 1)
+                problems << QStringLiteral("\"%1\" shortened while column %2 has %3 pixels to spare")
+                                .arg(shortened.first())
+                                .arg(it.key())
+                                .arg(it.value());
+        }
+    }
+    if (russian)
+        QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    qInfo("%d names shortened", int(shortened.size()));
 }
 
 QTEST_MAIN(TestReportCells)
