@@ -8,6 +8,10 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
     setFullText(text);
 }
 
+ElidedLabel::ElidedLabel(QWidget *parent) : ElidedLabel(QString(), parent)
+{
+}
+
 void ElidedLabel::setFullText(const QString &text)
 {
     m_text = text;
@@ -38,6 +42,12 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
     elide();
 }
 
+void ElidedLabel::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    elide();
+}
+
 void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
@@ -49,7 +59,7 @@ void ElidedLabel::changeEvent(QEvent *event)
 void ElidedLabel::elide()
 {
     const int room = contentsRect().width() - 2 * margin();
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, qMax(0, room));
+    const QString shown = isVisible() ? fontMetrics().elidedText(m_text, Qt::ElideRight, qMax(0, room)) : m_text;
     if (shown != text())
         QLabel::setText(shown);
     setToolTip(shown == m_text ? QString() : m_text);

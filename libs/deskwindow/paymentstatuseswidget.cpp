@@ -22,17 +22,17 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
 
     allButton = new ButtonPaymentsStatus(this);
     allButton->setObjectName(QStringLiteral("allButton"));
-    allButton->setText(tr("All"));
+    allButton->setFullText(tr("All"));
     allButton->setTextColor(Qt::black);
     allButton->setChecked(true);
     processingButton = new ButtonPaymentsStatus(this);
     processingButton->setObjectName(QStringLiteral("processingButton"));
-    processingButton->setText(tr("Processing"));
+    processingButton->setFullText(tr("Processing"));
     processingButton->setTextColor(QColor(255, 176, 52));
     processingButton->setStyleSheet(QStringLiteral("border-left: 1px solid #dde1e2; border-right: 1px solid #dde1e2"));
     errorButton = new ButtonPaymentsStatus(this);
     errorButton->setObjectName(QStringLiteral("errorButton"));
-    errorButton->setText(tr("Error"));
+    errorButton->setFullText(tr("Error"));
     errorButton->setTextColor(QColor(235, 53, 88));
 
     filterGroup = new QButtonGroup(this);
@@ -128,9 +128,9 @@ void PaymentStatusesWidget::retranslate()
     ui->helpButton->setText(QString());
     ui->settingsButton->setText(QString());
     ui->settingsButton->setToolTip(QCoreApplication::translate("PaymentStatusesWidget", "Open settings"));
-    allButton->setText(tr("All"));
-    processingButton->setText(tr("Processing"));
-    errorButton->setText(tr("Error"));
+    allButton->setFullText(tr("All"));
+    processingButton->setFullText(tr("Processing"));
+    errorButton->setFullText(tr("Error"));
 }
 
 void PaymentStatusesWidget::showHelp()

@@ -44,11 +44,12 @@ void PaymentStatusWidget::setPayment(FindedPayment &stored)
                 title = provider.getCaption();
         }
     }
-    ui->labelName->setText(title);
+    // The sum shows whole; the name and the line under it end in "…" in a narrow panel, whole in
+    // their tooltips.
+    ui->labelName->setFullText(title);
     ui->labelSum->setText(QString::number(payment.toPay + payment.commission, 'f', 2));
-    ui->labelInfo->setText(QStringLiteral("%1  \u0387  %2")
-                               .arg(Utillity::dateTimeToString(payment.postDate),
-                                    payment.getMainField()));
+    ui->labelInfo->setFullText(QStringLiteral("%1  \u0387  %2")
+                                   .arg(Utillity::dateTimeToString(payment.postDate), payment.getMainField()));
     setStatus(payment.state);
 }
 

@@ -1,5 +1,6 @@
 // One payment of the status panel: provider, amount, date and main field, with a bar at its left
 // edge in the colour of the payment's display group. Any mouse release asks for the details.
+// The amount always shows whole; the provider and the line under it give way to it.
 #pragma once
 
 #include "deskwindow_global.h"

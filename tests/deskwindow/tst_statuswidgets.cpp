@@ -1,9 +1,11 @@
 // The status tile, its holder, the status panel and the balance strip on their own: texts and bar
-// colours, the merge of loaded lists, filters, the appear and bounce animations, the help event and
-// the balance strip's opening, closing and link.
+// colours, texts in a narrow panel, the merge of loaded lists, filters, the appear and bounce
+// animations, the help event and the balance strip's opening, closing and link.
 #include "deskworld.h"
 
 #include "balancewidget.h"
+#include "buttonpaymentsstatus.h"
+#include "elidedlabel.h"
 #include "helpevent.h"
 #include "paymentstatuseswidget.h"
 #include "paymentstatuswidget.h"
@@ -79,6 +81,8 @@ class TestStatusWidgets : public QObject
 private slots:
     void initTestCase();
     void tileTexts();
+    void narrowPanelShortensAllButTheSum_data();
+    void narrowPanelShortensAllButTheSum();
     void tileColours_data();
     void tileColours();
     void tileAsksForDetails();
@@ -130,6 +134,63 @@ void TestStatusWidgets::tileTexts()
     PaymentStatusWidget fourth;
     fourth.setPayment(plain);
     QCOMPARE(fourth.findChild<QLabel *>("labelName")->text(), QStringLiteral("404"));
+}
+
+void TestStatusWidgets::narrowPanelShortensAllButTheSum_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("wide panel") << 700 << false;
+    QTest::newRow("panel of the smallest window") << 200 << true;
+}
+
+// A panel narrower than its texts: each tile's sum shows whole, its provider and the line under it
+// end in "…" with the whole text as their tooltip, and so do the filter buttons' names; wide enough,
+// every text is whole and none has a tooltip.
+void TestStatusWidgets::narrowPanelShortensAllButTheSum()
+{
+    QFETCH(int, width);
+    QFETCH(bool, shortened);
+    PaymentStatusesWidget panel;
+    FindedPayment p = payment(1, PaymentStateCode::PsStatus, 1234567, 0.89);
+    p.providerTitle = QStringLiteral("Municipal water and sewerage of the north");
+    QList<FindedPayment> payments{p};
+    panel.updatePaymentStatusWidgets(payments);
+    panel.setStatusesLoaded();
+    panel.setFixedWidth(width);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTRY_VERIFY(panel.findChild<PaymentStatusWidget *>() && panel.findChild<PaymentStatusWidget *>()->isVisible());
+    auto *tile = panel.findChild<PaymentStatusWidget *>();
+    QTRY_VERIFY(tile->width() < width);
+    auto *sum = tile->findChild<QLabel *>(QStringLiteral("labelSum"));
+    QCOMPARE(sum->text(), QStringLiteral("1234567.89"));
+    QVERIFY(sum->width() >= sum->fontMetrics().horizontalAdvance(sum->text()));
+    const QString info = QStringLiteral("05.03.2026, 09:07  \u0387  9001234567");
+    for (const auto &label : {qMakePair(QStringLiteral("labelName"), p.providerTitle), qMakePair(QStringLiteral("labelInfo"), info)}) {
+        auto *shown = tile->findChild<ElidedLabel *>(label.first);
+        QVERIFY(shown);
+        QCOMPARE(shown->fullText(), label.second);
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
+        QCOMPARE(shown->isElided(), shortened);
+        QCOMPARE(shown->text().endsWith(QChar(0x2026)), shortened);
+        QCOMPARE(shown->toolTip(), shortened ? label.second : QString());
+    }
+    // The filters by the panel's width: the longest name gives way first.
+    if (shortened)
+        panel.setFixedWidth(120);
+    QApplication::processEvents();
+    for (const char *name : {"allButton", "processingButton", "errorButton"}) {
+        auto *button = panel.findChild<ButtonPaymentsStatus *>(QLatin1String(name));
+        QVERIFY(button);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(), name);
+        const bool cut = button->text() != button->fullText();
+        QCOMPARE(button->toolTip(), cut ? button->fullText() : QString());
+        if (cut)
+            QVERIFY(button->text().endsWith(QChar(0x2026)));
+    }
+    QCOMPARE(panel.findChild<ButtonPaymentsStatus *>(QStringLiteral("processingButton"))->text() != QStringLiteral("Processing"),
+             shortened);
 }
 
 void TestStatusWidgets::tileColours_data()

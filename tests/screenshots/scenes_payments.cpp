@@ -1,8 +1,9 @@
 // The main window's payment views from a real store (the "database" plug-in on upgraded databases
 // in a temporary folder, with an operator, payments of every display group of today, an encashment
 // and a cash-in): the status panel under each filter, the details of a payment of each group, of
-// the encashment and of the cash-in, the receipt-copy question, the open balance strip, a scheme's
-// form over the window and the report of a printing failure.
+// the encashment and of the cash-in, the receipt-copy question, the open balance strip, the window
+// with the panel at its smallest and usual sizes, a scheme's form over the window and the report of a
+// printing failure.
 #include "scenelanguage.h"
 #include "sceneregistry.h"
 
@@ -284,6 +285,17 @@ static const bool formAtSmallest = SceneRegistry::add(QStringLiteral("payments_f
     form->setParent(desk);
     desk->showBack(form, Qt::AlignCenter);
     return desk;
+});
+// The window at its smallest and its usual size with today's payments in the panel: each tile's sum
+// whole, its provider and the line under it whole or ended in "…".
+static const bool windowSmallest = SceneRegistry::add(QStringLiteral("payments_window_1000"), {"labelSum", "899.00"}, [] {
+    DeskWindow *desk = window();
+    desk->setMinimumSize(1000, 520);
+    desk->resize(1000, 520);
+    return desk;
+});
+static const bool windowUsual = SceneRegistry::add(QStringLiteral("payments_window_1280"), {"labelSum", "899.00"}, [] {
+    return window();
 });
 static const bool printFailure = SceneRegistry::add(QStringLiteral("payments_print_failure"), {"labelText", "No receipt printer is set up"}, [] {
     DeskWindow *desk = window();

@@ -240,6 +240,7 @@ void TestScreenshots::rendersEveryRegisteredWindow()
                                  "payments_details_refunded", "payments_details_encashment",
                                  "payments_details_cashin", "payments_copy_question", "payments_balance_open",
                                  "payments_scheme_over_window", "payments_print_failure", "payments_form_over_window_1000",
+                                 "payments_window_1000", "payments_window_1280",
                                  "reports_payments", "reports_cash", "settings_full_personal",
                                  "settings_full_printing", "settings_full_network", "settings_full_feedback",
                                  "settings_reduced",
