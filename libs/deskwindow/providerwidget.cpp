@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QShowEvent>
 #include <QToolTip>
 
@@ -42,12 +43,14 @@ void ProviderWidget::init()
     m_wrapper->setCursor(Qt::PointingHandCursor);
     connect(m_wrapper, &ClickAnimationWidget::clicked, this, &ProviderWidget::onClicked);
     layout->addWidget(m_wrapper);
+    // The name's room is known only once the tile's layout has placed it.
+    ui->labelText->installEventFilter(this);
 }
 
 void ProviderWidget::setProvider(const Provider &provider)
 {
     m_provider = provider;
-    ui->labelText->setText(provider.name);
+    fitName();
 
     QString badge = QString("%1 %").arg(provider.commission.percent, 0, 'g', 6);
     if (provider.commission.min > 0.0 || provider.commission.fix > 0.0)
@@ -148,9 +151,42 @@ bool ProviderWidget::event(QEvent *event)
         QToolTip::showText(help->globalPos(), toolTip(), this);
         return true;
     }
+    const QRect name(ui->labelText->mapTo(this, QPoint(0, 0)), ui->labelText->size());
+    if (ui->labelText->text() != m_provider.name && name.contains(help->pos())) {
+        QToolTip::showText(help->globalPos(), m_provider.name, this);
+        return true;
+    }
     QToolTip::hideText();
     event->ignore();
     return true;
+}
+
+bool ProviderWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->labelText && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitName();
+    return QFrame::eventFilter(watched, event);
+}
+
+// The name wraps at its blanks; a word wider than the line would not, and would run past the tile's
+// edge unmarked. Until the tile is shown the name stands whole: only a placed label knows its room.
+void ProviderWidget::fitName()
+{
+    QLabel *label = ui->labelText;
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    if (room <= 0 || !label->isVisible()) {
+        label->setText(m_provider.name);
+        return;
+    }
+    const QFontMetrics metrics(label->font());
+    QStringList words = m_provider.name.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        if (metrics.horizontalAdvance(word) > room)
+            word = metrics.elidedText(word, Qt::ElideRight, room);
+    }
+    const QString shown = words.join(QLatin1Char(' '));
+    if (label->text() != shown)
+        label->setText(shown);
 }
 
 void ProviderWidget::showEvent(QShowEvent *event)
@@ -158,4 +194,5 @@ void ProviderWidget::showEvent(QShowEvent *event)
     QFrame::showEvent(event);
     if (!m_pixmap.isNull())
         showLogo();
+    fitName();
 }

@@ -1,6 +1,7 @@
 // The square tile of one provider in the catalogue grid and the favourites strip: logo, name and a
 // commission badge whose tooltip gives the full commission text. Its owner sizes it and gives it
-// the logo; a click anywhere reports the provider id.
+// the logo; a click anywhere reports the provider id. A word of the name too long for the tile ends
+// in "…", and the whole name is the tooltip over it.
 #pragma once
 
 #include "deskwindow_global.h"
@@ -41,11 +42,13 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void init();
     void showLogo();
+    void fitName();
 
     Ui_ProviderWidget *ui = nullptr;
     QFrame *m_inner = nullptr;

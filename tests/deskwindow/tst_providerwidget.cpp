@@ -199,6 +199,42 @@ private slots:
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
+    void longWordEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("words that wrap") << "Zenit Insurance Bay" << false;
+        QTest::newRow("a word longer than the line") << "Электроэнергосбытоваякомпания Север" << true;
+    }
+    // A word of the name wider than the tile ends in "…" instead of running past its edge, and the
+    // whole name is the tooltip over the name; names that wrap stay as they are.
+    void longWordEndsInAnEllipsis()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, shortened);
+        Provider provider = CatalogueFixture::provider("6", name);
+        ProviderWidget tile(provider, QPixmap(), nullptr);
+        tile.setSize(180);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        auto *label = tile.findChild<QLabel *>(QStringLiteral("labelText"));
+        const int room = label->contentsRect().width();
+        for (const QString &word : label->text().split(QLatin1Char(' ')))
+            QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= room, qPrintable(word));
+        QCOMPARE(label->text() != name, shortened);
+        QCOMPARE(label->text().contains(QChar(0x2026)), shortened);
+        const QPoint overName = label->mapTo(&tile, label->rect().center());
+        QHelpEvent onName(QEvent::ToolTip, overName, tile.mapToGlobal(overName));
+        QApplication::sendEvent(&tile, &onName);
+        if (shortened) {
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), name);
+        } else {
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
+        QToolTip::hideText();
+    }
+
     void clickAnywhereReportsTheProviderId_data()
     {
         QTest::addColumn<QString>("part");
