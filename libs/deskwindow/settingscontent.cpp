@@ -8,6 +8,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QScrollBar>
 #include <QScroller>
+#include <QTabBar>
 #include <QVariantAnimation>
 
 SettingsContent::SettingsContent(QWidget *parent)
@@ -43,6 +44,11 @@ SettingsContent::SettingsContent(QWidget *parent)
     ui->pages->currentWidget()->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     ui->tabWidget->setCurrentIndex(0);
     ui->checkPrinterInfo->setCurrentIndex(0);
+    // The tabs of the printing page share its width, a name too long for its share ending in "…" and
+    // whole as the tab's tooltip: scrolled behind arrows, the last one showed cut.
+    ui->tabWidget->tabBar()->setUsesScrollButtons(false);
+    ui->tabWidget->tabBar()->setElideMode(Qt::ElideRight);
+    setTabTips();
 }
 
 SettingsContent::~SettingsContent()
@@ -94,6 +100,13 @@ void SettingsContent::showCheckPrinterSearch(bool show)
 void SettingsContent::retranslate()
 {
     ui->retranslateUi(this);
+    setTabTips();
+}
+
+void SettingsContent::setTabTips()
+{
+    for (int tab = 0; tab < ui->tabWidget->count(); ++tab)
+        ui->tabWidget->setTabToolTip(tab, ui->tabWidget->tabText(tab));
 }
 
 void SettingsContent::showTabs(bool show)

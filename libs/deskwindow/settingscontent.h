@@ -51,6 +51,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void setTabTips();
     Ui::SettingsContent *ui;
     QButtonGroup *tabGroup;
     QVariantAnimation *resizeAnimation;
