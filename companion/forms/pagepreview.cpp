@@ -16,6 +16,8 @@ namespace {
 // Pictures are read no larger than this: enough for any preview, and a huge scan stays small in memory.
 constexpr int ReadSide = 1600;
 constexpr int DrawTimeoutMs = 20000;
+// Mid grey: it stands out from a white page and from the light and the dark grounds of the skins.
+const QColor EdgeColour(128, 128, 128);
 
 QPixmap readPicture(const QString &path)
 {
@@ -143,7 +145,7 @@ QSize PagePreview::sizeHint() const
         const QSize text = fontMetrics().size(Qt::TextSingleLine, QFileInfo(path).fileName());
         return text.boundedTo(QSize(LargestWidth, LargestHeight)) + QSize(16, 16);
     }
-    return fitted(QSize(LargestWidth, LargestHeight));
+    return fitted(QSize(LargestWidth, LargestHeight) - QSize(2, 2)) + QSize(2, 2);
 }
 
 QSize PagePreview::minimumSizeHint() const
@@ -159,8 +161,11 @@ void PagePreview::paintEvent(QPaintEvent *)
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, name);
         return;
     }
-    QRect target(QPoint(0, 0), fitted(size()));
+    // A pixel's edge round the page: a white page on a white window had none.
+    QRect target(QPoint(0, 0), fitted(size() - QSize(2, 2)));
     target.moveCenter(rect().center());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(target, shown);
+    painter.setPen(EdgeColour);
+    painter.drawRect(target.adjusted(-1, -1, 0, 0));
 }

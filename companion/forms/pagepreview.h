@@ -1,5 +1,5 @@
 // A picture of a photo or a document page ("pagePreview"), scaled down to the room it is given with
-// its aspect kept, never above its own size. A PDF shows its first page, drawn on the side by
+// its aspect kept, never above its own size, inside a one-pixel grey edge. A PDF shows its first page, drawn on the side by
 // poppler's pdftoppm; while it is drawn, and when it cannot be, the file's name shows instead.
 #pragma once
 

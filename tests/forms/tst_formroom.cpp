@@ -73,6 +73,7 @@ private slots:
     void stateIcons();
     void previewFitsItsRoom();
     void previewShowsPdfPage();
+    void previewPageHasAnEdge();
 };
 
 void TestFormRoom::buttonsNeverCutTheirText_data()
@@ -259,8 +260,40 @@ void TestFormRoom::previewFitsItsRoom()
     }
     const int width = right - left + 1;
     QVERIFY2(qAbs(width - qRound(150 / 1.4)) <= 2, qPrintable(QString::number(width)));
-    QCOMPARE(shown.pixel(shown.width() / 2, 0), qRgb(255, 255, 255));
-    QCOMPARE(shown.pixel(shown.width() / 2, shown.height() - 1), qRgb(255, 255, 255));
+    // The page fills the height within its edge.
+    QCOMPARE(shown.pixel(shown.width() / 2, 1), qRgb(255, 255, 255));
+    QCOMPARE(shown.pixel(shown.width() / 2, shown.height() - 2), qRgb(255, 255, 255));
+}
+
+// A white page on a white window: a visible edge runs round the page, at the page's own size.
+void TestFormRoom::previewPageHasAnEdge()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QImage page(100, 140, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QString file = folder.filePath(QStringLiteral("page.png"));
+    QVERIFY(page.save(file));
+    PagePreview preview;
+    preview.setAutoFillBackground(true);
+    QPalette ground = preview.palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    preview.setPalette(ground);
+    preview.setFile(file);
+    preview.resize(preview.sizeHint() + QSize(40, 40));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QImage shown = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect inked;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != qRgb(255, 255, 255))
+                inked |= QRect(x, y, 1, 1);
+    // Only the edge has ink: a frame of one pixel round the page's 100 x 140.
+    QCOMPARE(inked.size(), QSize(102, 142));
+    QVERIFY(qGray(shown.pixel(inked.left(), inked.center().y())) < 160);
+    QVERIFY(qGray(shown.pixel(inked.center().x(), inked.bottom())) < 160);
+    QCOMPARE(shown.pixel(inked.center().x(), inked.center().y()), qRgb(255, 255, 255));
 }
 
 void TestFormRoom::previewShowsPdfPage()
