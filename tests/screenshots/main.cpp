@@ -2,8 +2,9 @@
 // or those named) into <folder>/<name>.png under the offscreen platform. Each scene runs in a process
 // of its own with a fresh data folder, so that no store, registry entry or setting of one scene
 // reaches another, on a screen of 1920 x 1200 that leaves every window its own size. A scene that
-// does not show what it is named for, or is squeezed below its size, fails the run (exit code 1);
-// its picture is written all the same, to look at. --skin renders the scenes under that skin the way
+// does not show what it is named for, is squeezed below its size, or shows a text, button or cell
+// cut short without an ellipsis, fails the run (exit code 1); its picture is written all the same,
+// to look at. --skin renders the scenes under that skin the way
 // the program applies one; scenes named for a skin keep theirs. screenshots --list prints the names.
 // SCREENSHOTS_LANGUAGE=ru renders them under the build's translation of that language; the default,
 // "en", under the English one, as the program loads it (it turns the texts written in Russian in the
@@ -165,6 +166,8 @@ int renderScene(const Options &options)
     QString fault = SceneCheck::missing(window, expected);
     if (fault.isEmpty())
         fault = SceneCheck::squeezed(window);
+    if (fault.isEmpty())
+        fault = SceneCheck::cut(window);
     const QString file = QDir(options.folder).filePath(scene->name + QStringLiteral(".png"));
     const bool written = window->grab().save(file);
     delete window.data();

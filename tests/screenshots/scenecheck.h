@@ -1,5 +1,6 @@
 // Whether a rendered window is the one its scene is named for, shown whole: the scene's expected
-// widget and text are on screen, and the window is not squeezed below the size it asks for.
+// widget and text are on screen, the window is not squeezed below the size it asks for, and no text,
+// button or cell on it is cut short without an ellipsis.
 #pragma once
 
 #include "sceneregistry.h"
@@ -15,5 +16,9 @@ QString missing(QWidget *window, const SceneExpectation &expected);
 // Empty when the shown window has at least its minimum size and, unless its size is fixed, the size
 // its layout asks for; otherwise the sizes.
 QString squeezed(QWidget *window);
+// Empty when every text shown on the window fits its widget or ends in "…" (the widget then shows the
+// whole text as its tooltip), every button shows whole, and every cell of a list or table that shows
+// at all shows whole; otherwise each text or cell that is cut.
+QString cut(QWidget *window);
 
 } // namespace SceneCheck

@@ -1,5 +1,6 @@
 // The screenshot program: its scene check on real widgets (a window that is not the one a scene is
-// named for, a hidden or cut-away widget, a squeezed window), its options, and a full run into a
+// named for, a hidden or cut-away widget, a squeezed window, a text, button or cell cut short without
+// an ellipsis), its options, and a full run into a
 // temporary folder in which every registered window gives a PNG that is not one flat colour and
 // reaches what its scene expects.
 #include "scenecheck.h"
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -51,6 +54,8 @@ private slots:
     void sceneCheck();
     void hiddenAndCutAwayWidgetsDoNotCount();
     void squeezedWindowFails();
+    void cutTextsFail_data();
+    void cutTextsFail();
     void optionsAreChecked_data();
     void optionsAreChecked();
     void skinOptionStylesTheScene();
@@ -132,6 +137,69 @@ void TestScreenshots::squeezedWindowFails()
     // A size the scene fixes is the size it wants.
     window->setFixedSize(window->sizeHint() - QSize(40, 0));
     QTRY_VERIFY(SceneCheck::squeezed(window.get()).isEmpty());
+}
+
+void TestScreenshots::cutTextsFail_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("a label that fits") << "fitting label" << true;
+    QTest::newRow("a label cut short") << "cut label" << false;
+    QTest::newRow("a label ended in an ellipsis") << "elided label" << true;
+    QTest::newRow("a wrapped word longer than the line") << "long word" << false;
+    QTest::newRow("a button narrower than its text") << "narrow button" << false;
+    QTest::newRow("a button partly out of its window") << "button out" << false;
+    QTest::newRow("the last cell of a strip in part") << "strip cell" << false;
+    QTest::newRow("the strip's cells whole") << "strip whole" << true;
+    QTest::newRow("the last row of a scrolled list in part") << "list row" << true;
+}
+
+void TestScreenshots::cutTextsFail()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, passes);
+    QWidget window;
+    window.setFixedSize(300, 200);
+    const QString text = QStringLiteral("A text that takes its room");
+    const int textWidth = window.fontMetrics().horizontalAdvance(text);
+    if (what.endsWith(QLatin1String("label")) || what == QLatin1String("long word")) {
+        auto *label = new QLabel(&window);
+        const bool wide = what == QLatin1String("fitting label");
+        label->setGeometry(10, 10, wide ? textWidth + 10 : textWidth / 2, 30);
+        if (what == QLatin1String("elided label"))
+            label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+        else if (what == QLatin1String("long word"))
+            label->setText(QStringLiteral("Electricitydistributioncompany north"));
+        else
+            label->setText(text);
+        label->setWordWrap(what == QLatin1String("long word"));
+        if (label->wordWrap())
+            label->resize(label->width(), 100);
+    } else if (what.contains(QLatin1String("button"))) {
+        auto *button = new QPushButton(text, &window);
+        if (what == QLatin1String("narrow button"))
+            button->setGeometry(10, 10, textWidth / 2, 30);
+        else
+            button->setGeometry(300 - textWidth / 2, 10, textWidth + 20, 30);
+    } else {
+        auto *table = new QTableWidget(what == QLatin1String("list row") ? 10 : 1, what == QLatin1String("list row") ? 1 : 10,
+                                       &window);
+        table->horizontalHeader()->hide();
+        table->verticalHeader()->hide();
+        table->setFrameShape(QFrame::NoFrame);
+        table->horizontalHeader()->setDefaultSectionSize(50);
+        table->verticalHeader()->setDefaultSectionSize(30);
+        table->setVerticalScrollBarPolicy(what == QLatin1String("list row") ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (int i = 0; i < 10; ++i)
+            table->setItem(what == QLatin1String("list row") ? i : 0, what == QLatin1String("list row") ? 0 : i,
+                           new QTableWidgetItem(QString::number(i + 1)));
+        table->setGeometry(0, 0, what == QLatin1String("strip whole") ? 250 : 275, what == QLatin1String("list row") ? 100 : 30);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString cut = SceneCheck::cut(&window);
+    QVERIFY2(cut.isEmpty() == passes, qPrintable(cut));
 }
 
 void TestScreenshots::optionsAreChecked_data()
