@@ -336,7 +336,7 @@ void TestScreenshots::rendersEveryRegisteredWindow()
     QProcess run;
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     run.start(SCREENSHOTS_PROGRAM, {folder.path()});
-    QVERIFY(run.waitForFinished(540000));
+    QVERIFY(run.waitForFinished(SCREENSHOTS_RUN_MS));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 0);
 
