@@ -3,8 +3,9 @@
 // With the credentials the gateway prints, a new operator registers, the program ends, and the
 // operator signs in again; every catalogue provider is paid through its form, each receipt read
 // back from the PDF file the demo's system printer writes; a receipt copy, a cash-in and an
-// encashment with their documents, the payments report and its export, the settings saved, and
-// the program quits through its own question.
+// encashment with their documents, the payments report and its export, a payment the gateway
+// refuses refunded with its documents, the settings saved, and the program quits through its own
+// question. Nothing the program wrote is open to another account of the machine.
 #include "applicationloop.h"
 #include "clientfolders.h"
 #include "filedialoganswer.h"
@@ -26,6 +27,7 @@
 #include "lineeditfieldview.h"
 #include "log.h"
 #include "paymentfieldlistview.h"
+#include "paymentstatecode.h"
 #include "paymentwidget.h"
 #include "utillity.h"
 
@@ -34,6 +36,7 @@
 #include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -118,8 +121,10 @@ private slots:
     void receiptCopy();
     void cashInAndEncashment();
     void paymentsReportAndExport();
+    void refundOfARefusedPayment();
     void settingsSave();
     void quit();
+    void nothingOpenToOthers();
 
 private:
     bool startClient();
@@ -392,6 +397,91 @@ void TestDemo::receiptCopy()
     QCOMPARE(copy.first(), original);
 }
 
+// The demo gateway refuses a payment to its refused number; the operator gives the money back
+// through the later refund's form, which prints the payer's refund request and the cash order and
+// keeps both in the payment's refund folder.
+void TestDemo::refundOfARefusedPayment()
+{
+    DeskWindow *window = shown<DeskWindow>();
+    QVERIFY(window);
+    UserInfo active;
+    QVERIFY(store()->getActiveUser(active));
+    const QString refusedNumber =
+        m_gatewayOutput.section(QStringLiteral("to the phone number "), 1).section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(!refusedNumber.isEmpty(), qPrintable(m_gatewayOutput));
+    window->onProviderSelected(QStringLiteral("101"));
+    PaymentWidget *form = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((form = shown<PaymentWidget>()) != nullptr, 10000);
+    auto *account = qobject_cast<LineEditFieldView *>(
+        form->findChild<PaymentFieldListView *>()->getPaymentFieldViewByName(QStringLiteral("account")));
+    QVERIFY(account);
+    typeInto(account->lineEdit(), refusedNumber);
+    auto *amount = form->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    QTest::keyClicks(amount, QStringLiteral("150"));
+    auto *pay = form->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(pay->isEnabled(), 5000);
+    // The refusal comes as an error window that waits for the operator, who reads it and closes it.
+    QString refusal;
+    QTimer reader;
+    reader.setInterval(50);
+    connect(&reader, &QTimer::timeout, this, [&refusal, &reader] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            QList<DialogWidget *> dialogs = top->findChildren<DialogWidget *>();
+            if (auto *own = qobject_cast<DialogWidget *>(top))
+                dialogs << own;
+            for (DialogWidget *dialog : qAsConst(dialogs)) {
+                if (!dialog->isVisible() || !dialog->getTextLabel()->text().contains(QLatin1String("refuses")))
+                    continue;
+                refusal = dialog->getTextLabel()->text();
+                reader.stop();
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+                return;
+            }
+        }
+    });
+    reader.start();
+    QTest::mouseClick(pay, Qt::LeftButton);
+    QStringList documents;
+    QVERIFY(waitForDocuments(1, documents));
+    QTRY_VERIFY_WITH_TIMEOUT(!refusal.isEmpty(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown<PaymentWidget>(), 10000);
+    const qlonglong refused = store()->getMaxId(active.userId);
+    // Sent alone, it went as a cash-in, whose refusal the desk keeps as a failed check.
+    QTRY_COMPARE_WITH_TIMEOUT(store()->getPaymentState(refused, active.userId), PaymentStateCode::PsCheckError, kWait);
+
+    window->onReturnPayment(refused, active.userId);
+    PaymentFieldListView *payer = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((payer = shown<PaymentFieldListView>()) != nullptr
+                                 && payer->getPaymentFieldViewByName(QStringLiteral("lname")),
+                             10000);
+    const QList<QPair<QString, QString>> typed = {{QStringLiteral("lname"), QStringLiteral("Petrov")},
+                                                  {QStringLiteral("fname"), QStringLiteral("Ivan")},
+                                                  {QStringLiteral("docNumber"), QStringLiteral("4500 123456")},
+                                                  {QStringLiteral("docIssuer"), QStringLiteral("Office 7")},
+                                                  {QStringLiteral("docIssueDate"), QStringLiteral("31122015")},
+                                                  {QStringLiteral("phone"), QStringLiteral("79161234567")}};
+    for (const auto &field : typed) {
+        auto *view = qobject_cast<LineEditFieldView *>(payer->getPaymentFieldViewByName(field.first));
+        QVERIFY2(view, qPrintable(field.first));
+        typeInto(view->lineEdit(), field.second);
+    }
+    QWidget *dialog = payer;
+    while (dialog && !qobject_cast<DialogWidget *>(dialog))
+        dialog = dialog->parentWidget();
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    // The payer's refund request and the cash order (printed as pictures of their pages).
+    QVERIFY2(waitForDocuments(2, documents), qPrintable(m_folders.allLogs().right(3000)));
+    QTRY_COMPARE_WITH_TIMEOUT(store()->getPaymentState(refused, active.userId), PaymentStateCode::PsRefunded, kWait);
+    const QString kept = m_folders.writable() + QStringLiteral("documents/refund_%1/").arg(refused);
+    QVERIFY(ClientFolders::readAll(kept + QStringLiteral("refundrequest.html")).contains(QStringLiteral("Petrov")));
+    QVERIFY(ClientFolders::readAll(kept + QStringLiteral("rko.html")).contains(QStringLiteral("4500 123456")));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown<PaymentFieldListView>(), 10000);
+}
+
 CashBoxOperations *TestDemo::openCashBoxPage(const char *button)
 {
     DeskWindow *window = shown<DeskWindow>();
@@ -527,6 +617,20 @@ void TestDemo::quit()
     QCOMPARE(exitCode, 0);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     QVERIFY(!m_folders.allLogs().contains(QLatin1String("command error")));
+}
+
+// What the program wrote is its operator's alone: its data folder (settings, databases, logs, the
+// refund's kept documents), the printed documents and the exported report.
+void TestDemo::nothingOpenToOthers()
+{
+    const QString data = m_folders.writable();
+    QCOMPARE(QDir(data + QStringLiteral("documents")).entryList({QStringLiteral("refund_*")}, QDir::Dirs).size(), 1);
+    QVERIFY(!m_folders.allLogs().isEmpty());
+    QVERIFY(!printedFiles().isEmpty());
+    QStringList open = ClientFolders::openToOthers(data);
+    open += ClientFolders::openToOthers(m_printed);
+    open += ClientFolders::openToOthers(m_folders.root() + QStringLiteral("/payments.csv"));
+    QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestDemo)

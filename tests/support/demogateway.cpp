@@ -4,7 +4,8 @@
 // the client's own version, runs the cash service and the logo server beside it, and writes the
 // client's settings for all three into the demo's settings file through the settings class, with
 // the folder "printed" of the demo folder as the system printer: every receipt and cash document
-// becomes a PDF file there. Loopback only; it runs until it is stopped.
+// becomes a PDF file there. A payment to one phone number is refused, so that a refund can be
+// tried. Loopback only; it runs until it is stopped.
 //
 //   demogateway --folder <demo folder> --settings <client settings file> [--version <client version>]
 #include "gatewaycrypto.h"
@@ -26,6 +27,8 @@ namespace {
 const int DemoPoint = 1001;
 const char DemoLogin[] = "demo";
 const char DemoPassword[] = "demo1234";
+// A phone number the gateway refuses to pay, so that a refund can be tried.
+const char RefusedAccount[] = "9000000000";
 
 const char Catalogue[] =
     "<provlist>"
@@ -182,6 +185,11 @@ int main(int argc, char *argv[])
     gateway.setOperationXml(QStringLiteral("provlist"), QString::fromUtf8(Catalogue));
     gateway.setOperationXml(QStringLiteral("commissions"), QString::fromLatin1(Commissions));
     gateway.setOperationXml(QStringLiteral("rates"), rates());
+    const PaymentOutcome refused{PaymentResultCode::InternalError, true,
+                                 QStringLiteral("The demo gateway refuses payments to this number"),
+                                 PaymentStateCode::PsPayError, PaymentStateType::Final};
+    for (const QString &operation : {QStringLiteral("cashin"), QStringLiteral("pay")})
+        gateway.setAccountOutcome(operation, QLatin1String(RefusedAccount), refused);
     TestCashService cash;
     cash.setAccount(DemoPoint, QLatin1String(DemoLogin), password);
     TestLogoServer logos;
@@ -208,6 +216,7 @@ int main(int argc, char *argv[])
         << "  login:        " << DemoLogin << '\n'
         << "  password:     " << DemoPassword << '\n'
         << "  key file:     " << QFileInfo(keyFile).absoluteFilePath() << '\n'
+        << "A payment to the phone number " << RefusedAccount << " is refused, to try a refund.\n"
         << "Receipts and cash documents: " << printedFolder << " (a PDF file each)\n";
     out.flush();
     return application.exec();

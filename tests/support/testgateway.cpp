@@ -201,6 +201,11 @@ void TestGateway::setPaymentOutcome(const QString &operation, qlonglong ptId,
     m_outcomes[operation].insert(ptId, outcome);
 }
 
+void TestGateway::setAccountOutcome(const QString &operation, const QString &value, const PaymentOutcome &outcome)
+{
+    m_accountOutcomes[operation].insert(value, outcome);
+}
+
 void TestGateway::setPaymentParameters(const QString &operation, qlonglong ptId, const QList<Attribute> &parameters)
 {
     m_parameters[operation].insert(ptId, parameters);
@@ -209,6 +214,7 @@ void TestGateway::setPaymentParameters(const QString &operation, qlonglong ptId,
 void TestGateway::clearPaymentOutcomes()
 {
     m_outcomes.clear();
+    m_accountOutcomes.clear();
 }
 
 void TestGateway::requireOneTimeCode(const QString &login, const QString &code)
@@ -510,7 +516,7 @@ QString TestGateway::paymentXml(const QString &operation, const GatewayPayment &
                                 const QString &login)
 {
     const QMap<qlonglong, PaymentOutcome> scripted = m_outcomes.value(operation);
-    const bool isScripted = scripted.contains(p.ptId) || scripted.contains(0);
+    bool isScripted = scripted.contains(p.ptId) || scripted.contains(0);
     PaymentOutcome out = scripted.value(p.ptId, scripted.value(0));
 
     const bool registers = operation == QLatin1String("check") || operation == QLatin1String("cashin");
@@ -519,6 +525,16 @@ QString TestGateway::paymentXml(const QString &operation, const GatewayPayment &
         m_ledger.noteSender(*entry, login);
         if (entry->serverPtId != p.serverPtId)
             entry = nullptr;
+    }
+    if (!isScripted && entry) {
+        const QMap<QString, PaymentOutcome> byValue = m_accountOutcomes.value(operation);
+        for (const auto &field : p.fields.isEmpty() ? entry->fields : p.fields) {
+            if (byValue.contains(field.second)) {
+                out = byValue.value(field.second);
+                isScripted = true;
+                break;
+            }
+        }
     }
     int state = PaymentStateCode::PsNone;
     if (!entry) {

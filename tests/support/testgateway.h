@@ -100,6 +100,9 @@ public:
     void clearRequestResults();
     // operation: "check", "cashin", "pay" or "status"; ptId 0 means every payment.
     void setPaymentOutcome(const QString &operation, qlonglong ptId, const PaymentOutcome &outcome);
+    // The outcome of a payment one of whose fields holds this value (an account the gateway
+    // refuses), where none is set for its id.
+    void setAccountOutcome(const QString &operation, const QString &value, const PaymentOutcome &outcome);
     void clearPaymentOutcomes();
     // Payment parameters the answers of the operation carry ("parameters"), which the handler
     // stores as the payment's attributes; ptId 0 means every payment.
@@ -190,6 +193,7 @@ private:
     QHash<QString, Operation> m_requestResults;
     QHash<QString, Operation> m_operatorResults;
     QMap<QString, QMap<qlonglong, PaymentOutcome>> m_outcomes;
+    QMap<QString, QMap<QString, PaymentOutcome>> m_accountOutcomes;
     QMap<QString, QMap<qlonglong, QList<Attribute>>> m_parameters;
     QHash<QString, QPair<QByteArray, QByteArray>> m_raw;
     QList<GatewayFault> m_faultQueue;
