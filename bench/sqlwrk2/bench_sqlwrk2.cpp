@@ -136,6 +136,8 @@ int main(int argc, char **argv)
         "99, 1, ?, '')"));
     qlonglong nextId = Payments;
     QSqlDatabase floorDb = QSqlDatabase::database(QStringLiteral("bench_base"));
+    // At the store's durability: each commit also syncs the folder once the journal is gone.
+    QSqlQuery(floorDb).exec(QStringLiteral("PRAGMA synchronous=EXTRA"));
     const double addFloor = median(InsertRuns, [&] {
         floorDb.transaction();
         insert.addBindValue(Data.arg(5550001));
