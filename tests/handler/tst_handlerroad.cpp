@@ -379,10 +379,12 @@ void TestHandlerRoad::shippedExportTemplate()
     while (xml.readNextStartElement())
         fields.insert(xml.name().toString(), xml.readElementText());
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    // The date as XML dates are written, read back to the post date the store keeps.
-    const QDateTime posted = env.store()->findPaymentById(id, 1).postDate;
+    // The date as XML dates are written: the post date the gateway's answer gave, which may be a
+    // second past the one the desk stored.
+    const QDateTime posted = env.gateway()->ledger().entry(id).postDate;
     QVERIFY(posted.isValid());
-    QCOMPARE(QDateTime::fromString(fields.take(QStringLiteral("paymentReceiptDate")), Qt::ISODate), posted);
+    QCOMPARE(QDateTime::fromString(fields.take(QStringLiteral("paymentReceiptDate")), Qt::ISODate).toSecsSinceEpoch(),
+             posted.toSecsSinceEpoch());
     const QMap<QString, QString> expected{
         {QStringLiteral("paymentTransactionNumber"), QString::number(serverId)},
         {QStringLiteral("providerShortName"), title},
