@@ -76,6 +76,27 @@ PaymentStateType::TypeId typeOfState(int state)
     }
 }
 
+// The gateway's own words for the states it gives; the desk shows them as the answer has them.
+QString stateText(int state)
+{
+    switch (state) {
+    case PaymentStateCode::PsChecked:
+        return QStringLiteral("Checked, can be paid.");
+    case PaymentStateCode::PsCheckError:
+        return QStringLiteral("Check failed.");
+    case PaymentStateCode::PsOk:
+        return QStringLiteral("Paid.");
+    case PaymentStateCode::PsPayError:
+        return QStringLiteral("Payment failed.");
+    case PaymentStateCode::PsCanceled:
+        return QStringLiteral("Canceled.");
+    case PaymentStateCode::PsStatus:
+        return QStringLiteral("Being paid, ask again later.");
+    default:
+        return PaymentStateCode::getCodeName(PaymentStateCode::CodeId(state));
+    }
+}
+
 } // namespace
 
 TestGateway::TestGateway(QObject *parent) : QObject(parent), m_random(1)
@@ -571,7 +592,7 @@ QString TestGateway::paymentXml(const QString &operation, const GatewayPayment &
         .arg(PaymentStateCode::getCodeName(PaymentStateCode::CodeId(state)))
         .arg(PaymentStateType::getTypeName(type))
         .arg(now)
-        .arg(esc(PaymentStateCode::getCodeText(PaymentStateCode::CodeId(state), "en")))
+        .arg(esc(stateText(state)))
         .arg(parametersXml(m_parameters.value(operation).value(p.ptId, m_parameters.value(operation).value(0))));
 }
 
