@@ -3,23 +3,12 @@
 #include "paymenthashkey.h"
 #include "utillity.h"
 
+#include "filemode.h"
+
 #include <QImage>
 #include <QMessageAuthenticationCode>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
-
-namespace {
-
-// The permission bits as the file system keeps them.
-int modeOf(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
-}
-
-} // namespace
 
 class TestUtillity : public QObject
 {

@@ -8,26 +8,17 @@
 #include "inisetting.h"
 #include "memoryappender.h"
 
+#include "filemode.h"
+
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
-#include <sys/stat.h>
 
 using namespace DeviceHub;
 
 using Map = QHash<QString, QString>;
-
-namespace {
-
-int modeOf(const QString& path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-} // namespace
 
 class TestDeviceStores : public QObject
 {

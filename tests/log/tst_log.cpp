@@ -3,6 +3,8 @@
 #include "log.h"
 #include "memoryappender.h"
 
+#include "filemode.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -10,8 +12,6 @@
 #include <QtTest>
 
 #include <atomic>
-
-#include <sys/stat.h>
 
 class tst_Log : public QObject
 {
@@ -35,13 +35,6 @@ void signedFunction() { LOG_FN(Log::SqlLogger); }
 std::atomic<qint64> clockMSecs{0};
 QDateTime testClock() { return QDateTime::fromMSecsSinceEpoch(clockMSecs.load()); }
 void setTime(const QDateTime &time) { clockMSecs.store(time.toMSecsSinceEpoch()); }
-
-// The permission bits as the file system keeps them; -1 when there is no such entry.
-int modeOf(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
-}
 
 QString readAll(const QString &path)
 {

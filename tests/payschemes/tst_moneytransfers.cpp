@@ -71,6 +71,9 @@ private slots:
 
 private:
     // The pay-out up to the code form, waiting no more; false when it did not get there.
+    // The pay-out's search form of a new run, filled with the transfer number and the person; null
+    // when the form did not come.
+    DialogWidget *fillTransferSearch(const QString &firstName, const QString &lastName);
     bool reachCodeForm();
     DialogWidget *codeForm() const;
     int identificationStarts() const { return qApp->property("checkidentification.starts").toInt(); }
@@ -222,19 +225,27 @@ DialogWidget *TestMoneyTransfers::codeForm() const
     return form && form->findChild<QLabel *>(QStringLiteral("grantTransferLabel")) ? form : nullptr;
 }
 
-bool TestMoneyTransfers::reachCodeForm()
+DialogWidget *TestMoneyTransfers::fillTransferSearch(const QString &firstName, const QString &lastName)
 {
-    SchemeWorld::World &w = t.world();
     if (!t.prepareScheme(QStringLiteral("grantmoneytransfer")))
-        return false;
+        return nullptr;
     t.window()->onProviderSelected(QStringLiteral("hgrant"));
     if (!QTest::qWaitFor([&] { return t.dialog(QStringLiteral("Transfer cashout")) != nullptr; }, 5000))
-        return false;
+        return nullptr;
     DialogWidget *input = t.dialog(QStringLiteral("Transfer cashout"));
     typeField(input, QStringLiteral("number"), Number);
     typeField(input, QStringLiteral("phone"), QStringLiteral("79161234567"));
-    typeField(input, QStringLiteral("fname"), QStringLiteral("IVAN"));
-    typeField(input, QStringLiteral("lname"), QStringLiteral("petrov"));
+    typeField(input, QStringLiteral("fname"), firstName);
+    typeField(input, QStringLiteral("lname"), lastName);
+    return input;
+}
+
+bool TestMoneyTransfers::reachCodeForm()
+{
+    SchemeWorld::World &w = t.world();
+    DialogWidget *input = fillTransferSearch(QStringLiteral("IVAN"), QStringLiteral("petrov"));
+    if (!input)
+        return false;
     doubleClick(button(input, QStringLiteral("pushButton")));
     return w.env().runUntil([&] { return codeForm() && !codeForm()->isWaiting(); }, 20000);
 }
@@ -358,14 +369,8 @@ void TestMoneyTransfers::hostileFindAnswers()
     QVERIFY(t.putCash(500));
     w.gateway()->setTransferAnswer(Number, answer);
     const int starts = identificationStarts();
-    QVERIFY(t.prepareScheme(QStringLiteral("grantmoneytransfer")));
-    t.window()->onProviderSelected(QStringLiteral("hgrant"));
-    QTRY_VERIFY(t.dialog(QStringLiteral("Transfer cashout")));
-    DialogWidget *input = t.dialog(QStringLiteral("Transfer cashout"));
-    typeField(input, QStringLiteral("number"), Number);
-    typeField(input, QStringLiteral("phone"), QStringLiteral("79161234567"));
-    typeField(input, QStringLiteral("fname"), QStringLiteral("Ivan"));
-    typeField(input, QStringLiteral("lname"), QStringLiteral("Petrov"));
+    DialogWidget *input = fillTransferSearch(QStringLiteral("Ivan"), QStringLiteral("Petrov"));
+    QVERIFY(input);
     click(button(input, QStringLiteral("pushButton")));
     QVERIFY(w.env().runUntil([&] { return t.dialog(QStringLiteral("Error")) != nullptr; }, 20000));
     QLabel *text = t.dialog(QStringLiteral("Error"))->getTextLabel();
@@ -388,14 +393,8 @@ void TestMoneyTransfers::unreadBoxRefusesThePayOut()
     QVERIFY(StoreFixture::spoilLedgerBalance(w.env().file(QStringLiteral("base"))).isEmpty());
     w.gateway()->setTransferAnswer(Number, transferXml(QStringLiteral("100")));
     const int starts = identificationStarts();
-    QVERIFY(t.prepareScheme(QStringLiteral("grantmoneytransfer")));
-    t.window()->onProviderSelected(QStringLiteral("hgrant"));
-    QTRY_VERIFY(t.dialog(QStringLiteral("Transfer cashout")));
-    DialogWidget *input = t.dialog(QStringLiteral("Transfer cashout"));
-    typeField(input, QStringLiteral("number"), Number);
-    typeField(input, QStringLiteral("phone"), QStringLiteral("79161234567"));
-    typeField(input, QStringLiteral("fname"), QStringLiteral("Ivan"));
-    typeField(input, QStringLiteral("lname"), QStringLiteral("Petrov"));
+    DialogWidget *input = fillTransferSearch(QStringLiteral("Ivan"), QStringLiteral("Petrov"));
+    QVERIFY(input);
     click(button(input, QStringLiteral("pushButton")));
     QVERIFY(w.env().runUntil([&] { return t.dialog(QStringLiteral("Error")) != nullptr; }, 20000));
     QCOMPARE(t.dialog(QStringLiteral("Error"))->getTextLabel()->text(),
@@ -427,14 +426,8 @@ void TestMoneyTransfers::lateFindReplyAfterClose()
     QVERIFY(t.putCash(500));
     w.gateway()->setTransferAnswer(Number, transferXml(QStringLiteral("100")));
     const int starts = identificationStarts();
-    QVERIFY(t.prepareScheme(QStringLiteral("grantmoneytransfer")));
-    t.window()->onProviderSelected(QStringLiteral("hgrant"));
-    QTRY_VERIFY(t.dialog(QStringLiteral("Transfer cashout")));
-    DialogWidget *input = t.dialog(QStringLiteral("Transfer cashout"));
-    typeField(input, QStringLiteral("number"), Number);
-    typeField(input, QStringLiteral("phone"), QStringLiteral("79161234567"));
-    typeField(input, QStringLiteral("fname"), QStringLiteral("Ivan"));
-    typeField(input, QStringLiteral("lname"), QStringLiteral("Petrov"));
+    DialogWidget *input = fillTransferSearch(QStringLiteral("Ivan"), QStringLiteral("Petrov"));
+    QVERIFY(input);
     click(button(input, QStringLiteral("pushButton")));
     // Closed while the find is queued: its reply comes to a run that no longer waits for it.
     click(button(input, QStringLiteral("pushButtonClose")));

@@ -6,21 +6,11 @@
 #include "standardsettingkey.h"
 #include "utillity.h"
 
+#include "filemode.h"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
-
-namespace {
-
-int modeOf(const QString &path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-} // namespace
 
 class TestIniSetting : public QObject
 {

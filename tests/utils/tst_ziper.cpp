@@ -2,6 +2,8 @@
 // entry names, failures that must not pass for success, hostile entry names and file parts.
 #include "ziper.h"
 
+#include "filemode.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -104,13 +104,6 @@ bool writeArchive(const QString& path, const QList<Entry>& entries, bool stored 
     }
     zip.close();
     return zip.getZipError() == ZIP_OK;
-}
-
-// The permission bits as the file system keeps them.
-int modeOf(const QString& path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 } // namespace

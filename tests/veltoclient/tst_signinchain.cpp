@@ -30,6 +30,8 @@
 #include "provider.h"
 #include "sqlfile.h"
 
+#include "filemode.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -41,8 +43,6 @@
 
 #include <atomic>
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -77,12 +77,6 @@ int visibleSettings()
 
 std::atomic<qint64> logMSecs{0};
 QDateTime logClock() { return QDateTime::fromMSecsSinceEpoch(logMSecs.load()); }
-
-int modeOf(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
-}
 
 QString readAll(const QString &path)
 {
