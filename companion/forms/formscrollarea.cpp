@@ -79,14 +79,28 @@ bool FormScrollArea::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
-// As wide as the view (wider only below the content's least width), as high as the content asks
-// at that width, or the view's height when that is more.
+// The content takes the whole room where it fits there at that width, so that no scroll bar shows;
+// only a content taller than the room gets the vertical bar, and its height at the narrower width
+// beside it. The room, not the view, decides: a bar shown while the form had less room (before its
+// layout settled) narrows the view, and wrapped text a line taller at that width would keep it there.
 void FormScrollArea::fitContent()
 {
     QWidget *content = widget();
-    const QSize view = viewport()->size();
-    const int width = qMax(view.width(), content->minimumSizeHint().width());
-    const int height = qMax(view.height(), contentHeight(width));
+    const QSize room = maximumViewportSize();
+    const int least = content->minimumSizeHint().width();
+    int width = qMax(room.width(), least);
+    int viewHeight = room.height();
+    if (width > room.width() && horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        viewHeight -= horizontalScrollBar()->sizeHint().height();
+    int height = contentHeight(width);
+    if (height > viewHeight && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        // Once the bar shows, the view is the room it leaves.
+        const int beside = verticalScrollBar()->isVisibleTo(this) ? viewport()->width()
+                                                                   : room.width() - verticalScrollBar()->sizeHint().width();
+        width = qMax(beside, least);
+        height = contentHeight(width);
+    }
+    height = qMax(height, viewHeight);
     if (content->size() != QSize(width, height))
         content->resize(width, height);
 }

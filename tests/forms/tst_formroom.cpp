@@ -1,8 +1,10 @@
 // The room forms give what they show, driven on real widgets: buttons never cut or overlap their
 // text whatever font and frame a style sheet gives them; dialogs of any content share one width and
 // keep a one-line message on one or two lines; a form with less height than it asks for keeps its
-// editors whole and scrolls them, header and buttons in view; the informative line and the state
-// icons; a preview scales its picture into its room, aspect kept, and shows a PDF's first page.
+// editors whole and scrolls them, header and buttons in view; a dialog with room shows its wrapped
+// texts whole without a scroll bar under every skin, and scrolls only a text taller than its room;
+// the informative line and the state icons; a preview scales its picture into its room, aspect kept,
+// and shows a PDF's first page.
 #include "basewidget.h"
 #include "dialogwidget.h"
 #include "lineeditfieldview.h"
@@ -11,6 +13,8 @@
 #include "paymentwidget.h"
 #include "transparentwidget.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -56,6 +61,56 @@ PaymentWidget *longPaymentForm(int fields)
     return form;
 }
 
+// A window of its own that takes the size its form asks for and grows when the form's layout asks
+// again after the show, as the program's frames hold its error windows.
+class FormWindow : public QWidget
+{
+public:
+    explicit FormWindow(QWidget *form)
+    {
+        setWindowFlags(Qt::FramelessWindowHint);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(form, 0, Qt::AlignTop);
+        adjustSize();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            resize(size().expandedTo(sizeHint()));
+        return handled;
+    }
+};
+
+// An error window as the program builds them: 700 pixels wide, the icon, the text, the advice under
+// it and one button.
+DialogWidget *errorWindow(const QString &text, const QString &advice)
+{
+    auto *dialog = new DialogWidget;
+    dialog->setLeftButtonVisible(false);
+    dialog->setRightButtonVisible(false);
+    dialog->setCloseButtonVisible(false);
+    dialog->setIcon(QPixmap(QStringLiteral(":/forms/question.png")));
+    dialog->setTitle(QStringLiteral("Ошибка"));
+    dialog->setText(text);
+    dialog->setButtonText(QStringLiteral("Закрыть"));
+    dialog->setFixedWidth(700);
+    dialog->adjustSize();
+    dialog->setInformativeText(advice);
+    dialog->adjustSize();
+    return dialog;
+}
+
+// Layouts settle through posted events, a nesting level a pass.
+void settle()
+{
+    for (int pass = 0; pass < 10; ++pass)
+        QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestFormRoom : public QObject
@@ -69,6 +124,9 @@ private slots:
     void oneLineMessageStaysShort();
     void editorsKeepTheirHeightAndScroll_data();
     void editorsKeepTheirHeightAndScroll();
+    void wrappedTextsShowWhole_data();
+    void wrappedTextsShowWhole();
+    void cleanup();
     void informativeLineUnderTheText();
     void stateIcons();
     void previewFitsItsRoom();
@@ -202,6 +260,169 @@ void TestFormRoom::editorsKeepTheirHeightAndScroll()
     // The last editor comes into view by scrolling.
     scroll->ensureWidgetVisible(editors.last());
     QTRY_VERIFY(scroll->viewport()->rect().contains(geometryIn(editors.last(), scroll->viewport())));
+}
+
+void TestFormRoom::wrappedTextsShowWhole_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("advice");
+    QTest::addColumn<bool>("scrolls");
+    const QString waiting = QStringLiteral(
+        "Кассовая операция ожидает ответа кассового сервиса, поэтому программу сейчас нельзя закрыть: ответ не "
+        "был бы записан на кассе. Дождитесь ответа и попробуйте ещё раз, если ошибка повторяется обратитесь в "
+        "службу поддержки.");
+    const QString support = QStringLiteral(
+        "Прежде чем продолжить, обратитесь в службу поддержки: платежи можно восстановить только из сохранённого "
+        "файла. Новый учёт начнётся без платежей и с пустой кассой; сохранённый файл останется на месте.");
+    const QString settings = QStringLiteral(
+        "Файл настроек прочитан не целиком и его не удалось сохранить отдельно.\nНастройки не сохраняются, пока "
+        "файл\n/home/operator/.local/share/Brivo_client/Config.conf\nне будет исправлен или удалён. Непрочитанные "
+        "настройки приняли значения по умолчанию, проверьте их.");
+    const QString books = QStringLiteral(
+        "Базу платежей не удалось прочитать. Она сохранена без изменений в файле\n/home/operator/.local/share/"
+        "Brivo_client/databases/archive/2024/december/base.dat.unreadable\nПлатежи из неё не отправлены на шлюз.");
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << waiting.left(60);
+    const QString tall = lines.join(QLatin1Char('\n'));
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString advice;
+    } texts[] = {
+        {"short", QStringLiteral("Ошибка IP-адреса."), QStringLiteral("Проверьте соединение.")},
+        {"long, wrapped", waiting, support},
+        {"line breaks", settings, QStringLiteral("Прежде чем продолжить, проверьте настройки в окне настроек.")},
+        {"a long path", books, support},
+        // Made to the label's width where the dialog shows it (see below).
+        {"lines filled to the edge", QString(), support},
+    };
+    for (const char *skin : {"", "win8", "new", "dark"}) {
+        for (const char *host : {"window 1000 x 520", "window 1280 x 855", "own window"}) {
+            for (const auto &text : texts)
+                QTest::addRow("%s, %s, %s", *skin ? skin : "no skin", host, text.name)
+                    << skin << host << text.text << text.advice << false;
+        }
+        QTest::addRow("%s, taller than the window", *skin ? skin : "no skin")
+            << skin << "window 1000 x 520" << tall << support << true;
+    }
+}
+
+void TestFormRoom::cleanup()
+{
+    qApp->setStyleSheet(QString());
+}
+
+namespace {
+
+// An error window where the program shows it: over the main window (whose overlay is up before the
+// dialog comes), or in a window of its own. The window owns the dialog.
+std::unique_ptr<QWidget> showErrorWindow(const QString &host, const QString &text, const QString &advice)
+{
+    DialogWidget *dialog = errorWindow(text, advice);
+    std::unique_ptr<QWidget> window;
+    if (host == QLatin1String("own window")) {
+        window = std::make_unique<FormWindow>(dialog);
+        window->show();
+    } else {
+        auto *overlay = new TransparentWidget;
+        window.reset(overlay);
+        overlay->resize(host.contains(QLatin1String("1000")) ? QSize(1000, 520) : QSize(1280, 855));
+        overlay->show();
+        if (!QTest::qWaitForWindowExposed(overlay))
+            return nullptr;
+        overlay->setWidget(dialog, Qt::AlignCenter);
+    }
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    settle();
+    return window;
+}
+
+// The words of `source` up to the first count whose wrapped lines (two to seven) reach so near the
+// label's edge that `narrower` pixels less take a line more, as a scroll bar beside the text would.
+QString filledToTheEdge(QLabel *label, int narrower, const QString &source)
+{
+    const QString kept = label->text();
+    const int width = label->width();
+    const QStringList words = source.split(QLatin1Char(' '));
+    QString found;
+    for (int count = 1; count <= words.size() && found.isEmpty(); ++count) {
+        label->setText(words.mid(0, count).join(QLatin1Char(' ')));
+        const int height = label->heightForWidth(width);
+        const int lines = height / label->fontMetrics().lineSpacing();
+        if (lines > 7)
+            break;
+        if (lines >= 2 && label->heightForWidth(width - narrower) > height)
+            found = label->text();
+    }
+    label->setText(kept);
+    return found;
+}
+
+} // namespace
+
+void TestFormRoom::wrappedTextsShowWhole()
+{
+    QFETCH(QString, skin);
+    QFETCH(QString, host);
+    QFETCH(QString, text);
+    QFETCH(QString, advice);
+    QFETCH(bool, scrolls);
+    if (!skin.isEmpty()) {
+        QFile file(QStringLiteral(VELTO_SKINS_DIR "/%1.qs").arg(skin));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+    }
+    if (text.isEmpty()) {
+        // The label's width and the scroll bar's under this skin, from the same dialog with one line.
+        const auto measured = showErrorWindow(host, QStringLiteral("Ошибка."), advice);
+        QVERIFY(measured);
+        auto *label = measured->findChild<DialogWidget *>()->getTextLabel();
+        auto *bar = measured->findChild<QScrollArea *>(QStringLiteral("contentScroll"))->verticalScrollBar();
+        text = filledToTheEdge(label, bar->sizeHint().width(),
+                               QStringLiteral("Кассовая операция ожидает ответа кассового сервиса, поэтому программу "
+                                              "сейчас нельзя закрыть: ответ не был бы записан на кассе. Дождитесь "
+                                              "ответа и попробуйте ещё раз, если ошибка повторяется обратитесь в "
+                                              "службу поддержки. Все платежи этой смены останутся в базе и будут "
+                                              "отправлены на шлюз, как только связь восстановится, а кассовый ящик "
+                                              "сохранит свой остаток до следующей инкассации, которую проведёт "
+                                              "старший кассир смены по распоряжению руководителя пункта."));
+        QVERIFY(!text.isEmpty());
+    }
+    const auto window = showErrorWindow(host, text, advice);
+    QVERIFY(window);
+    auto *dialog = window->findChild<DialogWidget *>();
+    QVERIFY(window->rect().contains(geometryIn(dialog, window.get())));
+    auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("contentScroll"));
+    QVERIFY(scroll);
+    QCOMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
+    QWidget *viewport = scroll->viewport();
+    for (const char *name : {"labelText", "labelInformative"}) {
+        auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(label && label->isVisible(), name);
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 needs %2 pixels of height, has %3")
+                                .arg(QLatin1String(name))
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->height())));
+        // Whole in the view; where the dialog scrolls, once scrolled to.
+        if (scrolls)
+            scroll->ensureWidgetVisible(label, 0, 0);
+        const QRect shown = geometryIn(label, viewport);
+        QVERIFY2(viewport->rect().contains(shown) || (scrolls && shown.height() > viewport->height()),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4 x %5 in a view of %6 x %7")
+                                .arg(QLatin1String(name))
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(viewport->width())
+                                .arg(viewport->height())));
+    }
 }
 
 void TestFormRoom::informativeLineUnderTheText()

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -292,6 +293,35 @@ QStringList cutCells(QAbstractItemView *view, QWidget *window)
     return found;
 }
 
+// A form's own content area ("contentScroll") showing its vertical bar while its room holds the
+// whole content at the room's width: the bar hides the end of the text for nothing. A list, or a
+// form that really is taller than its room, scrolls as it should.
+QString scrollsWithRoom(QScrollArea *area)
+{
+    QWidget *content = area->widget();
+    if (area->objectName() != QLatin1String("contentScroll") || !content || !area->verticalScrollBar()->isVisible())
+        return QString();
+    const QSize room = area->maximumViewportSize();
+    const int width = qMax(room.width(), content->minimumSizeHint().width());
+    int height = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
+    if (height < 0)
+        height = qMax(content->sizeHint().height(), content->minimumSizeHint().height());
+    const int roomHeight = width > room.width() ? room.height() - area->horizontalScrollBar()->sizeHint().height()
+                                                : room.height();
+    if (height > roomHeight)
+        return QString();
+    // The form is the frame's owner: the scroll area sits in its inner frame "BaseWidget".
+    QWidget *form = area->parentWidget();
+    if (form && form->objectName() == QLatin1String("BaseWidget") && form->parentWidget())
+        form = form->parentWidget();
+    return QStringLiteral("%1 of %2 scrolls though its %3 x %4 pixels hold its content's %5 x %6")
+        .arg(nameOf(area), form ? nameOf(form) : QStringLiteral("the window"))
+        .arg(room.width())
+        .arg(roomHeight)
+        .arg(width)
+        .arg(height);
+}
+
 } // namespace
 
 QString SceneCheck::missing(QWidget *window, const SceneExpectation &expected)
@@ -354,6 +384,8 @@ QString SceneCheck::cut(QWidget *window)
             found << cutTabs(tabs, window);
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             found << cutCells(view, window);
+        } else if (auto *area = qobject_cast<QScrollArea *>(widget)) {
+            finding = scrollsWithRoom(area);
         }
         if (!finding.isEmpty())
             found << finding;

@@ -152,6 +152,9 @@ void TestScreenshots::cutTextsFail_data()
     QTest::newRow("the last cell of a strip in part") << "strip cell" << false;
     QTest::newRow("the strip's cells whole") << "strip whole" << true;
     QTest::newRow("the last row of a scrolled list in part") << "list row" << true;
+    QTest::newRow("a form's content scrolled though its room holds it") << "form scroll" << false;
+    QTest::newRow("a form's content taller than its room scrolled") << "tall form scroll" << true;
+    QTest::newRow("a list's scroll bar with room to spare") << "list scroll" << true;
 }
 
 void TestScreenshots::cutTextsFail()
@@ -175,6 +178,18 @@ void TestScreenshots::cutTextsFail()
         label->setWordWrap(what == QLatin1String("long word"));
         if (label->wordWrap())
             label->resize(label->width(), 100);
+    } else if (what.endsWith(QLatin1String("scroll"))) {
+        // A scroll area whose vertical bar shows, over a content of a height its layout asks for.
+        auto *area = new QScrollArea(&window);
+        area->setObjectName(what == QLatin1String("list scroll") ? QStringLiteral("listView") : QStringLiteral("contentScroll"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->addSpacing(what == QLatin1String("tall form scroll") ? 400 : 100);
+        content->resize(250, content->sizeHint().height());
+        area->setWidget(content);
+        area->setGeometry(0, 0, 300, 200);
     } else if (what.contains(QLatin1String("button"))) {
         auto *button = new QPushButton(text, &window);
         if (what == QLatin1String("narrow button"))
