@@ -19,10 +19,7 @@ QSharedPointer<AbstractDb> store()
     return InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
 }
 
-} // namespace
-
-namespace {
-
+// Made by the first instance() call; operationOut() asks without making one.
 std::unique_ptr<CashHandler> &handlerInstance()
 {
     static std::unique_ptr<CashHandler> self;

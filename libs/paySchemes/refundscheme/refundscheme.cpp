@@ -38,9 +38,11 @@ Payment inCash(const Payment &old)
     const QSharedPointer<AbstractDb> db = store();
     const FindedPayment stored = db ? db->findPaymentById(old.ptId, old.userId) : FindedPayment();
     if (stored.ptId > 0 && stored.ptId == old.ptId) {
-        payment.sum = DocumentTemplate::fromCents(DocumentTemplate::cents(stored.dealerToPay)
-                                                  + DocumentTemplate::cents(stored.dealerCommission));
-        payment.commission = stored.dealerCommission;
+        qint64 sum = 0;
+        qint64 commission = 0;
+        AbstractPaymentProcess::cashCents(stored, sum, commission);
+        payment.sum = DocumentTemplate::fromCents(sum);
+        payment.commission = DocumentTemplate::fromCents(commission);
     }
     return payment;
 }

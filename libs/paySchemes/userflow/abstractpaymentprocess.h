@@ -74,6 +74,9 @@ public:
     // a payment's cash; false when the provider's rate cannot convert it.
     bool userCurrencyAmount(double amount, double &converted) const;
     static QString noRateText();
+    // The sum and commission whose cash a stored payment brought into the box, in cents of the
+    // operator's currency.
+    static void cashCents(const FindedPayment &stored, qint64 &sum, qint64 &commission);
 
     // Writes the payment as a check-only payment and polls its state 120 times, once a second.
     void processChecking();

@@ -208,11 +208,16 @@ QString AbstractPaymentProcess::getReceiptText()
     return DocumentTemplate::fill(text, all, false, placeholdersIgnoreCase);
 }
 
+void AbstractPaymentProcess::cashCents(const FindedPayment &stored, qint64 &sum, qint64 &commission)
+{
+    commission = DocumentTemplate::cents(stored.dealerCommission);
+    sum = DocumentTemplate::cents(stored.dealerToPay) + commission;
+}
+
 void AbstractPaymentProcess::receiptCents(const FindedPayment &stored, qint64 &sum, qint64 &commission) const
 {
     if (stored.ptId > 0 && stored.ptId == payment.ptId) {
-        sum = qRound64(stored.dealerToPay * 100) + qRound64(stored.dealerCommission * 100);
-        commission = qRound64(stored.dealerCommission * 100);
+        cashCents(stored, sum, commission);
         return;
     }
     double converted = 0;
