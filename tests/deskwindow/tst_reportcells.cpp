@@ -73,6 +73,33 @@ bool wholeInside(QTableWidget *table, QTableWidgetItem *item)
     return text.width() <= cell.width() && text.height() <= cell.height() && cell.right() < table->viewport()->width();
 }
 
+// The rows of both reports in both languages at each of the widths.
+void addPageRows(std::initializer_list<int> widths)
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<int>("mode");
+    for (int width : widths) {
+        for (bool russian : {false, true}) {
+            for (int mode : {int(ReportWidget::PaymentReport), int(ReportWidget::CashReport)}) {
+                QTest::addRow("%d %s %s", width, russian ? "ru" : "en", mode == ReportWidget::CashReport ? "cash" : "payments")
+                    << width << russian << mode;
+            }
+        }
+    }
+}
+
+// The page on screen at the width, showing the report of the mode.
+bool showReport(ReportWidget &page, int width, int mode)
+{
+    page.resize(width, 760);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return false;
+    page.prepareToShow(ReportWidget::ReportMode(mode));
+    return true;
+}
+
 } // namespace
 
 class TestReportCells : public QObject
@@ -119,17 +146,7 @@ void TestReportCells::cleanupTestCase()
 
 void TestReportCells::wholeTextOrTooltip_data()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("russian");
-    QTest::addColumn<int>("mode");
-    for (int width : {1200, 1280, 1366}) {
-        for (bool russian : {false, true}) {
-            for (int mode : {int(ReportWidget::PaymentReport), int(ReportWidget::CashReport)}) {
-                QTest::addRow("%d %s %s", width, russian ? "ru" : "en", mode == ReportWidget::CashReport ? "cash" : "payments")
-                    << width << russian << mode;
-            }
-        }
-    }
+    addPageRows({1200, 1280, 1366});
 }
 
 void TestReportCells::wholeTextOrTooltip()
@@ -152,10 +169,7 @@ void TestReportCells::wholeTextOrTooltip()
         known << QCoreApplication::translate("QObject", operation);
 
     ReportWidget page;
-    page.resize(width, 760);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    page.prepareToShow(ReportWidget::ReportMode(mode));
+    QVERIFY(showReport(page, width, mode));
     auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableView"));
     QVERIFY(table->rowCount() > 3);
     QWidget *viewport = table->viewport();
@@ -195,18 +209,8 @@ void TestReportCells::wholeTextOrTooltip()
 
 void TestReportCells::namesHaveTheRoomThereIs_data()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("russian");
-    QTest::addColumn<int>("mode");
     // Wider desks too: there the providers' column has more than its names want.
-    for (int width : {1200, 1280, 1366, 1600, 1920}) {
-        for (bool russian : {false, true}) {
-            for (int mode : {int(ReportWidget::PaymentReport), int(ReportWidget::CashReport)}) {
-                QTest::addRow("%d %s %s", width, russian ? "ru" : "en", mode == ReportWidget::CashReport ? "cash" : "payments")
-                    << width << russian << mode;
-            }
-        }
-    }
+    addPageRows({1200, 1280, 1366, 1600, 1920});
 }
 
 void TestReportCells::namesHaveTheRoomThereIs()
@@ -220,10 +224,7 @@ void TestReportCells::namesHaveTheRoomThereIs()
         QCoreApplication::installTranslator(&translator);
     }
     ReportWidget page;
-    page.resize(width, 760);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    page.prepareToShow(ReportWidget::ReportMode(mode));
+    QVERIFY(showReport(page, width, mode));
     // The table places its row widgets in the new widths on its next turn of the event loop.
     QApplication::processEvents();
     auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableView"));
