@@ -38,6 +38,17 @@ T *child(QWidget *window, const char *name)
     return window->findChild<T *>(QString::fromLatin1(name));
 }
 
+// The inspector's name typed, and the amount where one is given (an encashment takes none).
+void enter(QWidget *dialog, const QString &inspector, const QString &amount = QString())
+{
+    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), inspector);
+    if (amount.isNull())
+        return;
+    auto *spin = child<QDoubleSpinBox>(dialog, "dsbAmount");
+    spin->selectAll();
+    QTest::keyClicks(spin, amount);
+}
+
 // Some dark ink on the page, not a blank sheet.
 bool inked(const QImage &page)
 {
@@ -164,10 +175,7 @@ void TestCashDocuments::cashinOrderOnPaper()
     const QString pdf = m_world->usePdfPrinter();
     CashBoxOperations *dialog = openCashBox("bAddMoney");
     QVERIFY(dialog);
-    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Petrova & Co"));
-    auto *amount = child<QDoubleSpinBox>(dialog, "dsbAmount");
-    amount->selectAll();
-    QTest::keyClicks(amount, QStringLiteral("1234.50"));
+    enter(dialog, QStringLiteral("Petrova & Co"), QStringLiteral("1234.50"));
     const QStringList pages = run(dialog, pdf);
     QCOMPARE(pages.size(), 1);
     const QString page = pages.first();
@@ -186,7 +194,7 @@ void TestCashDocuments::encashmentOrderAndReportOnPaper()
     const QString pdf = m_world->usePdfPrinter();
     CashBoxOperations *dialog = openCashBox("bEncashment");
     QVERIFY(dialog);
-    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Inspector <Sidorov>"));
+    enter(dialog, QStringLiteral("Inspector <Sidorov>"));
     const QStringList pages = run(dialog, pdf);
     QCOMPARE(pages.size(), 2);
     const QString order = pages.first();
@@ -207,10 +215,7 @@ void TestCashDocuments::orderOfALeftCashBoxStillPrinted()
     const QString pdf = m_world->usePdfPrinter();
     const QPointer<CashBoxOperations> dialog = openCashBox("bAddMoney");
     QVERIFY(dialog);
-    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Petrova"));
-    auto *amount = child<QDoubleSpinBox>(dialog, "dsbAmount");
-    amount->selectAll();
-    QTest::keyClicks(amount, QStringLiteral("100.00"));
+    enter(dialog, QStringLiteral("Petrova"), QStringLiteral("100.00"));
     QSignalSpy needPrint(dialog.data(), &CashBoxOperations::needPrint);
     QTest::mouseClick(child<QPushButton>(dialog, "pushButton"), Qt::LeftButton);
     QVERIFY(dialog->isWaiting());
@@ -243,12 +248,7 @@ void TestCashDocuments::pressAfterTheAnswerInTheMainWindow()
     const QString pdf = m_world->usePdfPrinter();
     const QPointer<CashBoxOperations> dialog = openCashBox(isCashin ? "bAddMoney" : "bEncashment");
     QVERIFY(dialog);
-    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Petrova"));
-    if (isCashin) {
-        auto *amount = child<QDoubleSpinBox>(dialog, "dsbAmount");
-        amount->selectAll();
-        QTest::keyClicks(amount, QStringLiteral("500"));
-    }
+    enter(dialog, QStringLiteral("Petrova"), isCashin ? QStringLiteral("500") : QString());
     QSignalSpy printed(dialog.data(), &CashBoxOperations::needPrint);
     QSignalSpy answered(dialog.data(), &CashBoxOperations::balanceChanged);
     QSignalSpy hide(dialog.data(), &CashBoxOperations::hideForm);
@@ -289,10 +289,7 @@ void TestCashDocuments::noQuitWhileACashOperationIsOut()
     const QString pdf = m_world->usePdfPrinter();
     const QPointer<CashBoxOperations> dialog = openCashBox("bAddMoney");
     QVERIFY(dialog);
-    QTest::keyClicks(child<QLineEdit>(dialog, "leInspector"), QStringLiteral("Petrova"));
-    auto *amount = child<QDoubleSpinBox>(dialog, "dsbAmount");
-    amount->selectAll();
-    QTest::keyClicks(amount, QStringLiteral("100.00"));
+    enter(dialog, QStringLiteral("Petrova"), QStringLiteral("100.00"));
     QSignalSpy closing(window, &DeskWindow::closeWindow);
     QSignalSpy needPrint(dialog.data(), &CashBoxOperations::needPrint);
     m_service.setDelay(2000);
