@@ -78,10 +78,18 @@ int visibleSettings()
 std::atomic<qint64> logMSecs{0};
 QDateTime logClock() { return QDateTime::fromMSecsSinceEpoch(logMSecs.load()); }
 
-QString readAll(const QString &path)
+// A payment of operator 7 to provider 101 for the account, stored due to be sent, as a form stores it.
+qlonglong addDuePayment(AbstractDb &store, const QString &account, double sum)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    Provider provider;
+    provider.providerId = QStringLiteral("101");
+    Field field;
+    field.name = QStringLiteral("account");
+    field.type = QStringLiteral("text");
+    field.value = account;
+    provider.appendField(field);
+    return store.addPayment(provider, FieldShortInfoList(), sum, 1.50, 7, false, PaymentStateCode::PsPrepared,
+                            PaymentResultCode::Success, false, QString(), 0, 0);
 }
 
 // Hides what an ended program left on screen, so that the next case finds only its own windows.
@@ -282,19 +290,8 @@ void TestSignInChain::handlerSendsForTheOperatorAfterTheHandOver()
 {
     QVERIFY(startWithOperator());
     const auto store = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
-    const auto addPayment = [&store](double sum) {
-        Provider provider;
-        provider.providerId = QStringLiteral("101");
-        Field field;
-        field.name = QStringLiteral("account");
-        field.type = QStringLiteral("text");
-        field.value = QStringLiteral("9001234567");
-        provider.appendField(field);
-        return store->addPayment(provider, FieldShortInfoList(), sum, 1.50, 7, false, PaymentStateCode::PsPrepared,
-                                 PaymentResultCode::Success, false, QString(), 0, 0);
-    };
     QVERIFY(store->setActiveUser(7));
-    const qlonglong early = addPayment(100.00);
+    const qlonglong early = addDuePayment(*store, QStringLiteral("9001234567"), 100.00);
     QVERIFY(early > 0);
     QList<qlonglong> sentBeforeWindow;
     QList<qlonglong> sent;
@@ -313,7 +310,7 @@ void TestSignInChain::handlerSendsForTheOperatorAfterTheHandOver()
     });
     signIn();
     QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>(), kWait);
-    const qlonglong late = addPayment(200.00);
+    const qlonglong late = addDuePayment(*store, QStringLiteral("9001234567"), 200.00);
     QVERIFY(late > 0);
     const auto seen = [&] {
         QStringList commands;
@@ -504,20 +501,11 @@ void TestSignInChain::logsGoOnInTheNewDaysFiles()
     QTRY_VERIFY_WITH_TIMEOUT(shown<DeskWindow>() && !shown<LoginWidget>(), kWait);
     const QString logs = m_folders.writable() + QStringLiteral("logs");
     const QString oldGate = Log::dayFile(logs, QStringLiteral("/gate"), before.date());
-    QVERIFY2(readAll(oldGate).contains(Login), qPrintable(oldGate));
+    QVERIFY2(ClientFolders::readAll(oldGate).contains(Login), qPrintable(oldGate));
 
     logMSecs.store(after.toMSecsSinceEpoch());
     const auto store = InstanceHolder::instance()->get<AbstractDb>(QStringLiteral("database"));
-    Provider provider;
-    provider.providerId = QStringLiteral("101");
-    Field field;
-    field.name = QStringLiteral("account");
-    field.type = QStringLiteral("text");
-    field.value = QStringLiteral("9005550177");
-    provider.appendField(field);
-    const qlonglong late = store->addPayment(provider, FieldShortInfoList(), 300.00, 1.50, 7, false,
-                                             PaymentStateCode::PsPrepared, PaymentResultCode::Success, false,
-                                             QString(), 0, 0);
+    const qlonglong late = addDuePayment(*store, QStringLiteral("9005550177"), 300.00);
     QVERIFY(late > 0);
     QTRY_COMPARE_WITH_TIMEOUT(store->getPaymentState(late, 7), PaymentStateCode::PsOk, kWait);
     const QStringList subFolders = {QStringLiteral("/gate"), QStringLiteral("/sql"), QStringLiteral("/device"), QString()};
@@ -527,12 +515,14 @@ void TestSignInChain::logsGoOnInTheNewDaysFiles()
         Log::info(logger, logger + QStringLiteral(" after midnight"));
 
     const QString newGate = Log::dayFile(logs, QStringLiteral("/gate"), after.date());
-    QVERIFY2(readAll(newGate).contains(QStringLiteral("9005550177")), qPrintable(newGate));
-    QVERIFY(!readAll(oldGate).contains(QStringLiteral("9005550177")));
+    QVERIFY2(ClientFolders::readAll(newGate).contains(QStringLiteral("9005550177")), qPrintable(newGate));
+    QVERIFY(!ClientFolders::readAll(oldGate).contains(QStringLiteral("9005550177")));
     for (int i = 0; i < loggers.size(); ++i) {
         const QString fresh = Log::dayFile(logs, subFolders.at(i), after.date());
-        QVERIFY2(readAll(fresh).contains(loggers.at(i) + QStringLiteral(" after midnight")), qPrintable(fresh));
-        QVERIFY(!readAll(Log::dayFile(logs, subFolders.at(i), before.date())).contains(QStringLiteral("after midnight")));
+        QVERIFY2(ClientFolders::readAll(fresh).contains(loggers.at(i) + QStringLiteral(" after midnight")),
+                 qPrintable(fresh));
+        QVERIFY(!ClientFolders::readAll(Log::dayFile(logs, subFolders.at(i), before.date()))
+                     .contains(QStringLiteral("after midnight")));
         QCOMPARE(modeOf(fresh), 0600);
         QCOMPARE(modeOf(QFileInfo(fresh).absolutePath()), 0700);
     }
