@@ -135,6 +135,8 @@ private:
     // The names of the fonts the file uses (pdffonts).
     static QStringList pdfFonts(const QString &file);
     void typeInto(QLineEdit *edit, const QString &text);
+    // The form's amount cleared and typed anew.
+    void typeAmount(QWidget *form, const QString &amount);
     // The cash box on that page, or null (the reason already reported).
     CashBoxOperations *openCashBoxPage(const char *button);
 
@@ -267,6 +269,15 @@ void TestDemo::typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+void TestDemo::typeAmount(QWidget *form, const QString &amount)
+{
+    auto *edit = form->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, amount);
+}
+
 // A new operator with exactly what the gateway printed: the chain runs to the main window.
 void TestDemo::registerWithThePrintedCredentials()
 {
@@ -346,11 +357,7 @@ void TestDemo::payEveryProvider()
             QVERIFY2(view->isValid(), qPrintable(key + QStringLiteral(": ") + view->errorText()));
             expected << field.caption + QStringLiteral(": ") + Printed.value(key, Typed.value(key));
         }
-        auto *amount = form->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
-        amount->setFocus();
-        amount->selectAll();
-        QTest::keyClick(amount, Qt::Key_Backspace);
-        QTest::keyClicks(amount, QStringLiteral("150"));
+        typeAmount(form, QStringLiteral("150"));
         auto *pay = form->findChild<QPushButton *>(QStringLiteral("pushButton"));
         QTRY_VERIFY2_WITH_TIMEOUT(pay->isEnabled(), qPrintable(id), 5000);
         QTest::mouseClick(pay, Qt::LeftButton);
@@ -416,11 +423,7 @@ void TestDemo::refundOfARefusedPayment()
         form->findChild<PaymentFieldListView *>()->getPaymentFieldViewByName(QStringLiteral("account")));
     QVERIFY(account);
     typeInto(account->lineEdit(), refusedNumber);
-    auto *amount = form->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
-    amount->setFocus();
-    amount->selectAll();
-    QTest::keyClick(amount, Qt::Key_Backspace);
-    QTest::keyClicks(amount, QStringLiteral("150"));
+    typeAmount(form, QStringLiteral("150"));
     auto *pay = form->findChild<QPushButton *>(QStringLiteral("pushButton"));
     QTRY_VERIFY_WITH_TIMEOUT(pay->isEnabled(), 5000);
     // The refusal comes as an error window that waits for the operator, who reads it and closes it.
