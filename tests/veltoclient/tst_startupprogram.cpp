@@ -221,10 +221,7 @@ void TestStartupProgram::startFailures()
 
 void TestStartupProgram::unreadablePaymentsDatabaseAskedAtEachStart_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("standard") << QStringLiteral(VELTO_HOOKED_STANDARD) << QStringLiteral("Brivo_client");
-    QTest::newRow("partner") << QStringLiteral(VELTO_HOOKED_MIREL) << QStringLiteral("MirelClient");
+    hookedStartEndsCleanly_data();
 }
 
 // A payments database that is no SQLite file: each start asks about it, names the kept file, and
@@ -257,7 +254,7 @@ void TestStartupProgram::unreadablePaymentsDatabaseAskedAtEachStart()
 
 void TestStartupProgram::damagedSettingsToldAtStart_data()
 {
-    unreadablePaymentsDatabaseAskedAtEachStart_data();
+    hookedStartEndsCleanly_data();
 }
 
 // A settings file cut inside a section name: the start says so and where the file was kept, then
