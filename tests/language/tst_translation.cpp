@@ -46,6 +46,10 @@
 
 namespace {
 
+// The sign-in message of a receipt printer not found, as the source writes it.
+const char PrinterNotFound[] = "Device %1 not found\n Open \"Settings\" > \"Printer setup\" > \"Receipt printer\" to "
+                               "setup receipt printer";
+
 struct Entry
 {
     QString context;
@@ -703,8 +707,6 @@ void TestTranslation::englishSpelledRight_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("comment");
     QTest::addColumn<QString>("english");
-    const QString printer = QStringLiteral("Device %1 not found\n Open \"Settings\" > \"Printer setup\" > "
-                                           "\"Receipt printer\" to setup receipt printer");
     QTest::newRow("report column") << "ReportWidget" << "Comission" << "" << "Commission";
     QTest::newRow("report cash total")
         << "ReportWidget" << "Total from %1 to %2 debit operations in amount of %3, credit operations in amount of %4" << ""
@@ -729,10 +731,10 @@ void TestTranslation::englishSpelledRight_data()
     QTest::newRow("provider after a title") << "PaymentTooltip" << " ( %1 )" << "the provider after the title"
                                             << " (%1)";
     QTest::newRow("device not found")
-        << "InitializationProcess" << printer << ""
+        << "InitializationProcess" << PrinterNotFound << ""
         << "Device %1 not found\nOpen \"Settings\" > \"Print settings\" > \"Receipt printer\" to set up the receipt printer";
     QTest::newRow("devices not found")
-        << "InitializationProcess" << printer << "several devices"
+        << "InitializationProcess" << PrinterNotFound << "several devices"
         << "Devices %1 not found\nOpen \"Settings\" > \"Print settings\" > \"Receipt printer\" to set up the receipt printer";
 }
 
@@ -802,10 +804,8 @@ void TestTranslation::printerMessageNamesTheSettingsAsShown()
     QVERIFY(page && tabs && tab);
     const QStringList places{m_settingsWindow->title(), page->text().simplified(), tabs->tabText(tabs->indexOf(tab))};
     const QString path = opening + places.join(closing + QStringLiteral(" > ") + opening) + closing;
-    const char *source = "Device %1 not found\n Open \"Settings\" > \"Printer setup\" > \"Receipt printer\" to setup "
-                         "receipt printer";
     for (const char *comment : {static_cast<const char *>(nullptr), "several devices"}) {
-        const QString message = QCoreApplication::translate("InitializationProcess", source, comment);
+        const QString message = QCoreApplication::translate("InitializationProcess", PrinterNotFound, comment);
         QVERIFY2(message.contains(path), qPrintable(message + QStringLiteral(" | ") + path));
         const QStringList lines = message.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
