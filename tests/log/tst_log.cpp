@@ -170,12 +170,14 @@ void tst_Log::dayFilesFollowTheClock()
     Log::setClock(nullptr);
 
     for (int i = 0; i < DayLoggers.size(); ++i) {
-        const QString old = logs + QStringLiteral("/%1%2/log_%3.txt")
-                                       .arg(before.date().toString(QStringLiteral("yyyy_MM")), DaySubFolders.at(i),
-                                            before.date().toString(QStringLiteral("dd")));
-        const QString fresh = logs + QStringLiteral("/%1%2/log_%3.txt")
-                                         .arg(after.date().toString(QStringLiteral("yyyy_MM")), DaySubFolders.at(i),
-                                              after.date().toString(QStringLiteral("dd")));
+        // Spelled out here rather than through Log::dayFile, whose layout this checks.
+        const auto dayPath = [&](const QDate &day) {
+            return logs + QStringLiteral("/%1%2/log_%3.txt")
+                              .arg(day.toString(QStringLiteral("yyyy_MM")), DaySubFolders.at(i),
+                                   day.toString(QStringLiteral("dd")));
+        };
+        const QString old = dayPath(before.date());
+        const QString fresh = dayPath(after.date());
         const QString oldText = readAll(old);
         const QString freshText = readAll(fresh);
         QVERIFY2(oldText.contains(DayLoggers.at(i) + QStringLiteral(" before midnight")), qPrintable(old));
