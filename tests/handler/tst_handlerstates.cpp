@@ -15,6 +15,9 @@ using namespace HandlerFixture;
 namespace {
 
 const QString Code = QStringLiteral("4711");
+// The gateway's final refusal of a cash-in.
+const PaymentOutcome Refused{PaymentResultCode::FieldsError, true, QStringLiteral("refused"),
+                             PaymentStateCode::PsCheckError, PaymentStateType::Final};
 
 QString status(qlonglong ptId, qlonglong serverId, const QString &result, bool fatal, const QString &state,
                const QString &type = QStringLiteral("Final"))
@@ -62,6 +65,14 @@ bool changedAgo(Environment &env, qlonglong ptId, const QString &interval)
                     {interval, ptId});
 }
 
+// Counts the transport's replies while the scope lives (the transport outlives each test); it is
+// connected after the handler, so a reply counted has been handled.
+void countReplies(Environment &env, QObject &scope, int &replies)
+{
+    QObject::connect(env.http(), &AbstractHttpManager::queryReplyRecived, &scope,
+                     [&replies](Command &, QString, qlonglong, bool) { ++replies; });
+}
+
 } // namespace
 
 class TestHandlerStates : public QObject
@@ -77,20 +88,7 @@ private slots:
     void heldPaymentGoesOutOnce();
     void successWithDeskState_data();
     void successWithDeskState();
-
 };
-
-namespace {
-
-// Counts the transport's replies while the scope lives (the transport outlives each test); it is
-// connected after the handler, so a reply counted has been handled.
-void countReplies(Environment &env, QObject &scope, int &replies)
-{
-    QObject::connect(env.http(), &AbstractHttpManager::queryReplyRecived, &scope,
-                     [&replies](Command &, QString, qlonglong, bool) { ++replies; });
-}
-
-} // namespace
 
 void TestHandlerStates::foreignStatusInBatch_data()
 {
@@ -124,9 +122,7 @@ void TestHandlerStates::foreignStatusInBatch()
     AbstractDb &store = *env.store();
     QVERIFY(store.registerCashIn(500, QStringLiteral("inspector"), 0, 1) > 0);
     const qlonglong failed = env.addPayment(1, 100, 0);
-    gateway.setPaymentOutcome(QStringLiteral("cashin"), failed,
-                              {PaymentResultCode::FieldsError, true, QStringLiteral("refused"),
-                               PaymentStateCode::PsCheckError, PaymentStateType::Final});
+    gateway.setPaymentOutcome(QStringLiteral("cashin"), failed, Refused);
     QVERIFY(env.runUntil([&] { return env.state(failed, 1) == PaymentStateCode::PsCheckError; }));
     if (refunded) {
         Payment back = store.getPayment(failed, 1);
@@ -193,9 +189,7 @@ void TestHandlerStates::lateReplyKeepsDeskState()
     const qlonglong other = inBatch ? env.addPayment(1, 20, 0) : 0;
     const QString command = inBatch ? QStringLiteral("batch") : QStringLiteral("cashin");
     if (reply == QLatin1String("refused"))
-        gateway.setPaymentOutcome(QStringLiteral("cashin"), late,
-                                  {PaymentResultCode::FieldsError, true, QStringLiteral("refused"),
-                                   PaymentStateCode::PsCheckError, PaymentStateType::Final});
+        gateway.setPaymentOutcome(QStringLiteral("cashin"), late, Refused);
     if (reply == QLatin1String("without its status"))
         gateway.setOperationScript(command, {inBatch ? batch({{QStringLiteral("cashin"), paid(other)}}) : QString()});
     gateway.setDelay(10);
