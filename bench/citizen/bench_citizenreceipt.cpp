@@ -1,7 +1,8 @@
 // bench_citizenreceipt: prints a 200-line receipt of 40 columns on the Citizen driver (loaded by
 // the plug-in loader) over its emulator, which takes bytes off the line and answers no faster than
-// the line rate, at 9600 and 115200 bit/s, timed until the printer has the receipt's last byte. The floor is every byte that crossed the line at ten
-// bits a byte; beside it, a protocol-free transfer of as many bytes over the same paced line.
+// the line rate, at 9600 and 115200 bit/s, timed until the printer has the receipt's last byte. The
+// floor is every byte that crossed the line at ten bits a byte; beside it, a protocol-free transfer
+// of as many bytes over the same paced line.
 // Prints "name value floor ratio goal" lines, times in seconds.
 #include "benchfigure.h"
 #include "citizenemulator.h"
