@@ -163,6 +163,14 @@ const QString TwoBills = QStringLiteral(
     R"([{"BillNumber":"18810","ChargeAmount":"1500.00","BillDate":"2024-03-05T10:00:00","BillFor":"Fine <b>speed</b>","TreasureBranch":"Treasury 1"},)"
     R"({"BillNumber":"03210","ChargeAmount":250,"BillDate":"05/03/2024","BillFor":"Duty","TreasureBranch":"Treasury 2","Extra":"x"}])");
 
+// The pay form's amount typed over what it shows.
+void typeAmount(QWidget *payForm, const QString &amount)
+{
+    auto *edit = payForm->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
+    edit->selectAll();
+    QTest::keyClicks(edit, amount);
+}
+
 } // namespace
 
 class TestGisgmpScheme : public QObject
@@ -464,11 +472,8 @@ void TestGisgmpScheme::payRefusals()
     answer(run, id, {Attribute("charges", QStringLiteral(R"([{"BillNumber":"1","ChargeAmount":"%1"}])").arg(charge))});
     auto *payForm = toPayForm(run);
     QVERIFY(payForm);
-    if (!typedAmount.isEmpty()) {
-        auto *amount = payForm->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
-        amount->selectAll();
-        QTest::keyClicks(amount, typedAmount);
-    }
+    if (!typedAmount.isEmpty())
+        typeAmount(payForm, typedAmount);
     QSignalSpy shortfall(m_services->handler(), &AbstractHandler::paymentResultError);
     QTest::mouseClick(run.button(), Qt::LeftButton);
     QCOMPARE(run.shown.data(), static_cast<QWidget *>(payForm));
@@ -553,11 +558,8 @@ void TestGisgmpScheme::billWithoutAmount()
     QVERIFY(payForm);
     CommissionCalculatorView *view = payForm->commissionCalculatorView();
     QCOMPARE(qRound64(view->amount() * 100), amountShown);
-    if (!typedAmount.isEmpty()) {
-        auto *amount = payForm->findChild<QLineEdit *>(QStringLiteral("amountEdit"));
-        amount->selectAll();
-        QTest::keyClicks(amount, typedAmount);
-    }
+    if (!typedAmount.isEmpty())
+        typeAmount(payForm, typedAmount);
     QTest::mouseClick(run.button(), Qt::LeftButton);
     if (stored == 0) {
         QCOMPARE(count("payTransaction"), 1); // only the search
