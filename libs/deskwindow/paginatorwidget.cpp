@@ -182,6 +182,7 @@ void PaginatorWidget::updateArrows()
     const int frame = 2 * m_table->frameWidth();
     const bool fit = width() - frame >= m_count * CellSize;
     m_arrows->setVisible(!fit);
-    const int whole = qMax(1, (width() - ArrowsWidth - frame) / CellSize);
-    m_table->setMaximumWidth(fit ? QWIDGETSIZE_MAX : whole * CellSize + frame);
+    // As wide as the cells it shows: beyond the last one the strip would stand empty in the table's ground.
+    const int whole = fit ? m_count : qMax(1, (width() - ArrowsWidth - frame) / CellSize);
+    m_table->setMaximumWidth(whole * CellSize + frame);
 }

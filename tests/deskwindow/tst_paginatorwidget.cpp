@@ -216,8 +216,12 @@ private slots:
             QVERIFY2(cutCells().isEmpty(), qPrintable(QStringLiteral("cut cells ") + cutCells() + at));
             const bool all = width - 2 * cells->frameWidth() >= count * 50;
             QCOMPARE(left->isVisible(), !all);
-            if (all)
+            if (all) {
+                // No empty strip of the table's ground after the last cell.
+                QVERIFY2(cells->width() <= count * 50 + 2 * cells->frameWidth(),
+                         qPrintable(QStringLiteral("a table of %1 pixels").arg(cells->width()) + at));
                 continue;
+            }
             const QRect strip = pages.rect();
             const QRect leftArrow(left->mapTo(&pages, QPoint()), left->size());
             const QRect rightArrow(right->mapTo(&pages, QPoint()), right->size());
