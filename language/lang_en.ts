@@ -525,7 +525,7 @@
 <context>
     <name>CashHandler</name>
     <message>
-        <location filename="../libs/deskwindow/cashhandler.cpp" line="+69"/>
+        <location filename="../libs/deskwindow/cashhandler.cpp" line="+66"/>
         <source>The previous cash operation is still waiting for the cash service&apos;s answer. Please try again later</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2624,7 +2624,7 @@ Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt pri
 <context>
     <name>RefundScheme</name>
     <message>
-        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+111"/>
+        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+113"/>
         <source>The payment was repeated: its money went to the repeated payment and cannot be refunded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2796,7 +2796,7 @@ Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt pri
     </message>
     <message>
         <location line="+7"/>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="+482"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="+484"/>
         <source>History of payments from</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2851,7 +2851,7 @@ Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt pri
         <translation>Export</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="-623"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="-625"/>
         <source>January</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2912,18 +2912,18 @@ Open &quot;Settings&quot; &gt; &quot;Print settings&quot; &gt; &quot;Receipt pri
     </message>
     <message>
         <location line="+78"/>
-        <location line="+577"/>
+        <location line="+634"/>
         <source>auto</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-575"/>
-        <location line="+579"/>
+        <location line="-632"/>
+        <location line="+636"/>
         <source>%1 lines</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-575"/>
+        <location line="-632"/>
         <location line="+360"/>
         <source>%1-%2
 of %3</source>
@@ -2965,7 +2965,7 @@ of %3</source>
         <translation>Total from %1 to %2: %3 payments in the amount of %4. Commission %5. Credited %6</translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+230"/>
         <source>Operation type</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3624,11 +3624,12 @@ feedback</translation>
     <message>
         <location line="+1"/>
         <location line="+19"/>
+        <location line="+34"/>
         <source>Quit program</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-47"/>
         <source>Need to update providers information. Update now?</source>
         <translation>The provider information needs to be updated. Update now?</translation>
     </message>
@@ -3690,14 +3691,19 @@ The settings that could not be read have taken their default values.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+173"/>
+        <location line="+7"/>
+        <source>The program is already running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>The program is already running with this data folder:
 %1
 Use the copy that is open; this one quits.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../veltoClient/starter.cpp" line="+240"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation type="unfinished"></translation>
     </message>

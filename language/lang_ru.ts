@@ -525,7 +525,7 @@
 <context>
     <name>CashHandler</name>
     <message>
-        <location filename="../libs/deskwindow/cashhandler.cpp" line="+69"/>
+        <location filename="../libs/deskwindow/cashhandler.cpp" line="+66"/>
         <source>The previous cash operation is still waiting for the cash service&apos;s answer. Please try again later</source>
         <translation>Предыдущая кассовая операция ещё ждёт ответа кассового сервиса. Повторите попытку позже</translation>
     </message>
@@ -2624,7 +2624,7 @@
 <context>
     <name>RefundScheme</name>
     <message>
-        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+111"/>
+        <location filename="../libs/paySchemes/refundscheme/refundscheme.cpp" line="+113"/>
         <source>The payment was repeated: its money went to the repeated payment and cannot be refunded.</source>
         <translation>Платёж был повторён: его деньги ушли на повторный платёж, вернуть их нельзя.</translation>
     </message>
@@ -2796,7 +2796,7 @@
     </message>
     <message>
         <location line="+7"/>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="+482"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="+484"/>
         <source>History of payments from</source>
         <translation>История платежей с</translation>
     </message>
@@ -2851,7 +2851,7 @@
         <translation>Экспорт</translation>
     </message>
     <message>
-        <location filename="../libs/deskwindow/reportwidget.cpp" line="-623"/>
+        <location filename="../libs/deskwindow/reportwidget.cpp" line="-625"/>
         <source>January</source>
         <translation>января</translation>
     </message>
@@ -2912,18 +2912,18 @@
     </message>
     <message>
         <location line="+78"/>
-        <location line="+577"/>
+        <location line="+634"/>
         <source>auto</source>
         <translation>авто</translation>
     </message>
     <message>
-        <location line="-575"/>
-        <location line="+579"/>
+        <location line="-632"/>
+        <location line="+636"/>
         <source>%1 lines</source>
         <translation>%1 строк</translation>
     </message>
     <message>
-        <location line="-575"/>
+        <location line="-632"/>
         <location line="+360"/>
         <source>%1-%2
 of %3</source>
@@ -2966,7 +2966,7 @@ of %3</source>
         <translation>Итого с %1 по %2: платежей %3 на сумму %4. Комиссия %5. К зачислению %6</translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+230"/>
         <source>Operation type</source>
         <translation>Тип операции</translation>
     </message>
@@ -3625,11 +3625,12 @@ of %3</source>
     <message>
         <location line="+1"/>
         <location line="+19"/>
+        <location line="+34"/>
         <source>Quit program</source>
         <translation>Выйти из программы</translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-47"/>
         <source>Need to update providers information. Update now?</source>
         <translation>Нужно обновить данные поставщиков. Обновить сейчас?</translation>
     </message>
@@ -3698,7 +3699,12 @@ The settings that could not be read have taken their default values.</source>
         <translation>Прежде чем продолжить, проверьте настройки в окне настроек.</translation>
     </message>
     <message>
-        <location filename="../veltoClient/starter.cpp" line="+173"/>
+        <location line="+7"/>
+        <source>The program is already running</source>
+        <translation>Программа уже запущена</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>The program is already running with this data folder:
 %1
 Use the copy that is open; this one quits.</source>
@@ -3707,7 +3713,7 @@ Use the copy that is open; this one quits.</source>
 Работайте в открытой копии; эта закроется.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location filename="../veltoClient/starter.cpp" line="+240"/>
         <source>The core plug-in &quot;%1&quot; is missing or cannot be loaded from the folder &quot;%2&quot;.</source>
         <translation>Основной модуль «%1» отсутствует или не загружается из папки «%2».</translation>
     </message>

@@ -99,3 +99,14 @@ DialogWidget *PopupWindows::damagedSettingsWindow(const QString &settingsFile, c
     window->setObjectName(QStringLiteral("damagedSettingsWindow"));
     return window;
 }
+
+DialogWidget *PopupWindows::alreadyRunningWindow(const QString &folder)
+{
+    DialogWidget *window = messageWindow(tr("The program is already running"),
+                                         tr("The program is already running with this data folder:\n%1\nUse the copy "
+                                            "that is open; this one quits.")
+                                             .arg(folder),
+                                         tr("Quit program"));
+    window->setObjectName(QStringLiteral("alreadyRunningWindow"));
+    return window;
+}

@@ -1,7 +1,7 @@
 // The windows that answer errors (Starter's popups): an error that only informs, a blocking error
 // after which the program quits, the prompt to update the provider catalogue, the question whether
-// new books begin over a payments database that could not be read, and the notice of a settings
-// file that did not read whole. Built
+// new books begin over a payments database that could not be read, the notice of a settings file
+// that did not read whole, and the notice that another copy runs on the data folder. Built
 // without parent; the caller shows them through the popup host, which deletes them.
 #pragma once
 
@@ -29,4 +29,7 @@ public:
     static DialogWidget *unreadableBooksWindow(const QString &keptFile);
     // The settings file did not read whole: where it was kept, or (no copy) that nothing is saved.
     static DialogWidget *damagedSettingsWindow(const QString &settingsFile, const QString &keptCopy);
+    // Another copy of the program runs on this data folder: this one quits. Nothing is wrong, so
+    // neither an error nor a manager to ask.
+    static DialogWidget *alreadyRunningWindow(const QString &folder);
 };

@@ -170,9 +170,10 @@ bool Starter::start()
     InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>(m_settings));
     if (!alone) {
         applyLanguageAndSkin();
-        fail(tr("The program is already running with this data folder:\n%1\nUse the copy that is open; this one "
-                "quits.")
-                 .arg(QDir::toNativeSeparators(QFileInfo(Utillity::getWritablePath()).absoluteFilePath())));
+        const QString folder = QDir::toNativeSeparators(QFileInfo(Utillity::getWritablePath()).absoluteFilePath());
+        fail(QStringLiteral("The program is already running with the data folder %1: this copy quits").arg(folder));
+        showPopupWindow(PopupWindows::alreadyRunningWindow(folder), nullptr);
+        m_startErrorShown = true;
         return false;
     }
 

@@ -75,10 +75,7 @@ bool registerAll()
     });
     SceneRegistry::addSkinned("startup_already_running", {"labelText", "The program is already running",
                                                           "Программа уже запущена"}, [] {
-        return PopupWindows::blockingWindow(QCoreApplication::translate(
-                                                "Starter", "The program is already running with this data folder:\n%1\n"
-                                                           "Use the copy that is open; this one quits.")
-                                                .arg(QStringLiteral("/home/operator/.local/share/Brivo_client")));
+        return PopupWindows::alreadyRunningWindow(QStringLiteral("/home/operator/.local/share/Brivo_client"));
     });
     SceneRegistry::addSkinned("startup_code_start", {"pushButtonLeft", "(02:59) Send password again"}, [] { return codeWindow(1); });
     SceneRegistry::addSkinned("startup_code_ended", {"pushButtonLeft", "Send password again"}, [] { return codeWindow(180); });

@@ -318,6 +318,8 @@ void TestStartupProgram::oneCopyPerDataFolder()
     QCOMPARE(refused.status, QProcess::NormalExit);
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(refused.out.count(QStringLiteral("shown ")), 1);
+    // A notice of its own, not the start error's "Contact with manager": nothing is wrong.
+    QVERIFY2(refused.out.contains(QStringLiteral("shown alreadyRunningWindow")), qPrintable(refused.out));
     QVERIFY2(refused.out.contains(QStringLiteral("The program is already running with this data folder: %1 Use the "
                                                  "copy that is open")
                                       .arg(QFileInfo(writable).absoluteFilePath())),
