@@ -125,6 +125,7 @@ private slots:
     void settingsSave();
     void quit();
     void nothingOpenToOthers();
+    void restartKeepsTheOperatorsChoices();
 
 private:
     bool startClient();
@@ -634,6 +635,35 @@ void TestDemo::nothingOpenToOthers()
     open += ClientFolders::openToOthers(m_printed);
     open += ClientFolders::openToOthers(m_folders.root() + QStringLiteral("/payments.csv"));
     QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
+}
+
+// scripts/run.sh starts the demo gateway at every run, and it writes the addresses of that run into the
+// settings; the language and the skin the operator chose in an earlier run stay.
+void TestDemo::restartKeepsTheOperatorsChoices()
+{
+    const QString file = m_folders.writable() + QStringLiteral("Config.conf");
+    {
+        IniSetting chosen(file);
+        QCOMPARE(chosen.valueByName(QStringLiteral("main__language")), QStringLiteral("ru"));
+        QVERIFY(chosen.setValueByName(QStringLiteral("main__language"), QStringLiteral("en")));
+        QVERIFY(chosen.setValueByName(QStringLiteral("main__skin"), QStringLiteral(":/skins/dark.qs")));
+    }
+    m_gateway.terminate();
+    QVERIFY(m_gateway.waitForFinished());
+    GatewayProcess again;
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QStringLiteral(VELTO_DEMOGATEWAY),
+                {QStringLiteral("--folder"), m_demoFolder, QStringLiteral("--settings"), file});
+    QVERIFY(again.waitForStarted());
+    QString output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromUtf8(again.readAll())).contains(QLatin1String("(a PDF file each)")),
+                             10000);
+    IniSetting settings(file);
+    QCOMPARE(settings.valueByName(QStringLiteral("main__language")), QStringLiteral("en"));
+    QCOMPARE(settings.valueByName(QStringLiteral("main__skin")), QStringLiteral(":/skins/dark.qs"));
+    QVERIFY(!settings.valueByName(QStringLiteral("uri__gateUrl")).isEmpty());
+    again.terminate();
+    QVERIFY(again.waitForFinished());
 }
 
 QTEST_MAIN(TestDemo)

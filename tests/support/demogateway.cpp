@@ -118,8 +118,12 @@ bool writeClientSettings(const QString &settingsFile, const TestGateway &gateway
     ok &= settings.setValueByName(QStringLiteral("uri__cashServer"), cash.server());
     ok &= settings.setValueByName(QStringLiteral("uri__logoServer"), logos.baseUrl());
     ok &= settings.setValueByName(QStringLiteral("main__timerInterval"), QStringLiteral("1000"));
-    ok &= settings.setValueByName(QStringLiteral("main__language"), QStringLiteral("ru"));
-    ok &= settings.setValueByName(QStringLiteral("main__skin"), QStringLiteral(":/skins/win8.qs"));
+    // The language and the skin are the operator's once chosen: a restart of the demo keeps them.
+    for (const auto &setting : {qMakePair(QStringLiteral("main__language"), QStringLiteral("ru")),
+                                qMakePair(QStringLiteral("main__skin"), QStringLiteral(":/skins/win8.qs"))}) {
+        if (settings.valueByName(setting.first).isEmpty())
+            ok &= settings.setValueByName(setting.first, setting.second);
+    }
     ok &= settings.setValueByName(QStringLiteral("main__updateProviders"), QStringLiteral("0"));
     ok &= settings.setValueByName(QStringLiteral("proxy__useProxy"), QStringLiteral("0"));
     // No printer on a demo machine: the system printer is a folder of PDF files, and receipts go to
