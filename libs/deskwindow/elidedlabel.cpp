@@ -12,6 +12,12 @@ ElidedLabel::ElidedLabel(QWidget *parent) : ElidedLabel(QString(), parent)
 {
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    elide();
+}
+
 void ElidedLabel::setFullText(const QString &text)
 {
     m_text = text;
@@ -59,7 +65,7 @@ void ElidedLabel::changeEvent(QEvent *event)
 void ElidedLabel::elide()
 {
     const int room = contentsRect().width() - 2 * margin();
-    const QString shown = isVisible() ? fontMetrics().elidedText(m_text, Qt::ElideRight, qMax(0, room)) : m_text;
+    const QString shown = isVisible() ? fontMetrics().elidedText(m_text, m_mode, qMax(0, room)) : m_text;
     if (shown != text())
         QLabel::setText(shown);
     setToolTip(shown == m_text ? QString() : m_text);

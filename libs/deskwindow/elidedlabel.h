@@ -18,6 +18,8 @@ public:
 
     void setFullText(const QString &text);
     QString fullText() const { return m_text; }
+    // Where the text gives way: at its end unless set otherwise (a line whose end matters most).
+    void setElideMode(Qt::TextElideMode mode);
     // True while the label shows less than its whole text.
     bool isElided() const;
 
@@ -34,4 +36,5 @@ private:
     void elide();
 
     QString m_text;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
 };

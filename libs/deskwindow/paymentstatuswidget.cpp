@@ -11,6 +11,9 @@ PaymentStatusWidget::PaymentStatusWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui_PaymentStatusWidget), m_backgroundColor(239, 241, 242)
 {
     ui->setupUi(this);
+    // The line under the name ends in the payment's account, which tells today's payments apart:
+    // a narrow panel shortens the date before it.
+    ui->labelInfo->setElideMode(Qt::ElideLeft);
     m_indicatorColor = m_backgroundColor;
 }
 
@@ -44,8 +47,8 @@ void PaymentStatusWidget::setPayment(FindedPayment &stored)
                 title = provider.getCaption();
         }
     }
-    // The sum shows whole; the name and the line under it end in "…" in a narrow panel, whole in
-    // their tooltips.
+    // The sum shows whole; in a narrow panel the name ends in "…" and the line under it begins with
+    // one, each whole in its tooltip.
     ui->labelName->setFullText(title);
     ui->labelSum->setText(QString::number(payment.toPay + payment.commission, 'f', 2));
     ui->labelInfo->setFullText(QStringLiteral("%1  \u0387  %2")

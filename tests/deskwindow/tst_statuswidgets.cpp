@@ -173,7 +173,11 @@ void TestStatusWidgets::narrowPanelShortensAllButTheSum()
         QCOMPARE(shown->fullText(), label.second);
         QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
         QCOMPARE(shown->isElided(), shortened);
-        QCOMPARE(shown->text().endsWith(QChar(0x2026)), shortened);
+        // The name gives way at its end; the line under it before the account, which stays whole.
+        const bool byItsEnd = label.first == QLatin1String("labelName");
+        QCOMPARE(byItsEnd ? shown->text().endsWith(QChar(0x2026)) : shown->text().startsWith(QChar(0x2026)), shortened);
+        if (!byItsEnd)
+            QVERIFY2(shown->text().endsWith(QStringLiteral("9001234567")), qPrintable(shown->text()));
         QCOMPARE(shown->toolTip(), shortened ? label.second : QString());
     }
     // The filters by the panel's width: the longest name gives way first.
